@@ -1,0 +1,215 @@
+#include "bridge/args.h"
+
+namespace wisp::bridge {
+
+Args::Args(const Request& request) : m_request(request) {}
+
+std::string Args::missing_message(const std::string& command, const std::string& key) {
+    return "invalid args `" + key + "` for command `" + command + "`: command " + command +
+           " missing required key " + key;
+}
+
+std::string Args::invalid_message(const std::string& command, const std::string& key,
+                                  const std::string& expected) {
+    return "invalid args `" + key + "` for command `" + command + "`: expected " + expected;
+}
+
+std::string Args::not_found_message(const std::string& command) {
+    return "command " + command + " not found";
+}
+
+const Json* Args::find(const Json& object, const char* key) const {
+    if (!object.is_object())
+        return nullptr;
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+void Args::reject_missing(const std::string& key) {
+    if (m_failed)
+        return;
+    m_failed = true;
+    m_message = missing_message(m_request.command, key);
+}
+
+void Args::reject_invalid(const std::string& key, const char* expected) {
+    if (m_failed)
+        return;
+    m_failed = true;
+    m_message = invalid_message(m_request.command, key, expected);
+}
+
+std::string Args::string(const char* key) {
+    if (m_failed)
+        return {};
+    const Json* v = find(m_request.args, key);
+    if (!v || v->is_null()) {
+        reject_missing(key);
+        return {};
+    }
+    if (!v->is_string()) {
+        reject_invalid(key, "a string");
+        return {};
+    }
+    return v->get<std::string>();
+}
+
+std::optional<std::string> Args::string_or_null(const char* key) {
+    if (m_failed)
+        return std::nullopt;
+    const Json* v = find(m_request.args, key);
+    if (!v || v->is_null())
+        return std::nullopt;
+    if (!v->is_string()) {
+        reject_invalid(key, "a string or null");
+        return std::nullopt;
+    }
+    return v->get<std::string>();
+}
+
+std::int64_t Args::integer(const char* key) {
+    if (m_failed)
+        return 0;
+    const Json* v = find(m_request.args, key);
+    if (!v || v->is_null()) {
+        reject_missing(key);
+        return 0;
+    }
+    if (v->is_number_unsigned()) {
+        auto u = v->get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(INT64_MAX)) {
+            reject_invalid(key, "an integer");
+            return 0;
+        }
+        return static_cast<std::int64_t>(u);
+    }
+    if (!v->is_number_integer()) {
+        reject_invalid(key, "an integer");
+        return 0;
+    }
+    return v->get<std::int64_t>();
+}
+
+std::int64_t Args::count(const char* key) {
+    if (m_failed)
+        return 0;
+    const Json* v = find(m_request.args, key);
+    if (v && v->is_number_integer() && !v->is_number_unsigned() && v->get<std::int64_t>() < 0) {
+        reject_invalid(key, "a non-negative integer");
+        return 0;
+    }
+    if (v && !v->is_null() && !v->is_number_integer()) {
+        reject_invalid(key, "a non-negative integer");
+        return 0;
+    }
+    return integer(key);
+}
+
+bool Args::boolean(const char* key) {
+    if (m_failed)
+        return false;
+    const Json* v = find(m_request.args, key);
+    if (!v || v->is_null()) {
+        reject_missing(key);
+        return false;
+    }
+    if (!v->is_boolean()) {
+        reject_invalid(key, "a boolean");
+        return false;
+    }
+    return v->get<bool>();
+}
+
+std::vector<std::string> Args::strings(const char* key) {
+    std::vector<std::string> out;
+    if (m_failed)
+        return out;
+    const Json* v = find(m_request.args, key);
+    if (!v || v->is_null()) {
+        reject_missing(key);
+        return out;
+    }
+    if (!v->is_array()) {
+        reject_invalid(key, "an array of strings");
+        return out;
+    }
+    out.reserve(v->size());
+    for (const auto& item : *v) {
+        if (!item.is_string()) {
+            reject_invalid(key, "an array of strings");
+            return {};
+        }
+        out.push_back(item.get<std::string>());
+    }
+    return out;
+}
+
+Json Args::object(const char* key) {
+    if (m_failed)
+        return Json::object();
+    const Json* v = find(m_request.args, key);
+    if (!v || v->is_null()) {
+        reject_missing(key);
+        return Json::object();
+    }
+    if (!v->is_object()) {
+        reject_invalid(key, "an object");
+        return Json::object();
+    }
+    return *v;
+}
+
+std::vector<Json> Args::objects(const char* key) {
+    std::vector<Json> out;
+    if (m_failed)
+        return out;
+    const Json* v = find(m_request.args, key);
+    if (!v || v->is_null()) {
+        reject_missing(key);
+        return out;
+    }
+    if (!v->is_array()) {
+        reject_invalid(key, "an array of objects");
+        return out;
+    }
+    for (const auto& item : *v) {
+        if (!item.is_object()) {
+            reject_invalid(key, "an array of objects");
+            return {};
+        }
+        out.push_back(item);
+    }
+    return out;
+}
+
+std::string Args::field_string(const Json& record, const std::string& what, const char* key) {
+    if (m_failed)
+        return {};
+    const Json* v = find(record, key);
+    const std::string name = what + "." + key;
+    if (!v || v->is_null()) {
+        reject_missing(name);
+        return {};
+    }
+    if (!v->is_string()) {
+        reject_invalid(name, "a string");
+        return {};
+    }
+    return v->get<std::string>();
+}
+
+std::optional<std::string> Args::field_string_or_null(const Json& record, const std::string& what,
+                                                      const char* key) {
+    if (m_failed)
+        return std::nullopt;
+    const Json* v = find(record, key);
+    if (!v || v->is_null())
+        return std::nullopt;
+    if (!v->is_string()) {
+        reject_invalid(what + "." + key, "a string or null");
+        return std::nullopt;
+    }
+    return v->get<std::string>();
+}
+
+} // namespace wisp::bridge

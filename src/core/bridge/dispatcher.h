@@ -1,0 +1,40 @@
+#pragma once
+
+#include "bridge/request.h"
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace wisp::bridge {
+
+// The command table: names to handlers. Commands run synchronously, one at a time, on the thread
+// that calls dispatch().
+class Dispatcher {
+public:
+    using Handler = std::function<Response(const Request&)>;
+
+    // Adds a command; a second add() of the same name replaces the first.
+    void add(const std::string& name, Handler handler);
+    bool has(const std::string& name) const;
+    std::vector<std::string> names() const; // in the order they were added
+
+    // Looks the name up (unknown: the bridge's not-found rejection) and runs the command.
+    Response dispatch(const Request& request) const;
+
+private:
+    std::unordered_map<std::string, Handler> m_handlers;
+    std::vector<std::string> m_order;
+};
+
+// The store's commands (queue_, outbox_, commit_, settings_, cache_, proof_file_, stage_micro_log).
+void register_store_commands(Dispatcher& dispatcher);
+// credentials_load, credentials_save, credentials_clear.
+void register_credentials_commands(Dispatcher& dispatcher);
+
+// A dispatcher holding every command of the core that needs no running desktop shell. The shell
+// adds its own window and shortcut commands to this.
+Dispatcher make_core_dispatcher();
+
+} // namespace wisp::bridge
