@@ -1,0 +1,91 @@
+// wispctl stage TEXT...  and  wispctl list [--json]: capture and review from a terminal.
+#include "bridge/dispatcher.h"
+#include "cli/io.h"
+#include "cli/subcommand.h"
+
+#include <QUuid>
+
+#include <cstdio>
+#include <iostream>
+
+namespace wisp::cli {
+namespace {
+
+std::string join(const std::vector<std::string>& words) {
+    std::string text;
+    for (const auto& w : words) {
+        if (!text.empty())
+            text += ' ';
+        text += w;
+    }
+    return text;
+}
+
+int run_stage(const std::vector<std::string>& args) {
+    std::string text = join(args);
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        std::fputs("wispctl stage: nothing to stage (usage: wispctl stage TEXT...)\n", stderr);
+        return kExitRejected;
+    }
+    bridge::Request request;
+    request.command = "stage_micro_log";
+    request.args = Json::object();
+    request.args["clientLogId"] = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    request.args["rawText"] = text;
+    request.args["githubPrUrl"] = nullptr;
+    auto response = bridge::make_core_dispatcher().dispatch(request);
+    if (!response.ok())
+        return print_response(response);
+    std::cout << response.json().value("clientLogId", std::string()) << '\n';
+    return kExitOk;
+}
+
+// Display width of a UTF-8 string, counting code points (good enough for a terminal table).
+std::size_t width(const std::string& s) {
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+std::string pad(const std::string& s, std::size_t w) { return s + std::string(w > width(s) ? w - width(s) : 0, ' '); }
+
+int run_list(const std::vector<std::string>& args) {
+    bool as_json = false;
+    for (const auto& a : args) {
+        if (a == "--json") {
+            as_json = true;
+        } else {
+            std::fprintf(stderr, "wispctl list: unexpected argument '%s' (usage: wispctl list [--json])\n",
+                         a.c_str());
+            return kExitRejected;
+        }
+    }
+    bridge::Request request;
+    request.command = "queue_list_staged";
+    auto response = bridge::make_core_dispatcher().dispatch(request);
+    if (as_json || !response.ok())
+        return print_response(response);
+
+    const Json& entries = response.json();
+    if (entries.empty()) {
+        std::cout << "Nothing staged.\n";
+        return kExitOk;
+    }
+    std::cout << pad("STAGED", 25) << pad("SYNCED", 8) << pad("ID", 38) << "TEXT\n";
+    for (const auto& e : entries) {
+        std::string text = e.value("rawText", std::string());
+        if (e.contains("githubPrUrl") && e["githubPrUrl"].is_string())
+            text += "  <" + e["githubPrUrl"].get<std::string>() + ">";
+        std::cout << pad(e.value("createdAt", std::string()), 25) << pad(e.value("synced", false) ? "yes" : "no", 8)
+                  << pad(e.value("clientLogId", std::string()), 38) << text << '\n';
+    }
+    return kExitOk;
+}
+
+const Registration stage_registration{{"stage", "stage TEXT...\n      Stage a micro log; prints its id", run_stage}};
+const Registration list_registration{
+    {"list", "list [--json]\n      Show the staged entries (--json: the raw array)", run_list}};
+
+} // namespace
+} // namespace wisp::cli
