@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/result.h"
+#include "platform/hotkeys.h"
+#include "shell/shortcut_registry.h"
+#include "shell/shortcuts.h"
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+namespace wisp::windows {
+
+// What registering shortcuts needs of the running application: the hot-key service and the
+// action that toggles a window by its label ("quick" or "main"). Both must outlive every use.
+struct ShortcutHost {
+    platform::HotkeyService& hotkeys;
+    std::function<void(const QString& label)> toggle;
+};
+
+// Registers both shortcuts after validating the pair, or returns the message. After a failure
+// neither shortcut is registered.
+wisp::Status register_bindings(ShortcutHost& host, const shortcuts::Bindings& bindings);
+
+// Registers one shortcut that toggles the window `label` when the combination is pressed.
+wisp::Status register_one(ShortcutHost& host, const std::string& accelerator, const QString& label);
+
+// At start: registers the saved pair and records the pair and the outcome in the registry.
+void register_saved(ShortcutHost& host, ShortcutRegistry& registry, const shortcuts::Bindings& saved);
+
+// true: unregisters both shortcuts; false: registers `bindings` again. Leaves the registry alone.
+wisp::Status pause(ShortcutHost& host, const shortcuts::Bindings& bindings, bool paused);
+
+} // namespace wisp::windows

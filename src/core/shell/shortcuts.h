@@ -1,0 +1,70 @@
+#pragma once
+
+#include "common/json.h"
+#include "common/result.h"
+#include "platform/hotkeys.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wisp::shortcuts {
+
+inline constexpr const char* kDefaultQuick = "Alt+Space";
+inline constexpr const char* kDefaultMain = "CommandOrControl+Shift+L";
+// The bindings' names in messages.
+inline constexpr const char* kQuickName = "Quick stage";
+inline constexpr const char* kMainName = "Open Wisp";
+// Settings keys the pair is stored under.
+inline constexpr const char* kQuickSetting = "shortcut.quick";
+inline constexpr const char* kMainSetting = "shortcut.main";
+
+using HotKey = platform::HotKey;
+
+// The pair of accelerators, as the user typed them.
+struct Bindings {
+    std::string quick = kDefaultQuick;
+    std::string main = kDefaultMain;
+
+    bool operator==(const Bindings&) const = default;
+};
+
+// What the shortcut commands report.
+struct Status {
+    std::string quick;
+    std::string main;
+    std::optional<std::string> error;
+
+    bool operator==(const Status&) const = default;
+};
+
+// {"quick": ..., "main": ..., "error": ... or null}, keys in that order.
+Json to_json(const Status& status);
+
+struct HotKeys {
+    HotKey quick;
+    HotKey main;
+};
+
+// The canonical name of the key a token names ("keya" -> "A", "ArrowUp" -> "Up", "f5" -> "F5"),
+// or nothing when it names no key.
+std::optional<std::string> key_name(std::string_view token);
+// The modifier bit a token names (CommandOrControl resolves to Super on macOS, Control elsewhere),
+// or nothing when it is not a modifier alias.
+std::optional<unsigned> modifier(std::string_view token);
+
+// The hot key an accelerator names, or the message that refuses it, naming the binding as `name`.
+Result<HotKey> parse(std::string_view accelerator, std::string_view name);
+// Both hot keys, or the first message.
+Result<HotKeys> validate(const Bindings& bindings);
+
+// Reads one setting: its value, or nothing when it is missing or cannot be read.
+using SettingReader = std::function<std::optional<std::string>(const std::string& key)>;
+// The saved pair, or both defaults when a saved pair does not pass validate().
+Bindings load(const SettingReader& read);
+// Opens the database in the home directory, loads the saved pair and closes the database again;
+// both defaults when the database cannot be opened.
+Bindings load_saved();
+
+} // namespace wisp::shortcuts
