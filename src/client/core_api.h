@@ -1,0 +1,198 @@
+#pragma once
+
+#include "common/json.h"
+#include "common/result.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wisp::bridge {
+class Dispatcher;
+}
+
+namespace wisp::client {
+
+// Records as the core answers them. Field names follow the camelCase JSON keys; to_json() writes
+// the keys in the core's order.
+
+struct StoredCredentials {
+    std::string api_url;
+    std::string api_key;
+    std::string handle;
+    bool operator==(const StoredCredentials&) const = default;
+};
+
+struct LocalEntry {
+    std::string client_log_id;
+    std::string raw_text;
+    std::string source;
+    std::optional<std::string> github_pr_url;
+    std::string created_at;
+    bool synced = false;
+};
+
+// An entry still to be sent; the server takes it unchanged as one of a batch's logs.
+struct PendingLog {
+    std::string client_log_id;
+    std::string raw_text;
+    std::string source;
+    std::optional<std::string> github_pr_url;
+    std::string created_at;
+};
+
+struct RemoteEntry {
+    std::string server_id;
+    std::string client_log_id;
+    std::string raw_text;
+    std::string source;
+    std::optional<std::string> github_pr_url;
+    std::string created_at;
+};
+
+struct OverlayCaptureResult {
+    std::string client_log_id;
+    std::string raw_text;
+    double latency_ms = 0;
+    std::int64_t total_pending_count = 0;
+    bool flushed_to_cloud = false;
+};
+
+struct OutboxItem {
+    std::int64_t id = 0;
+    std::string op;            // "update" or "delete"
+    std::string client_log_id;
+    std::string payload;       // JSON text, as the core wrote it
+    std::int64_t attempts = 0;
+};
+
+struct NewCommit {
+    std::string id;
+    std::string summary;
+    std::string commit_type;
+    std::optional<std::string> domain;
+    std::vector<std::string> client_log_ids;
+};
+
+struct NewProof {
+    std::string id;
+    std::string kind; // "link", "github_pr" or "file"
+    std::optional<std::string> url;
+    std::optional<std::string> file_path;
+    std::optional<std::string> file_name;
+};
+
+struct LocalProof {
+    std::string id;
+    std::string kind;
+    std::optional<std::string> url;
+    std::optional<std::string> file_path;
+    std::optional<std::string> file_name;
+    std::optional<std::string> artifact_id;
+};
+
+struct LocalCommit {
+    std::string id;
+    std::string summary;
+    std::string commit_type;
+    std::optional<std::string> domain;
+    std::string created_at;
+    std::string status; // "pending" or "synced"
+    std::optional<std::string> short_hash;
+    std::optional<std::string> last_error;
+    std::vector<std::string> client_log_ids;
+    std::vector<LocalProof> proofs;
+};
+
+Json to_json(const StoredCredentials& c);
+Json to_json(const PendingLog& p);
+Json to_json(const RemoteEntry& r);
+Json to_json(const NewCommit& c);
+Json to_json(const NewProof& p);
+Json to_json(const LocalEntry& e);
+Json to_json(const LocalCommit& c);
+Json to_json(const LocalProof& p);
+
+// Reading records out of JSON (a core answer, or a stored copy). A missing or mistyped key fails
+// with a short text naming it.
+Result<StoredCredentials> credentials_from_json(const Json& j);
+Result<LocalEntry> local_entry_from_json(const Json& j);
+Result<PendingLog> pending_log_from_json(const Json& j);
+Result<OutboxItem> outbox_item_from_json(const Json& j);
+Result<LocalCommit> local_commit_from_json(const Json& j);
+
+// Typed calls of the core's commands through the command bridge, made on behalf of one window
+// (its label travels with every request). Each answers the value or the command's error text
+// (the bridge's own rejection text for a bad call). Commands run synchronously, so do these.
+class CoreApi {
+public:
+    CoreApi(bridge::Dispatcher& dispatcher, std::string window);
+
+    const std::string& window() const { return m_window; }
+
+    // Queue.
+    Result<OverlayCaptureResult> stage_micro_log(const std::string& client_log_id,
+                                                 const std::string& raw_text,
+                                                 const std::optional<std::string>& github_pr_url);
+    Result<std::vector<LocalEntry>> queue_list_staged();
+    Result<std::vector<PendingLog>> queue_list_pending(std::int64_t limit);
+    Result<std::int64_t> queue_pending_count();
+    Status queue_edit(const std::string& client_log_id, const std::string& raw_text,
+                      const std::optional<std::string>& github_pr_url);
+    Status queue_delete(const std::string& client_log_id);
+    Result<std::int64_t> queue_mark_synced(const std::vector<std::string>& client_log_ids);
+    Result<std::optional<std::string>> queue_server_id(const std::string& client_log_id);
+    Status queue_set_server_id(const std::string& client_log_id, const std::string& server_id);
+    Status queue_reconcile(const std::vector<RemoteEntry>& remote);
+
+    // Outbox.
+    Result<std::vector<OutboxItem>> outbox_list();
+    Status outbox_done(std::int64_t id);
+    Status outbox_fail(std::int64_t id, const std::string& error);
+
+    // Commits.
+    Result<LocalCommit> commit_create_local(const NewCommit& commit, const std::vector<NewProof>& proofs);
+    Result<std::vector<LocalCommit>> commit_list_pending();
+    Result<std::vector<LocalCommit>> commit_recent(std::int64_t limit);
+    Status commit_mark_synced(const std::string& id, const std::string& short_hash);
+    Status commit_mark_failed(const std::string& id, const std::string& error);
+    Status commit_set_proof_artifact(const std::string& proof_id, const std::string& artifact_id);
+
+    // Settings and the cache table (values are texts; the cache holds JSON text).
+    Result<std::optional<std::string>> settings_get(const std::string& key);
+    Status settings_set(const std::string& key, const std::string& value);
+    Result<std::optional<std::string>> cache_get(const std::string& key);
+    Status cache_set(const std::string& key, const std::string& json);
+
+    // Keychain.
+    Result<std::optional<StoredCredentials>> credentials_load();
+    Status credentials_save(const StoredCredentials& credentials);
+    Status credentials_clear();
+
+    // Proof files. `file_name` is the file's own name (percent-encoded here for the header);
+    // `unique` a token such as the proof's id. Answers the stored copy's path.
+    Result<std::string> proof_file_store(const std::string& bytes, const std::string& file_name,
+                                         const std::string& unique);
+    Result<std::string> proof_file_read(const std::string& path); // the raw bytes
+    Status proof_file_remove(const std::string& path);
+
+    // Shortcuts and windows (the shell's commands; answers as JSON: `Status` is
+    // {quick, main, error}).
+    Result<Json> shortcuts_get();
+    Result<Json> shortcuts_apply(const std::string& quick, const std::string& main);
+    Status shortcuts_pause(bool paused);
+    Status window_show(const std::string& label);
+    Status window_hide();
+
+    // Any command by name, answering its JSON value.
+    Result<Json> invoke(const std::string& command, Json args = Json::object());
+
+private:
+    Status invoke_status(const std::string& command, Json args);
+
+    bridge::Dispatcher& m_dispatcher;
+    std::string m_window;
+};
+
+} // namespace wisp::client
