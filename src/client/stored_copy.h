@@ -1,0 +1,24 @@
+#pragma once
+
+#include "client/failure.h"
+#include "common/json.h"
+
+#include <optional>
+#include <string>
+
+namespace wisp::client {
+
+class CoreApi;
+
+// The offline side of a cached server read, for reads whose failures callers tell apart (an API
+// error's status matters to them). A good answer is stored under `key` in the core's cache table
+// (a failure to store it does not fail the read) and returned; a failed one is replaced by the
+// stored copy when there is one, else it stands. A stored copy that is not JSON fails with the
+// parser's message.
+Outcome<Json> keep_or_fall_back(CoreApi& core, const std::string& key, Outcome<Json> answer);
+
+// The stored copy under `key`: none when absent (or unreadable), the parser's message when it is
+// not JSON.
+Outcome<std::optional<Json>> stored_copy(CoreApi& core, const std::string& key);
+
+} // namespace wisp::client
