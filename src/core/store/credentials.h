@@ -1,0 +1,42 @@
+#pragma once
+
+#include "common/json.h"
+#include "common/result.h"
+#include "platform/keychain.h"
+
+#include <optional>
+#include <string>
+
+// The signed-in device's credentials, one keychain item per service. Never in the database or a file.
+namespace wisp::credentials {
+
+struct StoredCredentials {
+    std::string api_url; // base address of the API server that issued the key
+    std::string api_key;
+    std::string handle;
+
+    bool operator==(const StoredCredentials&) const = default;
+};
+
+// Used when WISP_KEYCHAIN_SERVICE is not set: the application identifier.
+inline constexpr const char* kDefaultService = "io.wispapp.Wisp";
+inline constexpr const char* kAccount = "credentials";
+
+// The item's handle: service from WISP_KEYCHAIN_SERVICE when it is set to valid UTF-8, else the
+// application identifier; account "credentials". An empty service name fails.
+Result<keychain::Entry> entry();
+
+// nullopt when nothing is stored (signed out). Keychain failures and stored text that does not read
+// as the record are errors.
+Result<std::optional<StoredCredentials>> load();
+// Stores the record as-is, replacing what was stored.
+Status save(const StoredCredentials& credentials);
+// Deletes the item; clearing when nothing is stored succeeds.
+Status clear();
+
+// The record as JSON, keys apiUrl, apiKey, handle in this order.
+Json to_json(const StoredCredentials& credentials);
+// Reads the record from JSON text; other members are dropped. Failures carry the JSON reader's message.
+Result<StoredCredentials> from_text(const std::string& text);
+
+} // namespace wisp::credentials
