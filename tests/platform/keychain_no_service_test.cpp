@@ -1,5 +1,6 @@
-// Runs without any D-Bus session: every keychain operation must fail at once with a clear message,
-// never answer "signed out", and never start a bus of its own.
+// Runs without any D-Bus session, and again on a bus that has no Secret Service: every keychain
+// operation must fail at once with a clear message, never answer "signed out", and never start a bus
+// of its own.
 #include "store/credentials.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,12 @@ void expect_all_fail_with(const std::string& prefix) {
     auto cleared = credentials::clear();
     ASSERT_FALSE(cleared.ok());
     EXPECT_EQ(cleared.error().rfind(prefix, 0), 0u) << cleared.error();
+}
+
+TEST(NoSecretService, BusWithoutProvider) {
+    if (!std::getenv("WISP_TEST_BARE_BUS"))
+        GTEST_SKIP() << "runs on the bare bus only";
+    expect_all_fail_with("The Secret Service is not available: ");
 }
 
 TEST(NoSecretService, BusAddressLeadingNowhere) {
