@@ -1,0 +1,130 @@
+#include "shell/run.h"
+
+#include "bridge/dispatcher.h"
+#include "platform/hotkeys.h"
+#include "shell/app_commands.h"
+#include "shell/config.h"
+#include "shell/macos.h"
+#include "shell/quit_signals.h"
+#include "shell/shortcut_commands.h"
+#include "shell/shortcut_registration.h"
+#include "shell/shortcut_registry.h"
+#include "shell/shortcuts.h"
+#include "shell/single_instance.h"
+#include "shell/tray.h"
+#include "shell/windows.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace wisp {
+namespace {
+
+constexpr int kConfigurationFailed = 101;
+constexpr int kRunFailed = 1;
+
+int fatal(const std::string& error) {
+    std::fprintf(stderr, "error while running the Wisp desktop app: %s\n", error.c_str());
+    return kRunFailed;
+}
+
+// The fixed configuration must name both windows; anything less is a broken build.
+Status check_configuration() {
+    for (const char* label : {"main", "quick"}) {
+        if (!config::window_definition(label))
+            return fail(std::string("the configuration defines no window \"") + label + "\"");
+    }
+    return {};
+}
+
+// After the windows exist: the tray, the window levels, the saved shortcuts.
+Status setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry) {
+    if (auto built = tray::build_tray(); !built)
+        return built;
+    for (const auto& definition : config::window_definitions()) {
+        const QString label = QString::fromStdString(definition.label);
+        const bool quick = label == windows::kQuick;
+        macos::float_over_fullscreen(windows::window(label),
+                                     quick ? macos::kStatusWindowLevel : macos::kFloatingWindowLevel, quick);
+    }
+    windows::register_saved(host, registry, shortcuts::load_saved());
+    return {};
+}
+
+} // namespace
+
+int run() {
+    // A second launch only asks the running app to show its main window.
+    auto claim = single_instance::claim();
+    if (claim && !claim->first)
+        return EXIT_SUCCESS;
+    if (!claim)
+        std::fprintf(stderr, "wisp: %s Running without remote control.\n", claim.error().c_str());
+
+    if (auto checked = check_configuration(); !checked) {
+        std::fprintf(stderr, "wisp: %s\n", checked.error().c_str());
+        return kConfigurationFailed;
+    }
+
+    static int argc = 1;
+    static char name[] = "wisp";
+    static char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(config::kProductName.data(),
+                                                       static_cast<qsizetype>(config::kProductName.size())));
+    QApplication::setApplicationVersion(QString::fromUtf8(config::kVersion.data(),
+                                                          static_cast<qsizetype>(config::kVersion.size())));
+    QGuiApplication::setDesktopFileName(
+        QString::fromUtf8(config::kAppId.data(), static_cast<qsizetype>(config::kAppId.size())));
+    QApplication::setQuitOnLastWindowClosed(false); // the tray keeps the app alive
+    quit_on_termination_signals();
+    if (QFile::exists(QStringLiteral(":/icons/wisp.svg")))
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/wisp.svg")));
+
+    // Services, then the one shared state object, then the command table.
+    std::unique_ptr<platform::HotkeyService> hotkeys = platform::make_hotkey_service();
+    windows::ShortcutRegistry registry;
+    windows::ShortcutHost host{*hotkeys, [](const QString& label) { windows::toggle(label); }};
+    bridge::Dispatcher dispatcher = bridge::make_core_dispatcher();
+    app_commands::add_window_commands(dispatcher);
+    app_commands::add_shortcut_commands(dispatcher, registry, host);
+
+    windows::create_windows();
+    if (auto ready = setup(host, registry); !ready) {
+        windows::destroy_windows();
+        return fatal(ready.error());
+    }
+
+    std::unique_ptr<ipc::Server> server;
+    if (claim) {
+        auto served = single_instance::serve(*claim, dispatcher);
+        if (served)
+            server = std::move(*served);
+        else
+            std::fprintf(stderr, "wisp: %s Running without remote control.\n", served.error().c_str());
+    }
+
+    if (const char* marker = std::getenv("WISP_READY_MARKER"); marker && std::strcmp(marker, "1") == 0) {
+        QTimer::singleShot(0, [] {
+            std::fputs("wisp: ready\n", stderr);
+            std::fflush(stderr);
+        });
+    }
+
+    const int status = QApplication::exec();
+    server.reset();
+    (void)hotkeys->unregister_all();
+    tray::destroy_tray();
+    windows::destroy_windows();
+    return status;
+}
+
+} // namespace wisp

@@ -1,0 +1,95 @@
+#include "shell/single_instance.h"
+
+#include "bridge/args.h"
+#include "ipc/ipc.h"
+#include "shell/tray.h"
+#include "shell/windows.h"
+
+#include <chrono>
+#include <thread>
+
+namespace wisp::single_instance {
+namespace {
+
+// How long a second launch waits for an app that holds the lock but is not answering yet.
+constexpr auto kStartingAppWait = std::chrono::seconds(10);
+
+Result<Claim> show_running_app(const std::string& path) {
+    bridge::Request request;
+    request.command = ipc::kShowCommand;
+    request.args = {{"label", "main"}};
+    auto response = ipc::send(path, request, 10000);
+    if (!response)
+        return response.take_error();
+    if (!response->ok())
+        return fail(response->text());
+    return Claim{};
+}
+
+bridge::Response remote_window(const bridge::Request& request, bool toggle) {
+    bridge::Args args(request);
+    const std::string label = args.string("label");
+    if (!args.ok())
+        return args.rejection();
+    const QString name = QString::fromStdString(label);
+    if (name == windows::kQuick || name == windows::kMain) {
+        if (toggle)
+            windows::toggle(name);
+        else
+            windows::show(name);
+        return bridge::Response::null();
+    }
+    if (!toggle && name == QLatin1String("settings")) {
+        tray::handle_menu_item(name);
+        return bridge::Response::null();
+    }
+    return bridge::Response::error("There is no window \"" + label + "\".");
+}
+
+} // namespace
+
+Result<Claim> claim() {
+    auto dir = ipc::runtime_dir();
+    if (!dir)
+        return dir.take_error();
+    const std::string path = ipc::socket_path(*dir);
+    if (ipc::is_listening(path))
+        return show_running_app(path);
+
+    auto lock = std::make_unique<QLockFile>(QString::fromStdString(ipc::lock_path(*dir)));
+    // A lock is stale only when its process is gone, however old it is.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        return Claim{true, std::move(lock), path};
+    if (lock->error() != QLockFile::LockFailedError)
+        return fail("Cannot take the instance lock in " + *dir + ".");
+
+    // Another app holds the lock and is still starting: wait until it answers.
+    const auto deadline = std::chrono::steady_clock::now() + kStartingAppWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ipc::is_listening(path))
+            return show_running_app(path);
+        if (lock->tryLock(0)) // it ended before it answered
+            return Claim{true, std::move(lock), path};
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return fail("Another Wisp is running but does not answer.");
+}
+
+bridge::Response answer(const bridge::Dispatcher& dispatcher, const bridge::Request& request) {
+    if (request.command == ipc::kShowCommand)
+        return remote_window(request, false);
+    if (request.command == ipc::kToggleCommand)
+        return remote_window(request, true);
+    return dispatcher.dispatch(request);
+}
+
+Result<std::unique_ptr<ipc::Server>> serve(const Claim& claim, const bridge::Dispatcher& dispatcher) {
+    auto server = std::make_unique<ipc::Server>(
+        [&dispatcher](const bridge::Request& request) { return answer(dispatcher, request); });
+    if (auto listening = server->listen(claim.socket_path); !listening)
+        return listening.take_error();
+    return server;
+}
+
+} // namespace wisp::single_instance

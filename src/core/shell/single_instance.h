@@ -1,0 +1,36 @@
+#pragma once
+
+#include "bridge/dispatcher.h"
+#include "common/result.h"
+#include "ipc/server.h"
+
+#include <QLockFile>
+
+#include <memory>
+#include <string>
+
+namespace wisp::single_instance {
+
+// The outcome of a launch: either this process is the one app (it holds the instance lock and
+// will answer on the socket), or another app was already running and has been asked to show its
+// main window, and this process should end.
+struct Claim {
+    bool first = false;
+    std::unique_ptr<QLockFile> lock; // held while this process is the app
+    std::string socket_path;
+};
+
+// Connects first: an app that answers is asked to show its main window. Otherwise takes the
+// instance lock (waiting for an app that is still starting, whose lock is held but whose socket
+// does not answer yet). Fails when the runtime directory cannot be used or a running app does not
+// answer.
+Result<Claim> claim();
+
+// How the app answers a request from the socket: the remote-control commands (show or toggle a
+// window), then the bridge's commands through `dispatcher`.
+bridge::Response answer(const bridge::Dispatcher& dispatcher, const bridge::Request& request);
+
+// Starts answering at the claimed socket (a stale socket file is replaced).
+Result<std::unique_ptr<ipc::Server>> serve(const Claim& claim, const bridge::Dispatcher& dispatcher);
+
+} // namespace wisp::single_instance

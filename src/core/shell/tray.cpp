@@ -1,0 +1,130 @@
+#include "shell/tray.h"
+
+#include "events/event_bus.h"
+#include "shell/windows.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSystemTrayIcon>
+
+namespace wisp::tray {
+namespace {
+
+struct Tray {
+    QMenu* menu = nullptr;
+    QSystemTrayIcon* icon = nullptr;
+};
+
+Tray& tray() {
+    static Tray t;
+    return t;
+}
+
+struct Item {
+    const char* id;
+    const char* text;
+};
+
+constexpr Item kItems[] = {
+    {"quick", "Quick stage"},
+    {"open", "Open Wisp"},
+    {"settings", "Settings"},
+    {nullptr, nullptr}, // separator
+    {"quit", "Quit Wisp"},
+};
+
+void show_main_on(const char* page) {
+    windows::show(windows::kMain);
+    EventBus::global().emit_to(windows::kMain, QStringLiteral("wisp:navigate"), page);
+}
+
+} // namespace
+
+QImage icon_image() {
+    constexpr int kSize = 44;
+    QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QRectF(2, 2, kSize - 4, kSize - 4));
+
+    // The bolt is cut out, so the menu bar shows through it.
+    QPainterPath bolt;
+    bolt.moveTo(25.5, 7);
+    bolt.lineTo(13, 24.5);
+    bolt.lineTo(21, 24.5);
+    bolt.lineTo(18, 37);
+    bolt.lineTo(31, 19.5);
+    bolt.lineTo(23, 19.5);
+    bolt.closeSubpath();
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.drawPath(bolt);
+    painter.end();
+    return image;
+}
+
+Status build_tray() {
+    Tray& t = tray();
+    if (t.icon)
+        return {};
+    auto* menu = new QMenu;
+    for (const Item& item : kItems) {
+        if (!item.id) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromLatin1(item.text));
+        if (!action) {
+            delete menu;
+            return fail(std::string("Cannot create the tray menu item ") + item.id + ".");
+        }
+        const QString id = QString::fromLatin1(item.id);
+        action->setObjectName(id);
+        QObject::connect(action, &QAction::triggered, menu, [id] { handle_menu_item(id); });
+    }
+
+    QIcon icon(QPixmap::fromImage(icon_image()));
+    icon.setIsMask(true); // tinted by the system for light and dark panels where it can
+    if (icon.isNull()) {
+        delete menu;
+        return fail("Cannot create the tray icon image.");
+    }
+    auto* tray_icon = new QSystemTrayIcon(icon);
+    tray_icon->setToolTip(QStringLiteral("Wisp"));
+    tray_icon->setContextMenu(menu);
+    // The context menu opens on a right click; a left click opens the same menu.
+    QObject::connect(tray_icon, &QSystemTrayIcon::activated, menu, [menu](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            menu->popup(QCursor::pos());
+    });
+    tray_icon->show();
+    t.menu = menu;
+    t.icon = tray_icon;
+    return {};
+}
+
+void destroy_tray() {
+    Tray& t = tray();
+    delete t.icon;
+    delete t.menu;
+    t = Tray{};
+}
+
+void handle_menu_item(const QString& id) {
+    if (id == QLatin1String("quick"))
+        windows::show(windows::kQuick);
+    else if (id == QLatin1String("open"))
+        show_main_on("home");
+    else if (id == QLatin1String("settings"))
+        show_main_on("settings");
+    else if (id == QLatin1String("quit"))
+        QCoreApplication::exit(0);
+}
+
+} // namespace wisp::tray

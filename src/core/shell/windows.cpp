@@ -1,0 +1,195 @@
+#include "shell/windows.h"
+
+#include "events/event_bus.h"
+#include "shell/config.h"
+#include "shell/macos.h"
+#include "shell/placement.h"
+#include "shell/window_events.h"
+#include "shell/x11_window.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <QWidget>
+
+#include <cmath>
+#include <map>
+
+namespace wisp::windows {
+namespace {
+
+std::map<QString, QPointer<QWidget>>& registry() {
+    static std::map<QString, QPointer<QWidget>> windows;
+    return windows;
+}
+
+CloseHides* close_hook() {
+    static CloseHides* hook = new CloseHides(qApp);
+    return hook;
+}
+
+// What a window shows until its view is put in.
+QWidget* placeholder(const config::WindowDefinition& definition) {
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("placeholder"));
+    auto* layout = new QVBoxLayout(content);
+    if (definition.transparent) {
+        // The quick bar's own drawing is a panel with a text field; the rest stays see-through.
+        content->setAutoFillBackground(true);
+        auto* field = new QLineEdit(content);
+        field->setPlaceholderText(QString::fromStdString(definition.title));
+        layout->addWidget(field);
+        layout->addStretch();
+    } else {
+        layout->addWidget(new QLabel(QString::fromStdString(definition.title), content), 0, Qt::AlignCenter);
+    }
+    return content;
+}
+
+QWidget* make_window(const config::WindowDefinition& definition) {
+    Qt::WindowFlags flags = Qt::Window;
+    if (!definition.decorations)
+        flags = Qt::Tool | Qt::FramelessWindowHint; // a tool window is left out of the task bar
+    if (definition.always_on_top)
+        flags |= Qt::WindowStaysOnTopHint;
+
+    auto* window = new QWidget(nullptr, flags);
+    const QString label = QString::fromStdString(definition.label);
+    window->setObjectName(label);
+    window->setWindowTitle(QString::fromStdString(definition.title));
+    if (definition.transparent) {
+        window->setAttribute(Qt::WA_TranslucentBackground);
+        window->setAttribute(Qt::WA_NoSystemBackground);
+    }
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (definition.resizable) {
+        window->resize(definition.width, definition.height);
+        if (definition.min_width > 0 || definition.min_height > 0)
+            window->setMinimumSize(definition.min_width, definition.min_height);
+    } else {
+        window->setFixedSize(definition.width, definition.height);
+    }
+
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(placeholder(definition));
+
+    // Centred on the primary screen until the user moves it.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), window->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    window->installEventFilter(close_hook());
+    // The native window exists from now on, so window-manager hints can be set before it maps.
+    window->winId();
+    if (definition.skip_taskbar)
+        x11::set_skip_taskbar(window, true);
+    return window;
+}
+
+// Moves the quick bar to the monitor under the pointer; leaves it where it is when no monitor or
+// size can be found.
+void place_quick_bar(QWidget* window) {
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = window->screen();
+    if (!screen)
+        return;
+    const QSize outer = window->frameGeometry().size();
+    if (outer.isEmpty())
+        return;
+    // Qt keeps a screen's origin in device pixels and scales only distances within it.
+    const double scale = screen->devicePixelRatio();
+    const QRect screen_geometry = screen->geometry();
+    const QRect available = screen->availableGeometry();
+    const QPoint origin = screen_geometry.topLeft();
+    const PixelRect work{
+        origin.x() + static_cast<int>(std::lround((available.x() - origin.x()) * scale)),
+        origin.y() + static_cast<int>(std::lround((available.y() - origin.y()) * scale)),
+        static_cast<int>(std::lround(available.width() * scale)),
+        static_cast<int>(std::lround(available.height() * scale))};
+    const PixelSize size{static_cast<int>(std::lround(outer.width() * scale)),
+                         static_cast<int>(std::lround(outer.height() * scale))};
+    const PixelPoint p = quick_bar_position(work, scale, size);
+    window->move(origin.x() + static_cast<int>(std::lround((p.x - origin.x()) / scale)),
+                 origin.y() + static_cast<int>(std::lround((p.y - origin.y()) / scale)));
+}
+
+} // namespace
+
+QString other_label(const QString& label) { return label == kQuick ? kMain : kQuick; }
+
+void create_windows() {
+    for (const auto& definition : config::window_definitions()) {
+        const QString label = QString::fromStdString(definition.label);
+        if (!registry()[label])
+            registry()[label] = make_window(definition);
+    }
+}
+
+void destroy_windows() {
+    for (auto& [label, w] : registry())
+        delete w.data();
+    registry().clear();
+}
+
+QWidget* window(const QString& label) {
+    auto it = registry().find(label);
+    return it == registry().end() ? nullptr : it->second.data();
+}
+
+void set_content(const QString& label, QWidget* content) {
+    QWidget* w = window(label);
+    if (!w || !content)
+        return;
+    auto* layout = w->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    layout->addWidget(content);
+}
+
+void hide(const QString& label) {
+    if (QWidget* w = window(label))
+        w->hide();
+}
+
+void show(const QString& label) {
+    hide(other_label(label));
+    QWidget* w = window(label);
+    if (!w)
+        return;
+    const bool quick = label == kQuick;
+    if (quick)
+        place_quick_bar(w);
+    macos::float_over_fullscreen(w, quick ? macos::kStatusWindowLevel : macos::kFloatingWindowLevel, quick);
+    if (quick)
+        x11::set_skip_taskbar(w, true);
+    if (w->windowState() & Qt::WindowMinimized)
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    x11::activate(w);
+    EventBus::global().emit_to(label, QStringLiteral("wisp:shown"), nullptr);
+}
+
+void toggle(const QString& label) {
+    QWidget* w = window(label);
+    if (!w)
+        return;
+    const bool focused = w->isActiveWindow() || (w->windowHandle() && w->windowHandle()->isActive());
+    if (w->isVisible() && focused)
+        w->hide();
+    else
+        show(label);
+}
+
+} // namespace wisp::windows

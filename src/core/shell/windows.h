@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace wisp::windows {
+
+inline const QString kQuick = QStringLiteral("quick");
+inline const QString kMain = QStringLiteral("main");
+
+// "main" for "quick"; "quick" for every other label, including labels that name no window.
+QString other_label(const QString& label);
+
+// Creates the quick bar and the main window from their definitions, both hidden. Called once by
+// run() after the QApplication exists; the windows then live as long as the process.
+void create_windows();
+
+// Deletes both windows; for the end of run(), after the event loop has stopped.
+void destroy_windows();
+
+// The window with that label, or nullptr (before create_windows(), or for any other label).
+QWidget* window(const QString& label);
+
+// Hides the other window, places the quick bar on the monitor under the pointer, raises the window
+// above other applications, shows it with keyboard focus and sends "wisp:shown" to its label.
+// A label that names no window only hides the quick bar.
+void show(const QString& label);
+
+// Puts the view that draws a window in place of its placeholder; the window takes ownership.
+void set_content(const QString& label, QWidget* content);
+
+// Hides the window; an unknown label does nothing.
+void hide(const QString& label);
+
+// Hides the window when it is visible and has keyboard focus, else show()s it.
+void toggle(const QString& label);
+
+} // namespace wisp::windows
