@@ -154,6 +154,11 @@ if "$wispctl" invoke shortcuts_get 2>"$tmp/none.err" >/dev/null; then fail "invo
 grep -qx 'Wisp is not running.' "$tmp/none.err" || fail "unexpected message: $(cat "$tmp/none.err")"
 
 step "an app that died leaves a stale socket, which the next start takes over"
+if [ "$mode" = no-tray ]; then
+  # ...and a home directory that cannot hold the database does not stop the start either.
+  : >"$tmp/not-a-directory"
+  export WISP_HOME_DIR=$tmp/not-a-directory/home
+fi
 start_app
 kill -9 "$app"
 wait "$app" 2>/dev/null || true
@@ -161,6 +166,9 @@ app=""
 start_app
 "$wispctl" show main
 wait_for "the new app answers" visible "Wisp"
+"$wispctl" invoke shortcuts_get >"$tmp/status" || fail "shortcuts_get failed"
+grep -q '"quick":"Alt+Space","main":"CommandOrControl+Shift+L"' "$tmp/status" ||
+  fail "unexpected shortcuts: $(cat "$tmp/status")"
 kill -TERM "$app"
 ended_with 0
 echo "all steps passed"

@@ -28,7 +28,8 @@ void quit_on_termination_signals() {
         char buffer[16];
         while (::read(g_pipe[0], buffer, sizeof(buffer)) > 0) {
         }
-        QCoreApplication::quit();
+        // exit() rather than quit(): quit() first asks the windows to close, which they refuse.
+        QCoreApplication::exit(0);
     });
     struct sigaction action {};
     action.sa_handler = on_signal;
