@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+namespace wisp::db {
+class Connection;
+}
+
 namespace wisp::shortcuts {
 
 inline constexpr const char* kDefaultQuick = "Alt+Space";
@@ -63,6 +67,8 @@ Result<HotKeys> validate(const Bindings& bindings);
 using SettingReader = std::function<std::optional<std::string>(const std::string& key)>;
 // The saved pair, or both defaults when a saved pair does not pass validate().
 Bindings load(const SettingReader& read);
+// The same from the settings table of an open database.
+Bindings load(db::Connection& db);
 // Opens the database in the home directory, loads the saved pair and closes the database again;
 // both defaults when the database cannot be opened.
 Bindings load_saved();
