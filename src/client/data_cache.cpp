@@ -250,8 +250,11 @@ QCoro::Task<> DataCache::invalidate(CacheKey prefix) {
         if (auto run = start_read(*it->second))
             runs.push_back(std::move(run));
     }
-    for (auto& run : runs)
-        co_await RunAwaiter{run};
+    // Named awaiters: GCC 12 mishandles aggregate temporaries inside co_await.
+    for (auto& run : runs) {
+        RunAwaiter awaiter{run};
+        co_await awaiter;
+    }
 }
 
 void DataCache::set_data(const CacheKey& key, Json data) {
