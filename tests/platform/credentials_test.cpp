@@ -91,7 +91,8 @@ TEST_F(CredentialsTest, StoredTextIsReadStrictly) {
     const Case cases[] = {
         {R"({"handle":"h","extra":[1],"apiKey":"k","apiUrl":"u"})", nullptr},
         {R"({"apiUrl":"u","apiKey":"k"})", "[json.exception.out_of_range.403] key 'handle' not found"},
-        {R"({"apiUrl":"u","apiKey":7,"handle":"h"})", "[json.exception.type_error.302] type must be string, but is number"},
+        {R"({"apiUrl":"u","apiKey":7,"handle":"h"})",
+         "[json.exception.type_error.302] type must be string, but is number"},
         {R"(["u","k","h"])", "[json.exception.type_error.304] cannot use at() with array"},
         {"not json", "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error while "
                      "parsing value - invalid literal; last read: 'no'"},
@@ -146,9 +147,11 @@ TEST_F(CredentialsTest, BridgeCommands) {
         const char* message;
     };
     const Rejection rejections[] = {
-        {Json::object(), "invalid args `credentials` for command `credentials_save`: command credentials_save "
-                         "missing required key credentials"},
-        {{{"credentials", "x"}}, "invalid args `credentials` for command `credentials_save`: expected an object"},
+        {Json::object(),
+         "invalid args `credentials` for command `credentials_save`: command credentials_save "
+         "missing required key credentials"},
+        {{{"credentials", "x"}},
+         "invalid args `credentials` for command `credentials_save`: expected an object"},
         {{{"credentials", {{"apiUrl", "u"}, {"apiKey", "k"}}}},
          "invalid args `credentials.handle` for command `credentials_save`: command credentials_save missing "
          "required key credentials.handle"},

@@ -19,8 +19,7 @@ QCoreApplication& app() {
 }
 
 // QCoro::waitFor needs a default-constructible result; Result has none.
-template <typename T>
-T wait(QCoro::Task<T> task) {
+template <typename T> T wait(QCoro::Task<T> task) {
     std::optional<T> out;
     QEventLoop loop;
     auto run = [&]() -> QCoro::Task<> {
@@ -49,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BuiltInAllowList,
     ::testing::Values(
         // Local development servers: any port, any path, any query.
-        MatchCase{"http://localhost:1420/", true}, MatchCase{"http://localhost:8787/v1/auth/me?x=1#top", true},
+        MatchCase{"http://localhost:1420/", true},
+        MatchCase{"http://localhost:8787/v1/auth/me?x=1#top", true},
         MatchCase{"http://127.0.0.1:8787/v1/firms/a%20b/stage", true}, MatchCase{"http://localhost/", true},
         MatchCase{"http://127.0.0.1:8787", true}, MatchCase{"HTTP://LOCALHOST:99/Path", true},
         // The server's domains over HTTPS, any sub-domain, default port only.
@@ -70,10 +70,10 @@ TEST(AllowedPatterns, PathAndPortParts) {
     const QStringList patterns = {QStringLiteral("https://*.example.com/api/*"),
                                   QStringLiteral("http://127.0.0.1:8080/exact")};
     const std::vector<MatchCase> cases = {
-        {"https://a.example.com/api/", true},     {"https://a.example.com/api/v1/x", true},
-        {"https://a.example.com/apix", false},    {"https://a.example.com/", false},
-        {"http://127.0.0.1:8080/exact", true},    {"http://127.0.0.1:8080/exact?q=1", true},
-        {"http://127.0.0.1:8080/exact/", false},  {"http://127.0.0.1:8081/exact", false},
+        {"https://a.example.com/api/", true},    {"https://a.example.com/api/v1/x", true},
+        {"https://a.example.com/apix", false},   {"https://a.example.com/", false},
+        {"http://127.0.0.1:8080/exact", true},   {"http://127.0.0.1:8080/exact?q=1", true},
+        {"http://127.0.0.1:8080/exact/", false}, {"http://127.0.0.1:8081/exact", false},
         {"http://127.0.0.1/exact", false},
     };
     for (const auto& c : cases)
@@ -99,8 +99,8 @@ TEST_F(FacilityTest, EveryHttpStatusIsAnAnswer) {
     auto facility = narrow();
     for (int status : {200, 201, 400, 401, 404, 500, 503}) {
         listener.respond([status](const LoopbackListener::Received&) {
-            return std::optional<QByteArray>(
-                LoopbackListener::response(status, "{\"n\":1}", {{"X-Trace", "t-" + QByteArray::number(status)}}));
+            return std::optional<QByteArray>(LoopbackListener::response(
+                status, "{\"n\":1}", {{"X-Trace", "t-" + QByteArray::number(status)}}));
         });
         auto reply = send(facility, get(QStringLiteral("/allowed/x")));
         ASSERT_TRUE(reply.ok()) << status << ": " << reply.error();
@@ -113,7 +113,8 @@ TEST_F(FacilityTest, EveryHttpStatusIsAnAnswer) {
 TEST_F(FacilityTest, SendsMethodHeadersAndBody) {
     auto facility = narrow();
     for (const QByteArray method : {"POST", "PUT", "PATCH", "DELETE"}) {
-        http::Request request{method, listener.url(QStringLiteral("/allowed/items?filename=a%20b.pdf")),
+        http::Request request{method,
+                              listener.url(QStringLiteral("/allowed/items?filename=a%20b.pdf")),
                               {{"Content-Type", "application/json"}, {"Authorization", "Bearer k"}},
                               QByteArray("{\"a\":1}")};
         auto reply = send(facility, request);
@@ -172,8 +173,8 @@ TEST_F(FacilityTest, RedirectsFollowOnlyInsideTheList) {
 
     auto outside = send(facility, get(QStringLiteral("/allowed/out")));
     ASSERT_FALSE(outside.ok());
-    EXPECT_EQ(outside.error(), std::string(http::kNotAllowedPrefix) + listener.base().toStdString() +
-                                   "/refused/target");
+    EXPECT_EQ(outside.error(),
+              std::string(http::kNotAllowedPrefix) + listener.base().toStdString() + "/refused/target");
     EXPECT_EQ(listener.received().size(), 3);
     EXPECT_EQ(listener.received().last().target, "/allowed/out");
 }
@@ -214,7 +215,8 @@ TEST_F(FacilityTest, TransportFailuresAreBareErrorTexts) {
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error(), "Connection refused");
 
-    listener.respond([](const LoopbackListener::Received&) { return std::optional<QByteArray>(QByteArray()); });
+    listener.respond(
+        [](const LoopbackListener::Received&) { return std::optional<QByteArray>(QByteArray()); });
     auto dropped = send(facility, get(QStringLiteral("/dropped")));
     ASSERT_FALSE(dropped.ok());
     EXPECT_FALSE(dropped.error().empty());

@@ -30,7 +30,8 @@ TEST_F(UrlOpenerTest, OpensOnlyAddressesOnTheList) {
         {"https://github.com/acme/app/pull/7?x=1#files", "https://github.com/acme/app/pull/7?x=1#files"},
         {"HTTPS://Example.COM/a b", "https://example.com/a%20b"},
         {"http://localhost:1420/", "http://localhost:1420/"},
-        {"http://127.0.0.1:8787/acme/settings?tab=connections", "http://127.0.0.1:8787/acme/settings?tab=connections"},
+        {"http://127.0.0.1:8787/acme/settings?tab=connections",
+         "http://127.0.0.1:8787/acme/settings?tab=connections"},
         // Plain HTTP elsewhere, look-alike hosts, addresses whose real host hides behind a user name.
         {"http://example.com/", nullptr},
         {"http://localhost/", nullptr},

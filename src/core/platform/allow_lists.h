@@ -10,6 +10,7 @@ namespace wisp::allow_lists {
 // URL patterns: "*" as the port matches any port, "/*" as the path any path, and "*." at the start
 // of a host any sub-domain. The local entries also cover the stand-in server (http://127.0.0.1:8787)
 // that builds without server addresses fall back to.
+// clang-format off
 inline constexpr std::array<std::string_view, 5> kHttp = {
     "http://localhost:*/*",
     "http://127.0.0.1:*/*",
@@ -17,6 +18,7 @@ inline constexpr std::array<std::string_view, 5> kHttp = {
     "https://*.wispapp.dev/*",
     "https://*.wisp.app/*",
 };
+// clang-format on
 
 // Wildcard patterns over the whole address, "*" matching any run of characters.
 inline constexpr std::array<std::string_view, 3> kOpener = {

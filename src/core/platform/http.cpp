@@ -4,11 +4,11 @@
 #include "platform/wildcard.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QCoro/QCoroNetworkReply>
 
 namespace wisp::http {
 
@@ -129,11 +129,11 @@ QCoro::Task<Result<Reply>> Facility::send(Request request, std::shared_ptr<Cance
     for (const auto& [name, value] : request.headers)
         netRequest.setRawHeader(name, value);
 
-    QNetworkReply* raw = request.body ? m_network->sendCustomRequest(netRequest, request.method, *request.body)
-                                      : m_network->sendCustomRequest(netRequest, request.method);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(raw, [](QNetworkReply* r) {
-        r->deleteLater();
-    });
+    QNetworkReply* raw = request.body
+                             ? m_network->sendCustomRequest(netRequest, request.method, *request.body)
+                             : m_network->sendCustomRequest(netRequest, request.method);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+        raw, [](QNetworkReply* r) { r->deleteLater(); });
 
     QString refusedRedirect;
     QObject::connect(raw, &QNetworkReply::redirected, raw, [&refusedRedirect, raw, this](const QUrl& target) {
@@ -159,7 +159,8 @@ QCoro::Task<Result<Reply>> Facility::send(Request request, std::shared_ptr<Cance
     const QNetworkReply::NetworkError error = raw->error();
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Errors below 200 are connection, time-out and proxy failures: whatever arrived is incomplete.
-    const bool transportFailed = error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    const bool transportFailed =
+        error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
     if (transportFailed || !status.isValid())
         co_return fail(raw->errorString().toStdString());
 

@@ -3,12 +3,12 @@
 #include "common/result.h"
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QStringList>
 #include <QUrl>
-#include <QCoro/QCoroTask>
 
 #include <memory>
 #include <optional>

@@ -21,7 +21,14 @@ const SecretSchema* schema() {
                                    {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                     {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                     {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                   0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                   0,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr};
     return &s;
 }
 
@@ -48,7 +55,9 @@ std::string message_of(GError* error) {
     return error->message ? error->message : "unknown error";
 }
 
-Error failure(const std::string& what, GError* error) { return fail(what + ": " + message_of(error)); }
+Error failure(const std::string& what, GError* error) {
+    return fail(what + ": " + message_of(error));
+}
 
 std::unique_ptr<GHashTable, HashTableUnref> attributes(const Entry& entry) {
     GHashTable* table = g_hash_table_new(g_str_hash, g_str_equal);
@@ -140,9 +149,9 @@ Status write(const Entry& entry, const std::string& secret, const std::string& l
     std::unique_ptr<SecretValue, ValueUnref> value(
         secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
     GError* raw = nullptr;
-    const gboolean stored = secret_service_store_sync(*connection, schema(), attributes(entry).get(),
-                                                      SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                      value.get(), nullptr, &raw);
+    const gboolean stored =
+        secret_service_store_sync(*connection, schema(), attributes(entry).get(), SECRET_COLLECTION_DEFAULT,
+                                  label.c_str(), value.get(), nullptr, &raw);
     ErrorPtr error(raw);
     if (!stored)
         return failure("Could not write to the keychain", error.get());
@@ -158,9 +167,9 @@ Status remove(const Entry& entry) {
     // Deletes item by item: libsecret's clear call passes over locked items and still answers
     // success, which would leave the credentials behind after a sign-out.
     GError* raw = nullptr;
-    GList* items = secret_service_search_sync(*connection, schema(), attributes(entry).get(),
-                                              static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK),
-                                              nullptr, &raw);
+    GList* items = secret_service_search_sync(
+        *connection, schema(), attributes(entry).get(),
+        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK), nullptr, &raw);
     ErrorPtr error(raw);
     if (error)
         return failure("Could not delete from the keychain", error.get());

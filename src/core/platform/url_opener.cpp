@@ -56,6 +56,8 @@ Status open(const QString& address) {
     return {};
 }
 
-void set_open_function(OpenFunction function) { open_function() = std::move(function); }
+void set_open_function(OpenFunction function) {
+    open_function() = std::move(function);
+}
 
 } // namespace wisp::url_opener
