@@ -64,8 +64,12 @@ Status setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry) {
 int run() {
     // A second launch only asks the running app to show its main window.
     auto claim = single_instance::claim();
-    if (claim && !claim->first)
-        return EXIT_SUCCESS;
+    if (claim && !claim->first) {
+        if (claim->forward_error.empty())
+            return EXIT_SUCCESS;
+        std::fprintf(stderr, "wisp: %s\n", claim->forward_error.c_str());
+        return EXIT_FAILURE;
+    }
     if (!claim)
         std::fprintf(stderr, "wisp: %s Running without remote control.\n", claim.error().c_str());
 

@@ -19,11 +19,12 @@ Result<Claim> show_running_app(const std::string& path) {
     request.command = ipc::kShowCommand;
     request.args = {{"label", "main"}};
     auto response = ipc::send(path, request, 10000);
+    Claim forwarded;
     if (!response)
-        return response.take_error();
-    if (!response->ok())
-        return fail(response->text());
-    return Claim{};
+        forwarded.forward_error = response.error();
+    else if (!response->ok())
+        forwarded.forward_error = response->text();
+    return forwarded;
 }
 
 bridge::Response remote_window(const bridge::Request& request, bool toggle) {
@@ -60,7 +61,7 @@ Result<Claim> claim() {
     // A lock is stale only when its process is gone, however old it is.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0))
-        return Claim{true, std::move(lock), path};
+        return Claim{true, {}, std::move(lock), path};
     if (lock->error() != QLockFile::LockFailedError)
         return fail("Cannot take the instance lock in " + *dir + ".");
 
@@ -70,10 +71,12 @@ Result<Claim> claim() {
         if (ipc::is_listening(path))
             return show_running_app(path);
         if (lock->tryLock(0)) // it ended before it answered
-            return Claim{true, std::move(lock), path};
+            return Claim{true, {}, std::move(lock), path};
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return fail("Another Wisp is running but does not answer.");
+    Claim stuck;
+    stuck.forward_error = "Another Wisp is running but does not answer.";
+    return stuck;
 }
 
 bridge::Response answer(const bridge::Dispatcher& dispatcher, const bridge::Request& request) {

@@ -16,14 +16,15 @@ namespace wisp::single_instance {
 // main window, and this process should end.
 struct Claim {
     bool first = false;
+    std::string forward_error; // a running app was found but did not take the request
     std::unique_ptr<QLockFile> lock; // held while this process is the app
     std::string socket_path;
 };
 
 // Connects first: an app that answers is asked to show its main window. Otherwise takes the
 // instance lock (waiting for an app that is still starting, whose lock is held but whose socket
-// does not answer yet). Fails when the runtime directory cannot be used or a running app does not
-// answer.
+// does not answer yet). Fails when the runtime directory or the lock cannot be used; a running app
+// that does not take the request is reported in forward_error.
 Result<Claim> claim();
 
 // How the app answers a request from the socket: the remote-control commands (show or toggle a
