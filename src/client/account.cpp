@@ -200,7 +200,7 @@ QCoro::Task<Outcome<Json>> read_workspace(CoreApi& core, ApiClient& api, StoredC
 
 Account::Account(CoreApi& core, ApiClient& api, Clock& clock, UrlOpener open_url, QObject* parent)
     : QObject(parent), m_core(core), m_api(api), m_clock(clock), m_open_url(std::move(open_url)),
-      m_platform(platform_name()) {}
+      m_platform(platform_name()), m_sign_in_base(default_api_url()) {}
 
 Account::~Account() {
     // A running sign-in sees the cancellation and ends without touching this object.
@@ -236,7 +236,7 @@ QCoro::Task<> Account::sign_in() {
         set_state(std::move(failed));
     };
 
-    const std::string base = default_api_url();
+    const std::string base = m_sign_in_base;
     CallOptions start_options;
     start_options.body = object_of("deviceName", device_name(m_platform));
     start_options.cancel = cancel;
@@ -297,7 +297,7 @@ QCoro::Task<> Account::sign_in() {
 
 QCoro::Task<Outcome<Json>> Account::poll_until_done(std::shared_ptr<http::CancelToken> cancel, Json start) {
     QPointer<Account> self(this);
-    const std::string base = default_api_url();
+    const std::string base = m_sign_in_base;
     const std::string device_code = start["deviceCode"].get<std::string>();
     const auto interval = seconds_field(start, "intervalSeconds");
     const auto deadline = m_clock.now() + seconds_field(start, "expiresInSeconds");
@@ -306,7 +306,8 @@ QCoro::Task<Outcome<Json>> Account::poll_until_done(std::shared_ptr<http::Cancel
 
     while (clock.now() < deadline && !cancel->cancelled()) {
         co_await CancellableWait(clock, interval, cancel);
-        if (!self || cancel->cancelled())
+        // A poll that would start after the deadline is not sent.
+        if (!self || cancel->cancelled() || clock.now() >= deadline)
             break;
         CallOptions options;
         options.body = object_of("deviceCode", device_code);

@@ -89,6 +89,11 @@ public:
     // The platform named in the device name (default: platform_name()).
     void set_platform(std::string platform) { m_platform = std::move(platform); }
 
+    // The server that device sign-in talks to and stores as the credentials' apiUrl: the build's
+    // default API address unless set otherwise (tests point it at their own server).
+    void set_sign_in_base(std::string base) { m_sign_in_base = std::move(base); }
+    const std::string& sign_in_base() const { return m_sign_in_base; }
+
     const SignInState& sign_in_state() const { return m_state; }
 
     // Device sign-in against the default API server: start, show the code (state waiting), open
@@ -127,6 +132,7 @@ private:
     DataCache* m_cache = nullptr;
     EventBus* m_bus = nullptr;
     std::string m_platform;
+    std::string m_sign_in_base;
     SignInState m_state;
     std::shared_ptr<http::CancelToken> m_current;
 };
