@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace wisp::ipc {
@@ -196,6 +197,45 @@ TEST_F(Socket, BrokenAndSplitFramesAreHandled) {
     ASSERT_GT(whole.size(), 4u);
     EXPECT_TRUE(protocol::decode_response(whole.substr(4))->ok());
     EXPECT_EQ(handled, 1);
+}
+
+// The socket file and its directory keep other users out; should they ever be opened up, the
+// server still answers no one but its own user.
+TEST_F(Socket, AnotherUserIsNotAnswered) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    std::atomic<int> handled = 0;
+    Server server([&](const Request&) {
+        ++handled;
+        return Response::null();
+    });
+    ASSERT_TRUE(server.listen(m_path).ok());
+    ASSERT_EQ(::chmod(m_dir.path().toLocal8Bit().constData(), 0777), 0);
+    ASSERT_EQ(::chmod(m_path.c_str(), 0777), 0);
+
+    // Everything the child needs is prepared before fork(): it only makes system calls.
+    const std::string request = protocol::frame(protocol::encode_request(Request{"x", Json::object(), {}, {}, ""}));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", m_path.c_str());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(10);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+            ::_exit(11);
+        (void)!::write(fd, request.data(), request.size());
+        char buffer[64];
+        ::_exit(::read(fd, buffer, sizeof(buffer)) > 0 ? 12 : 0); // 0: closed without an answer
+    }
+    ASSERT_GT(child, 0);
+    int status = -1;
+    while (::waitpid(child, &status, WNOHANG) == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(handled, 0);
 }
 
 TEST(RuntimeDir, IsPrivateToTheUser) {
