@@ -212,4 +212,29 @@ std::optional<std::string> Args::field_string_or_null(const Json& record, const 
     return v->get<std::string>();
 }
 
+std::vector<std::string> Args::field_strings(const Json& record, const std::string& what, const char* key) {
+    std::vector<std::string> out;
+    if (m_failed)
+        return out;
+    const Json* v = find(record, key);
+    const std::string name = what + "." + key;
+    if (!v || v->is_null()) {
+        reject_missing(name);
+        return out;
+    }
+    if (!v->is_array()) {
+        reject_invalid(name, "an array of strings");
+        return out;
+    }
+    out.reserve(v->size());
+    for (const auto& item : *v) {
+        if (!item.is_string()) {
+            reject_invalid(name, "an array of strings");
+            return {};
+        }
+        out.push_back(item.get<std::string>());
+    }
+    return out;
+}
+
 } // namespace wisp::bridge

@@ -41,6 +41,7 @@ public:
     std::string field_string(const Json& record, const std::string& what, const char* key);
     std::optional<std::string> field_string_or_null(const Json& record, const std::string& what,
                                                     const char* key);
+    std::vector<std::string> field_strings(const Json& record, const std::string& what, const char* key);
 
     bool ok() const { return !m_failed; }
     Response rejection() const { return Response::rejected(m_message); }

@@ -1,7 +1,331 @@
+// The store's commands: each reads its arguments, opens its own connection, runs one store
+// operation and closes the connection before it answers.
+#include "bridge/args.h"
 #include "bridge/dispatcher.h"
+#include "store/cache.h"
+#include "store/commits.h"
+#include "store/now_iso.h"
+#include "store/outbox.h"
+#include "store/proof_files.h"
+#include "store/queue.h"
+#include "store/settings.h"
+#include "store/text.h"
 
 namespace wisp::bridge {
 
-void register_store_commands(Dispatcher&) {}
+namespace {
+
+Json json_of(const OptionalText& v) {
+    return v ? Json(*v) : Json(nullptr);
+}
+template <typename T> Json json_of(const T& v) {
+    return Json(v);
+}
+
+Response answer(const Status& status) {
+    return status ? Response::null() : Response::error(status.error());
+}
+
+template <typename T> Response answer(const Result<T>& result) {
+    return result ? Response::value(json_of(*result)) : Response::error(result.error());
+}
+
+// Runs `work` on a fresh connection; a database that cannot be opened answers its error.
+template <typename Work> Response with_db(Work&& work) {
+    auto db = queue::open();
+    if (!db)
+        return Response::error(db.error());
+    return work(*db);
+}
+
+RemoteEntry read_remote(Args& a, const Json& record, const std::string& what) {
+    RemoteEntry e;
+    e.server_id = a.field_string(record, what, "serverId");
+    e.client_log_id = a.field_string(record, what, "clientLogId");
+    e.raw_text = a.field_string(record, what, "rawText");
+    e.source = a.field_string(record, what, "source");
+    e.github_pr_url = a.field_string_or_null(record, what, "githubPrUrl");
+    e.created_at = a.field_string(record, what, "createdAt");
+    return e;
+}
+
+NewCommit read_new_commit(Args& a, const Json& record) {
+    NewCommit c;
+    c.id = a.field_string(record, "commit", "id");
+    c.summary = a.field_string(record, "commit", "summary");
+    c.commit_type = a.field_string(record, "commit", "commitType");
+    c.domain = a.field_string_or_null(record, "commit", "domain");
+    c.client_log_ids = a.field_strings(record, "commit", "clientLogIds");
+    return c;
+}
+
+NewProof read_new_proof(Args& a, const Json& record, const std::string& what) {
+    NewProof p;
+    p.id = a.field_string(record, what, "id");
+    p.kind = a.field_string(record, what, "kind");
+    p.url = a.field_string_or_null(record, what, "url");
+    p.file_path = a.field_string_or_null(record, what, "filePath");
+    p.file_name = a.field_string_or_null(record, what, "fileName");
+    return p;
+}
+
+// A header's value when it is present, not empty and only visible ASCII or tabs; else "".
+std::string plain_header(const Request& r, const char* name) {
+    auto it = r.headers.find(name);
+    if (it == r.headers.end())
+        return {};
+    for (unsigned char c : it->second) {
+        if (c != '\t' && (c < 0x20 || c > 0x7E))
+            return {};
+    }
+    return it->second;
+}
+
+void add_queue_commands(Dispatcher& d) {
+    d.add("stage_micro_log", [](const Request& r) {
+        Args a(r);
+        auto id = a.string("clientLogId");
+        auto text = a.string("rawText");
+        auto link = a.string_or_null("githubPrUrl");
+        if (!a.ok())
+            return a.rejection();
+        const auto now = now_iso();
+        return with_db([&](db::Connection& db) { return answer(queue::stage(db, id, text, link, now)); });
+    });
+    d.add("queue_list_staged", [](const Request&) {
+        return with_db([](db::Connection& db) { return answer(queue::list_staged(db)); });
+    });
+    d.add("queue_list_pending", [](const Request& r) {
+        Args a(r);
+        auto limit = a.count("limit");
+        if (!a.ok())
+            return a.rejection();
+        return answer(queue::list_pending_logs(limit));
+    });
+    d.add("queue_pending_count", [](const Request&) {
+        return with_db([](db::Connection& db) { return answer(queue::waiting_count(db)); });
+    });
+    d.add("queue_edit", [](const Request& r) {
+        Args a(r);
+        auto id = a.string("clientLogId");
+        auto text = a.string("rawText");
+        auto link = a.string_or_null("githubPrUrl");
+        if (!a.ok())
+            return a.rejection();
+        const auto now = now_iso();
+        return with_db([&](db::Connection& db) { return answer(queue::edit(db, id, text, link, now)); });
+    });
+    d.add("queue_delete", [](const Request& r) {
+        Args a(r);
+        auto id = a.string("clientLogId");
+        if (!a.ok())
+            return a.rejection();
+        const auto now = now_iso();
+        return with_db([&](db::Connection& db) { return answer(queue::delete_entry(db, id, now)); });
+    });
+    d.add("queue_mark_synced", [](const Request& r) {
+        Args a(r);
+        auto ids = a.strings("clientLogIds");
+        if (!a.ok())
+            return a.rejection();
+        const auto now = now_iso();
+        return with_db([&](db::Connection& db) { return answer(queue::mark_synced(db, ids, now)); });
+    });
+    d.add("queue_server_id", [](const Request& r) {
+        Args a(r);
+        auto id = a.string("clientLogId");
+        if (!a.ok())
+            return a.rejection();
+        return with_db([&](db::Connection& db) { return answer(queue::server_id_of(db, id)); });
+    });
+    d.add("queue_set_server_id", [](const Request& r) {
+        Args a(r);
+        auto id = a.string("clientLogId");
+        auto server_id = a.string("serverId");
+        if (!a.ok())
+            return a.rejection();
+        return with_db([&](db::Connection& db) { return answer(queue::set_server_id(db, id, server_id)); });
+    });
+    d.add("queue_reconcile", [](const Request& r) {
+        Args a(r);
+        auto records = a.objects("remote");
+        std::vector<RemoteEntry> remote;
+        remote.reserve(records.size());
+        for (std::size_t i = 0; i < records.size(); ++i)
+            remote.push_back(read_remote(a, records[i], "remote[" + std::to_string(i) + "]"));
+        if (!a.ok())
+            return a.rejection();
+        const auto now = now_iso();
+        return with_db([&](db::Connection& db) { return answer(queue::reconcile(db, remote, now)); });
+    });
+}
+
+void add_outbox_commands(Dispatcher& d) {
+    d.add("outbox_list", [](const Request&) {
+        return with_db([](db::Connection& db) { return answer(outbox::list(db)); });
+    });
+    d.add("outbox_done", [](const Request& r) {
+        Args a(r);
+        auto id = a.integer("id");
+        if (!a.ok())
+            return a.rejection();
+        return with_db([&](db::Connection& db) { return answer(outbox::done(db, id)); });
+    });
+    d.add("outbox_fail", [](const Request& r) {
+        Args a(r);
+        auto id = a.integer("id");
+        auto error = a.string("error");
+        if (!a.ok())
+            return a.rejection();
+        return with_db([&](db::Connection& db) { return answer(outbox::fail(db, id, error)); });
+    });
+}
+
+void add_commit_commands(Dispatcher& d) {
+    d.add("commit_create_local", [](const Request& r) {
+        Args a(r);
+        auto commit = read_new_commit(a, a.object("commit"));
+        auto records = a.objects("proofs");
+        std::vector<NewProof> proofs;
+        proofs.reserve(records.size());
+        for (std::size_t i = 0; i < records.size(); ++i)
+            proofs.push_back(read_new_proof(a, records[i], "proofs[" + std::to_string(i) + "]"));
+        if (!a.ok())
+            return a.rejection();
+        const auto now = now_iso();
+        return with_db([&](db::Connection& db) { return answer(commits::create(db, commit, proofs, now)); });
+    });
+    d.add("commit_list_pending", [](const Request&) {
+        return with_db([](db::Connection& db) { return answer(commits::list_pending(db)); });
+    });
+    d.add("commit_recent", [](const Request& r) {
+        Args a(r);
+        auto limit = a.count("limit");
+        if (!a.ok())
+            return a.rejection();
+        return with_db([&](db::Connection& db) { return answer(commits::recent(db, limit)); });
+    });
+    d.add("commit_mark_synced", [](const Request& r) {
+        Args a(r);
+        auto id = a.string("id");
+        auto short_hash = a.string("shortHash");
+        if (!a.ok())
+            return a.rejection();
+        return with_db([&](db::Connection& db) {
+            auto pending = commits::list_pending(db);
+            if (!pending)
+                return Response::error(pending.error());
+            // The server holds the files now; the stored copies are no longer needed.
+            const auto folder = proof_files::proofs_dir_path();
+            for (const auto& commit : *pending) {
+                if (commit.id != id)
+                    continue;
+                for (const auto& proof : commit.proofs) {
+                    if (proof.file_path)
+                        proof_files::remove_in(folder, *proof.file_path);
+                }
+            }
+            return answer(commits::mark_synced(db, id, short_hash));
+        });
+    });
+    d.add("commit_mark_failed", [](const Request& r) {
+        Args a(r);
+        auto id = a.string("id");
+        auto error = a.string("error");
+        if (!a.ok())
+            return a.rejection();
+        return with_db([&](db::Connection& db) { return answer(commits::mark_failed(db, id, error)); });
+    });
+    d.add("commit_set_proof_artifact", [](const Request& r) {
+        Args a(r);
+        auto proof_id = a.string("proofId");
+        auto artifact_id = a.string("artifactId");
+        if (!a.ok())
+            return a.rejection();
+        return with_db([&](db::Connection& db) {
+            return answer(commits::set_proof_artifact(db, proof_id, artifact_id));
+        });
+    });
+}
+
+void add_settings_and_cache_commands(Dispatcher& d) {
+    d.add("settings_get", [](const Request& r) {
+        Args a(r);
+        auto key = a.string("key");
+        if (!a.ok())
+            return a.rejection();
+        return with_db([&](db::Connection& db) { return answer(settings::get(db, key)); });
+    });
+    d.add("settings_set", [](const Request& r) {
+        Args a(r);
+        auto key = a.string("key");
+        auto value = a.string("value");
+        if (!a.ok())
+            return a.rejection();
+        const auto now = now_iso();
+        return with_db([&](db::Connection& db) { return answer(settings::set(db, key, value, now)); });
+    });
+    d.add("cache_get", [](const Request& r) {
+        Args a(r);
+        auto key = a.string("key");
+        if (!a.ok())
+            return a.rejection();
+        return with_db([&](db::Connection& db) { return answer(cache::get(db, key)); });
+    });
+    d.add("cache_set", [](const Request& r) {
+        Args a(r);
+        auto key = a.string("key");
+        auto json = a.string("json");
+        if (!a.ok())
+            return a.rejection();
+        const auto now = now_iso();
+        return with_db([&](db::Connection& db) { return answer(cache::set(db, key, json, now)); });
+    });
+}
+
+void add_proof_file_commands(Dispatcher& d) {
+    d.add("proof_file_store", [](const Request& r) {
+        if (!r.body)
+            return Response::error(proof_files::kExpectedBytes);
+        const std::string name =
+            text::utf8_lossy(proof_files::percent_decode(plain_header(r, "x-file-name")));
+        const std::string unique = plain_header(r, "x-unique");
+        auto folder = proof_files::proofs_dir();
+        if (!folder)
+            return Response::error(folder.error());
+        return answer(proof_files::store_in(*folder, unique, name, *r.body));
+    });
+    d.add("proof_file_read", [](const Request& r) {
+        Args a(r);
+        auto path = a.string("path");
+        if (!a.ok())
+            return a.rejection();
+        auto folder = proof_files::proofs_dir();
+        if (!folder)
+            return Response::error(folder.error());
+        auto bytes = proof_files::read_in(*folder, path);
+        if (!bytes)
+            return Response::error(bytes.error());
+        return Response::bytes(std::move(*bytes));
+    });
+    d.add("proof_file_remove", [](const Request& r) {
+        Args a(r);
+        auto path = a.string("path");
+        if (!a.ok())
+            return a.rejection();
+        proof_files::remove_in(proof_files::proofs_dir_path(), path);
+        return Response::null();
+    });
+}
+
+} // namespace
+
+void register_store_commands(Dispatcher& d) {
+    add_queue_commands(d);
+    add_outbox_commands(d);
+    add_commit_commands(d);
+    add_settings_and_cache_commands(d);
+    add_proof_file_commands(d);
+}
 
 } // namespace wisp::bridge

@@ -1,0 +1,52 @@
+#include "store/outbox.h"
+
+namespace wisp::outbox {
+
+Result<std::vector<OutboxItem>> list(db::Connection& db) {
+    auto st = db.prepare("SELECT id, op, client_log_id, payload, attempts FROM local_outbox ORDER BY id ASC");
+    if (!st)
+        return st.take_error();
+    std::vector<OutboxItem> out;
+    for (;;) {
+        auto row = st->step();
+        if (!row)
+            return row.take_error();
+        if (!*row)
+            return out;
+        out.push_back({st->integer(0), st->text(1), st->text(2), st->text(3), st->integer(4)});
+    }
+}
+
+Status done(db::Connection& db, std::int64_t id) {
+    auto tx = db::Transaction::begin(db, db::Transaction::Mode::Immediate);
+    if (!tx)
+        return tx.take_error();
+
+    // A row that cannot be read counts as gone: there is nothing more to confirm.
+    std::optional<std::pair<std::string, std::string>> row_read;
+    if (auto st = db.prepare("SELECT op, client_log_id FROM local_outbox WHERE id = ?1")) {
+        st->bind(1, id);
+        if (auto row = st->step(); row && *row)
+            row_read.emplace(st->text(0), st->text(1));
+    }
+
+    auto removed = db.execute("DELETE FROM local_outbox WHERE id = ?1", id);
+    if (!removed)
+        return removed.take_error();
+    if (row_read && row_read->first == "delete") {
+        auto confirmed = db.execute("DELETE FROM local_queue WHERE client_log_id = ?1", row_read->second);
+        if (!confirmed)
+            return confirmed.take_error();
+    }
+    return tx->commit();
+}
+
+Status fail(db::Connection& db, std::int64_t id, const std::string& error) {
+    auto updated = db.execute(
+        "UPDATE local_outbox SET attempts = attempts + 1, last_error = ?1 WHERE id = ?2", error, id);
+    if (!updated)
+        return updated.take_error();
+    return {};
+}
+
+} // namespace wisp::outbox

@@ -1,0 +1,180 @@
+#include "store/proof_files.h"
+
+#include "store/home.h"
+#include "store/text.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+namespace wisp::proof_files {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Error os_error(int code) {
+    return fail(std::system_category().message(code));
+}
+
+bool ascii_alnum(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Compared component by component, so that "proofs-evil" is not inside "proofs".
+bool lies_inside(const fs::path& resolved, const fs::path& folder) {
+    auto p = resolved.begin();
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+        if (p == resolved.end() || *p != *f)
+            return false;
+    }
+    return true;
+}
+
+// The canonical absolute form, through symbolic links and "..", with the system's own error.
+Result<fs::path> resolve(const fs::path& p) {
+    char* resolved = ::realpath(p.c_str(), nullptr);
+    if (!resolved)
+        return os_error(errno);
+    fs::path out(resolved);
+    std::free(resolved);
+    return out;
+}
+
+// Both resolved, or the first failure.
+Result<fs::path> resolve_inside(const fs::path& folder, const std::string& path) {
+    auto file = resolve(path);
+    if (!file)
+        return file;
+    auto dir = resolve(folder);
+    if (!dir)
+        return dir;
+    if (!lies_inside(*file, *dir))
+        return fail(kOutsideFolder);
+    return file;
+}
+
+} // namespace
+
+fs::path proofs_dir_path() {
+    return wisp_home_dir() / "proofs";
+}
+
+Result<fs::path> proofs_dir() {
+    fs::path dir = proofs_dir_path();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec)
+        return fail(ec.message());
+    return dir;
+}
+
+std::string safe_name(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    text::for_each_code_point(name, [&](char32_t c) {
+        out += ascii_alnum(c) || c == '-' || c == '.' ? static_cast<char>(c) : '_';
+    });
+    const auto first = out.find_first_not_of('.');
+    out.erase(0, first == std::string::npos ? out.size() : first);
+    return out.empty() ? "file" : out;
+}
+
+std::string safe_unique(std::string_view token) {
+    std::string out;
+    out.reserve(token.size());
+    text::for_each_code_point(token, [&](char32_t c) {
+        out += ascii_alnum(c) || c == '-' || c == '_' ? static_cast<char>(c) : '_';
+    });
+    return out;
+}
+
+std::string percent_decode(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '%' && i + 2 < value.size()) {
+            const int hi = hex_value(value[i + 1]);
+            const int lo = hex_value(value[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out += static_cast<char>(hi * 16 + lo);
+                i += 2;
+                continue;
+            }
+        }
+        out += value[i];
+    }
+    return out;
+}
+
+Result<std::string> store_in(const fs::path& folder, std::string_view unique, std::string_view name,
+                             std::string_view bytes) {
+    const fs::path target = folder / (safe_unique(unique) + "-" + safe_name(name));
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return os_error(errno);
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int code = errno;
+            ::close(fd);
+            return os_error(code);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && errno != EINTR)
+        return os_error(errno);
+    return text::utf8_lossy(target.native());
+}
+
+Result<std::string> read_in(const fs::path& folder, const std::string& path) {
+    auto file = resolve_inside(folder, path);
+    if (!file)
+        return file.take_error();
+    const int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return os_error(errno);
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int code = errno;
+            ::close(fd);
+            return os_error(code);
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+void remove_in(const fs::path& folder, const std::string& path) {
+    auto file = resolve_inside(folder, path);
+    if (!file)
+        return;
+    // unlink, not remove: a folder that resolves inside is left alone.
+    (void)::unlink(file->c_str());
+}
+
+} // namespace wisp::proof_files

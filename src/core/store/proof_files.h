@@ -1,0 +1,39 @@
+#pragma once
+
+#include "common/result.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// Stored copies of the files attached as proofs, in the folder "proofs" of the home directory.
+// Reading and removing never reach outside that folder.
+namespace wisp::proof_files {
+
+// home/proofs, created with its parents; a failure to create it is reported.
+Result<std::filesystem::path> proofs_dir();
+// home/proofs, not created.
+std::filesystem::path proofs_dir_path();
+
+// A file name safe to store: every character other than an ASCII letter, digit, "-" or "." becomes
+// "_", leading dots go, and nothing left gives "file". `name` is read as UTF-8 (invalid bytes count
+// as one character each sequence).
+std::string safe_name(std::string_view name);
+// The caller's unique token made safe for a file name: anything but ASCII letters, digits, "-"
+// and "_" becomes "_" (a UUID is unchanged), so the copy always lands in the folder itself.
+std::string safe_unique(std::string_view token);
+// "%XY" with two hex digits becomes that byte; everything else stays as it is.
+std::string percent_decode(std::string_view value);
+
+// Writes `bytes` to folder/(unique-safe_name), replacing a file of that name, and answers its path.
+Result<std::string> store_in(const std::filesystem::path& folder, std::string_view unique,
+                             std::string_view name, std::string_view bytes);
+// The bytes of a file that lies inside the folder once symbolic links and ".." are resolved.
+Result<std::string> read_in(const std::filesystem::path& folder, const std::string& path);
+// Deletes a file that lies inside the folder; anything else, and any failure, is ignored.
+void remove_in(const std::filesystem::path& folder, const std::string& path);
+
+inline constexpr const char* kExpectedBytes = "Expected the file bytes.";
+inline constexpr const char* kOutsideFolder = "That file is outside the Wisp proofs folder.";
+
+} // namespace wisp::proof_files

@@ -1,0 +1,292 @@
+#include "store/queue.h"
+
+#include "store/home.h"
+#include "store/schema.h"
+#include "store/text.h"
+
+#include <chrono>
+#include <cmath>
+#include <unordered_set>
+
+namespace wisp::queue {
+
+namespace {
+
+// The synced value of an entry that is still staged (not deleted, not in a commit).
+Result<std::optional<std::int64_t>> staged_synced(db::Connection& db, const std::string& client_log_id) {
+    auto st = db.prepare("SELECT synced FROM local_queue WHERE client_log_id = ?1 AND deleted = 0 AND "
+                         "commit_local_id IS NULL");
+    if (!st)
+        return st.take_error();
+    st->bind(1, client_log_id);
+    auto row = st->step();
+    if (!row)
+        return row.take_error();
+    if (!*row)
+        return std::optional<std::int64_t>();
+    return std::optional<std::int64_t>(st->integer(0));
+}
+
+} // namespace
+
+Result<db::Connection> open() {
+    const auto path = wisp_home_dir() / "queue.sqlite";
+    auto db = db::Connection::open(path.string());
+    if (!db)
+        return db.take_error();
+    if (auto ready = schema::init(*db); !ready)
+        return ready.take_error();
+    return db;
+}
+
+Result<OverlayCaptureResult> stage(db::Connection& db, const std::string& client_log_id,
+                                   const std::string& raw_text, const OptionalText& github_pr_url,
+                                   const std::string& now) {
+    const auto started = std::chrono::steady_clock::now();
+    OverlayCaptureResult result;
+    result.client_log_id = client_log_id;
+    result.raw_text = text::trim(raw_text);
+    auto inserted = db.execute("INSERT OR IGNORE INTO local_queue (client_log_id, raw_text, source, "
+                               "artifact_id, github_pr_url, created_at, synced) "
+                               "VALUES (?1, ?2, 'desktop', NULL, ?3, ?4, 0)",
+                               client_log_id, result.raw_text, github_pr_url, now);
+    if (!inserted)
+        return inserted.take_error();
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
+    result.latency_ms = std::round(elapsed.count() * 100.0) / 100.0;
+
+    auto waiting = waiting_count(db);
+    if (!waiting)
+        return waiting.take_error();
+    result.total_pending_count = *waiting;
+    result.flushed_to_cloud = false;
+    return result;
+}
+
+Result<std::vector<LocalEntry>> list_staged(db::Connection& db) {
+    auto st = db.prepare("SELECT client_log_id, raw_text, source, github_pr_url, created_at, synced "
+                         "FROM local_queue WHERE deleted = 0 AND commit_local_id IS NULL ORDER BY id ASC");
+    if (!st)
+        return st.take_error();
+    std::vector<LocalEntry> out;
+    for (;;) {
+        auto row = st->step();
+        if (!row)
+            return row.take_error();
+        if (!*row)
+            return out;
+        out.push_back(
+            {st->text(0), st->text(1), st->text(2), st->text_or_null(3), st->text(4), st->integer(5) == 1});
+    }
+}
+
+Result<std::vector<PendingLog>> list_pending(db::Connection& db, std::int64_t limit) {
+    auto st = db.prepare("SELECT client_log_id, raw_text, source, github_pr_url, created_at "
+                         "FROM local_queue WHERE synced = 0 AND deleted = 0 ORDER BY id ASC LIMIT ?1");
+    if (!st)
+        return st.take_error();
+    st->bind(1, limit);
+    std::vector<PendingLog> out;
+    for (;;) {
+        auto row = st->step();
+        if (!row)
+            return row.take_error();
+        if (!*row)
+            return out;
+        out.push_back({st->text(0), st->text(1), st->text(2), st->text_or_null(3), st->text(4)});
+    }
+}
+
+Result<std::vector<PendingLog>> list_pending_logs(std::int64_t limit) {
+    auto db = open();
+    if (!db)
+        return db.take_error();
+    return list_pending(*db, limit);
+}
+
+Result<std::int64_t> count(db::Connection& db, const char* sql) {
+    auto st = db.prepare(sql);
+    if (!st)
+        return st.take_error();
+    auto row = st->step();
+    if (!row)
+        return row.take_error();
+    if (!*row)
+        return std::int64_t{0};
+    const std::int64_t n = st->integer(0);
+    return n < 0 ? 0 : n;
+}
+
+Result<std::int64_t> waiting_count(db::Connection& db) {
+    std::int64_t total = 0;
+    for (const char* sql :
+         {"SELECT COUNT(*) FROM local_queue WHERE synced = 0", "SELECT COUNT(*) FROM local_outbox",
+          "SELECT COUNT(*) FROM local_commits WHERE status = 'pending'"}) {
+        auto n = count(db, sql);
+        if (!n)
+            return n.take_error();
+        total += *n;
+    }
+    return total;
+}
+
+Status edit(db::Connection& db, const std::string& client_log_id, const std::string& raw_text,
+            const OptionalText& github_pr_url, const std::string& now) {
+    const std::string trimmed = text::trim(raw_text);
+    if (trimmed.empty())
+        return fail(kEmptyEntry);
+
+    // Read and write in one go: a write lock taken up front cannot be lost to another writer
+    // between the read and the write.
+    auto tx = db::Transaction::begin(db, db::Transaction::Mode::Immediate);
+    if (!tx)
+        return tx.take_error();
+    auto synced = staged_synced(db, client_log_id);
+    if (!synced)
+        return synced.take_error();
+    if (!*synced)
+        return fail(kNoLongerStaged);
+
+    auto updated = db.execute(
+        "UPDATE local_queue SET raw_text = ?1, github_pr_url = ?2, updated_at = ?3 WHERE client_log_id = ?4",
+        trimmed, github_pr_url, now, client_log_id);
+    if (!updated)
+        return updated.take_error();
+
+    if (**synced == 1) {
+        auto dropped =
+            db.execute("DELETE FROM local_outbox WHERE op = 'update' AND client_log_id = ?1", client_log_id);
+        if (!dropped)
+            return dropped.take_error();
+        Json payload = Json::object();
+        payload["githubPrUrl"] = github_pr_url ? Json(*github_pr_url) : Json(nullptr);
+        payload["rawText"] = trimmed;
+        auto queued =
+            db.execute("INSERT INTO local_outbox (op, client_log_id, payload, created_at) "
+                       "VALUES ('update', ?1, ?2, ?3)",
+                       client_log_id, payload.dump(-1, ' ', false, Json::error_handler_t::replace), now);
+        if (!queued)
+            return queued.take_error();
+    }
+    return tx->commit();
+}
+
+Status delete_entry(db::Connection& db, const std::string& client_log_id, const std::string& now) {
+    auto tx = db::Transaction::begin(db, db::Transaction::Mode::Immediate);
+    if (!tx)
+        return tx.take_error();
+    auto synced = staged_synced(db, client_log_id);
+    if (!synced)
+        return synced.take_error();
+    if (!*synced)
+        return fail(kNoLongerStaged);
+
+    if (**synced != 0) {
+        // The row stays, hidden, until the server confirms the deletion.
+        auto hidden =
+            db.execute("UPDATE local_queue SET deleted = 1 WHERE client_log_id = ?1", client_log_id);
+        if (!hidden)
+            return hidden.take_error();
+        auto dropped = db.execute("DELETE FROM local_outbox WHERE client_log_id = ?1", client_log_id);
+        if (!dropped)
+            return dropped.take_error();
+        auto queued = db.execute("INSERT INTO local_outbox (op, client_log_id, payload, created_at) "
+                                 "VALUES ('delete', ?1, '{}', ?2)",
+                                 client_log_id, now);
+        if (!queued)
+            return queued.take_error();
+    } else {
+        auto removed = db.execute("DELETE FROM local_queue WHERE client_log_id = ?1", client_log_id);
+        if (!removed)
+            return removed.take_error();
+    }
+    return tx->commit();
+}
+
+Result<std::int64_t> mark_synced(db::Connection& db, const std::vector<std::string>& client_log_ids,
+                                 const std::string& now) {
+    auto st = db.prepare("UPDATE local_queue SET synced = 1, synced_at = ?1 WHERE client_log_id = ?2");
+    if (!st)
+        return st.take_error();
+    std::int64_t marked = 0;
+    for (const auto& id : client_log_ids) {
+        st->reset();
+        st->bind(1, now).bind(2, id);
+        auto done = st->step();
+        if (!done)
+            return done.take_error();
+        marked += db.changes();
+    }
+    return marked;
+}
+
+Result<OptionalText> server_id_of(db::Connection& db, const std::string& client_log_id) {
+    auto st = db.prepare("SELECT server_id FROM local_queue WHERE client_log_id = ?1");
+    if (!st)
+        return st.take_error();
+    st->bind(1, client_log_id);
+    auto row = st->step();
+    if (!row)
+        return row.take_error();
+    if (!*row)
+        return OptionalText();
+    return st->text_or_null(0);
+}
+
+Status set_server_id(db::Connection& db, const std::string& client_log_id, const std::string& server_id) {
+    auto updated = db.execute("UPDATE local_queue SET server_id = ?1 WHERE client_log_id = ?2", server_id,
+                              client_log_id);
+    if (!updated)
+        return updated.take_error();
+    return {};
+}
+
+Status reconcile(db::Connection& db, const std::vector<RemoteEntry>& remote, const std::string& now) {
+    auto tx = db::Transaction::begin(db);
+    if (!tx)
+        return tx.take_error();
+
+    std::unordered_set<std::string> listed;
+    for (const auto& entry : remote) {
+        listed.insert(entry.client_log_id);
+        auto known = db.execute("UPDATE local_queue SET server_id = ?1 WHERE client_log_id = ?2",
+                                entry.server_id, entry.client_log_id);
+        if (!known)
+            return known.take_error();
+        if (*known > 0)
+            continue;
+        auto added = db.execute("INSERT INTO local_queue (client_log_id, raw_text, source, github_pr_url, "
+                                "created_at, synced, synced_at, server_id) "
+                                "VALUES (?1, ?2, ?3, ?4, ?5, 1, ?6, ?7)",
+                                entry.client_log_id, entry.raw_text, entry.source, entry.github_pr_url,
+                                entry.created_at, now, entry.server_id);
+        if (!added)
+            return added.take_error();
+    }
+
+    std::vector<std::string> on_server;
+    {
+        auto st = db.prepare("SELECT client_log_id FROM local_queue "
+                             "WHERE synced = 1 AND deleted = 0 AND commit_local_id IS NULL");
+        if (!st)
+            return st.take_error();
+        for (;;) {
+            auto row = st->step();
+            if (!row)
+                return row.take_error();
+            if (!*row)
+                break;
+            on_server.push_back(st->text(0));
+        }
+    }
+    for (const auto& id : on_server) {
+        if (listed.count(id))
+            continue;
+        auto gone = db.execute("DELETE FROM local_queue WHERE client_log_id = ?1", id);
+        if (!gone)
+            return gone.take_error();
+    }
+    return tx->commit();
+}
+
+} // namespace wisp::queue

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "common/result.h"
+#include "store/db.h"
+#include "store/records.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The staging queue (table local_queue). Time stamps are passed in, made by now_iso when the
+// command starts.
+namespace wisp::queue {
+
+// A new connection to the home directory's queue.sqlite with the schema in place.
+Result<db::Connection> open();
+
+// Stores a micro log (trimmed; an existing id is left as it is) and answers the capture result.
+Result<OverlayCaptureResult> stage(db::Connection& db, const std::string& client_log_id,
+                                   const std::string& raw_text, const OptionalText& github_pr_url,
+                                   const std::string& now);
+
+// Entries neither deleted nor taken by a commit, in staging order.
+Result<std::vector<LocalEntry>> list_staged(db::Connection& db);
+// Entries not yet on the server and not deleted (commits' entries included), at most `limit`.
+Result<std::vector<PendingLog>> list_pending(db::Connection& db, std::int64_t limit);
+// list_pending on a connection of its own.
+Result<std::vector<PendingLog>> list_pending_logs(std::int64_t limit);
+
+// Runs one COUNT statement.
+Result<std::int64_t> count(db::Connection& db, const char* sql);
+// Entries not yet on the server + outbox rows + unpublished commits.
+Result<std::int64_t> waiting_count(db::Connection& db);
+
+// Changes a staged entry's text and link; for an entry the server holds, queues the change in
+// the outbox. Applied whole or not at all.
+Status edit(db::Connection& db, const std::string& client_log_id, const std::string& raw_text,
+            const OptionalText& github_pr_url, const std::string& now);
+// Removes a staged entry; one the server holds is hidden and its deletion queued in the outbox.
+// Applied whole or not at all.
+Status delete_entry(db::Connection& db, const std::string& client_log_id, const std::string& now);
+
+// Marks the entries as on the server, one statement each; answers the rows changed.
+Result<std::int64_t> mark_synced(db::Connection& db, const std::vector<std::string>& client_log_ids,
+                                 const std::string& now);
+
+Result<OptionalText> server_id_of(db::Connection& db, const std::string& client_log_id);
+Status set_server_id(db::Connection& db, const std::string& client_log_id, const std::string& server_id);
+
+// Brings the queue in line with the server's list of staged entries, in one transaction.
+Status reconcile(db::Connection& db, const std::vector<RemoteEntry>& remote, const std::string& now);
+
+inline constexpr const char* kNoLongerStaged = "That entry is no longer staged.";
+inline constexpr const char* kEmptyEntry = "An entry cannot be empty.";
+
+} // namespace wisp::queue

@@ -1,0 +1,155 @@
+#include "store/schema.h"
+
+#include <array>
+#include <optional>
+
+namespace wisp::schema {
+
+namespace {
+
+constexpr const char* kBatch = R"sql(PRAGMA journal_mode = WAL;
+PRAGMA synchronous = NORMAL;
+CREATE TABLE IF NOT EXISTS local_queue (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  client_log_id TEXT NOT NULL UNIQUE,
+  raw_text TEXT NOT NULL,
+  source TEXT NOT NULL DEFAULT 'desktop',
+  artifact_id TEXT,
+  github_pr_url TEXT,
+  created_at TEXT NOT NULL,
+  synced INTEGER NOT NULL DEFAULT 0,
+  synced_at TEXT
+);
+CREATE TABLE IF NOT EXISTS local_commits (
+  id TEXT PRIMARY KEY,
+  summary TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  status TEXT NOT NULL DEFAULT 'pending',
+  short_hash TEXT,
+  attempts INTEGER NOT NULL DEFAULT 0,
+  last_error TEXT
+);
+CREATE TABLE IF NOT EXISTS local_proofs (
+  id TEXT PRIMARY KEY,
+  commit_local_id TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  url TEXT,
+  file_path TEXT,
+  file_name TEXT,
+  artifact_id TEXT,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS local_outbox (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  op TEXT NOT NULL,
+  client_log_id TEXT NOT NULL,
+  payload TEXT NOT NULL DEFAULT '{}',
+  created_at TEXT NOT NULL,
+  attempts INTEGER NOT NULL DEFAULT 0,
+  last_error TEXT
+);
+CREATE TABLE IF NOT EXISTS cache_workspace (
+  key TEXT PRIMARY KEY,
+  json TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS local_settings (
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+)sql";
+
+struct Migration {
+    const char* table;
+    const char* column;
+    const char* statement;
+};
+
+// Columns added after the first release, in the order they must be brought in.
+constexpr std::array<Migration, 6> kMigrations{{
+    {"local_queue", "server_id", "ALTER TABLE local_queue ADD COLUMN server_id TEXT"},
+    {"local_queue", "deleted", "ALTER TABLE local_queue ADD COLUMN deleted INTEGER NOT NULL DEFAULT 0"},
+    {"local_queue", "commit_local_id", "ALTER TABLE local_queue ADD COLUMN commit_local_id TEXT"},
+    {"local_queue", "updated_at", "ALTER TABLE local_queue ADD COLUMN updated_at TEXT"},
+    {"local_commits", "commit_type",
+     "ALTER TABLE local_commits ADD COLUMN commit_type TEXT NOT NULL DEFAULT 'output'"},
+    {"local_commits", "domain", "ALTER TABLE local_commits ADD COLUMN domain TEXT"},
+}};
+
+// Steps a table_info statement (column 1 is the name) until `column` turns up, then resets it so
+// that no read stays open on the connection.
+Result<bool> column_listed(db::Statement& st, int name_column, const std::string& column) {
+    Result<bool> found = false;
+    for (;;) {
+        auto row = st.step();
+        if (!row) {
+            found = row.take_error();
+            break;
+        }
+        if (!*row)
+            break;
+        if (st.text(name_column) == column) {
+            found = true;
+            break;
+        }
+    }
+    st.reset();
+    return found;
+}
+
+// The checks run on every open, so each table's statement is prepared once and run again for
+// each of its columns; a table changed by ALTER TABLE gets a fresh one.
+class TableInfo {
+public:
+    explicit TableInfo(db::Connection& db) : m_db(db) {}
+
+    Result<bool> has(const std::string& table, const std::string& column) {
+        if (table != m_table || !m_statement) {
+            // The table names here are the store's own constants, never outside input.
+            auto st = m_db.prepare("PRAGMA table_info(" + table + ")");
+            if (!st)
+                return st.take_error();
+            m_statement.emplace(std::move(*st));
+            m_table = table;
+        }
+        return column_listed(*m_statement, 1, column);
+    }
+    void forget() { m_statement.reset(); }
+
+private:
+    db::Connection& m_db;
+    std::string m_table;
+    std::optional<db::Statement> m_statement;
+};
+
+} // namespace
+
+Result<bool> has_column(db::Connection& db, const std::string& table, const std::string& column) {
+    // A PRAGMA cannot take the table name as a bound parameter; the table-valued form of
+    // table_info can, so no name is ever spliced into the SQL.
+    auto st = db.prepare("SELECT cid, name FROM pragma_table_info(?1)");
+    if (!st)
+        return st.take_error();
+    st->bind(1, table);
+    return column_listed(*st, 1, column);
+}
+
+Status init(db::Connection& db) {
+    if (auto batch = db.exec(kBatch); !batch)
+        return batch;
+    TableInfo info(db);
+    for (const auto& m : kMigrations) {
+        auto present = info.has(m.table, m.column);
+        if (!present)
+            return present.take_error();
+        if (*present)
+            continue;
+        info.forget();
+        if (auto added = db.exec(m.statement); !added)
+            return added;
+    }
+    return {};
+}
+
+} // namespace wisp::schema

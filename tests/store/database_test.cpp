@@ -1,0 +1,187 @@
+// The home directory, opening the database, the schema and its migrations, and how the store
+// behaves next to other connections.
+#include "store/home.h"
+#include "store/queue.h"
+#include "store/schema.h"
+#include "store_fixture.h"
+
+#include <sys/stat.h>
+
+#include <thread>
+
+using namespace wisp;
+using wisp::testing::StoreTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const Json kQueueColumns = {
+    "id",     "client_log_id", "raw_text",  "source",  "artifact_id",     "github_pr_url", "created_at",
+    "synced", "synced_at",     "server_id", "deleted", "commit_local_id", "updated_at"};
+const Json kCommitColumns = {"id",       "summary",    "created_at",  "status", "short_hash",
+                             "attempts", "last_error", "commit_type", "domain"};
+
+Json column_names(const Json& table_info) {
+    Json names = Json::array();
+    for (const auto& row : table_info)
+        names.push_back(row[0]);
+    return names;
+}
+
+} // namespace
+
+class Database : public StoreTest {};
+
+TEST_F(Database, FirstCommandCreatesTheNestedHomeAndTheWholeSchema) {
+    m_home = m_root / "a" / "b" / "c";
+    setenv("WISP_HOME_DIR", m_home.c_str(), 1);
+
+    EXPECT_EQ(ok("queue_pending_count"), 0);
+
+    EXPECT_TRUE(fs::is_regular_file(m_home / "queue.sqlite"));
+    EXPECT_FALSE(fs::exists(m_home / ".wisp"));
+    EXPECT_EQ(rows("PRAGMA journal_mode"), Json::parse(R"([["wal"]])"));
+    EXPECT_EQ(rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER "
+                   "BY rowid"),
+              Json::parse(R"([["local_queue"], ["local_commits"], ["local_proofs"], ["local_outbox"],
+                              ["cache_workspace"], ["local_settings"]])"));
+    EXPECT_EQ(column_names(rows("SELECT name FROM pragma_table_info('local_queue')")), kQueueColumns);
+    EXPECT_EQ(column_names(rows("SELECT name FROM pragma_table_info('local_commits')")), kCommitColumns);
+    // Declarations as they read in the shell: type, NOT NULL, default, primary key.
+    EXPECT_EQ(rows("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('local_queue') "
+                   "WHERE name IN ('id', 'source', 'deleted', 'synced_at')"),
+              Json::parse(R"([["id", "INTEGER", 0, null, 1], ["source", "TEXT", 1, "'desktop'", 0],
+                              ["synced_at", "TEXT", 0, null, 0], ["deleted", "INTEGER", 1, "0", 0]])"));
+    EXPECT_EQ(rows("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info('local_commits') "
+                   "WHERE name = 'commit_type'"),
+              Json::parse(R"([["commit_type", "TEXT", 1, "'output'"]])"));
+    EXPECT_EQ(
+        rows("SELECT count(*) FROM sqlite_master WHERE type IN ('index', 'trigger') AND sql IS NOT NULL"),
+        Json::parse("[[0]]"));
+}
+
+TEST_F(Database, OldDatabaseGainsTheNewColumnsAndKeepsItsRows) {
+    fs::create_directories(m_home);
+    // The first release's tables, before any column was added.
+    sql(R"(
+        CREATE TABLE local_queue (id INTEGER PRIMARY KEY AUTOINCREMENT, client_log_id TEXT NOT NULL UNIQUE,
+          raw_text TEXT NOT NULL, source TEXT NOT NULL DEFAULT 'desktop', artifact_id TEXT, github_pr_url TEXT,
+          created_at TEXT NOT NULL, synced INTEGER NOT NULL DEFAULT 0, synced_at TEXT);
+        CREATE TABLE local_commits (id TEXT PRIMARY KEY, summary TEXT NOT NULL, created_at TEXT NOT NULL,
+          status TEXT NOT NULL DEFAULT 'pending', short_hash TEXT, attempts INTEGER NOT NULL DEFAULT 0,
+          last_error TEXT);
+        INSERT INTO local_queue (client_log_id, raw_text, created_at, synced)
+          VALUES ('old-1', 'first', '2024-01-01T00:00:00.000Z', 0), ('old-2', 'second', '2024-01-02T00:00:00.000Z', 1);
+        INSERT INTO local_commits (id, summary, created_at) VALUES ('c-old', 'old commit', '2024-01-03T00:00:00.000Z');
+    )");
+
+    ok("queue_list_staged");
+
+    EXPECT_EQ(column_names(rows("SELECT name FROM pragma_table_info('local_queue')")), kQueueColumns);
+    EXPECT_EQ(column_names(rows("SELECT name FROM pragma_table_info('local_commits')")), kCommitColumns);
+    EXPECT_EQ(
+        rows("SELECT client_log_id, raw_text, synced, server_id, deleted, commit_local_id, updated_at "
+             "FROM local_queue ORDER BY id"),
+        Json::parse(
+            R"([["old-1", "first", 0, null, 0, null, null], ["old-2", "second", 1, null, 0, null, null]])"));
+    EXPECT_EQ(ok("commit_list_pending")[0]["commitType"], "output");
+    EXPECT_EQ(ok("commit_list_pending")[0]["domain"], nullptr);
+
+    // Opening again finds every column in place and changes nothing.
+    const Json schema_before = rows("SELECT sql FROM sqlite_master ORDER BY name");
+    const Json data_before = rows("SELECT * FROM local_queue ORDER BY id");
+    ok("queue_list_staged");
+    EXPECT_EQ(rows("SELECT sql FROM sqlite_master ORDER BY name"), schema_before);
+    EXPECT_EQ(rows("SELECT * FROM local_queue ORDER BY id"), data_before);
+}
+
+TEST_F(Database, HasColumnComparesNamesExactly) {
+    auto db = queue::open();
+    ASSERT_TRUE(db) << db.error();
+    struct Case {
+        const char* table;
+        const char* column;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"local_queue", "deleted", true},   {"local_queue", "Deleted", false},
+        {"local_queue", "deleted ", false}, {"local_commits", "domain", true},
+        {"no_such_table", "id", false},     {"local_queue'); DROP TABLE local_queue; --", "id", false},
+    };
+    for (const auto& c : cases) {
+        auto found = schema::has_column(*db, c.table, c.column);
+        ASSERT_TRUE(found) << found.error();
+        EXPECT_EQ(*found, c.expected) << c.table << "." << c.column;
+    }
+    EXPECT_EQ(rows("SELECT count(*) FROM local_queue"), Json::parse("[[0]]"));
+}
+
+TEST_F(Database, HomeDirectoryFallsBackToDotWispInTheUserHome) {
+    const char* saved = std::getenv("HOME");
+    const std::string saved_home = saved ? saved : "";
+    setenv("HOME", m_root.c_str(), 1);
+
+    unsetenv("WISP_HOME_DIR");
+    EXPECT_EQ(wisp_home_dir(), m_root / ".wisp");
+    EXPECT_TRUE(fs::is_directory(m_root / ".wisp"));
+
+    const std::string not_utf8 = (m_root / "\xff\xfe").string();
+    setenv("WISP_HOME_DIR", not_utf8.c_str(), 1); // not valid Unicode: ignored
+    EXPECT_EQ(wisp_home_dir(), m_root / ".wisp");
+    EXPECT_FALSE(fs::exists(not_utf8));
+
+    setenv("WISP_HOME_DIR", "", 1); // set but empty: used as it is
+    EXPECT_EQ(wisp_home_dir(), fs::path());
+
+    if (saved)
+        setenv("HOME", saved_home.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
+TEST_F(Database, DatabaseThatCannotBeOpenedFailsEveryStoreCommand) {
+    write_file(m_root / "plain-file", "x");
+    setenv("WISP_HOME_DIR", (m_root / "plain-file" / "home").c_str(), 1);
+    EXPECT_EQ(error("queue_pending_count"), "unable to open database file");
+    EXPECT_EQ(error("stage_micro_log", {{"clientLogId", "a"}, {"rawText", "t"}}),
+              "unable to open database file");
+    EXPECT_EQ(error("settings_get", {{"key", "k"}}), "unable to open database file");
+}
+
+TEST_F(Database, WaitsForAnotherWriterThenFailsWithSQLitesMessage) {
+    stage("before");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db_path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    // Held for a moment only: the busy timeout waits it out.
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    stage("while-held");
+    release.join();
+    EXPECT_EQ(ok("queue_pending_count"), 2);
+
+    // Held past the 5 s timeout: the command fails with SQLite's text and changes nothing.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(error("stage_micro_log", {{"clientLogId", "locked-out"}, {"rawText", "t"}}),
+              "database is locked");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(rows("SELECT client_log_id FROM local_queue ORDER BY id"),
+              Json::parse(R"([["before"], ["while-held"]])"));
+}
+
+TEST_F(Database, WalStaysBoundedAndEveryCommitIsVisibleToOtherConnections) {
+    // Closing skips the checkpoint, so the WAL would grow with every capture if nothing folded it
+    // back; it must stay small and every row must stay readable by a fresh connection.
+    for (int i = 0; i < 300; ++i)
+        stage("id-" + std::to_string(i), "entry number " + std::to_string(i));
+    const fs::path wal = m_home / "queue.sqlite-wal";
+    const auto wal_size = fs::exists(wal) ? fs::file_size(wal) : 0;
+    EXPECT_LT(wal_size, 1024u * 1024u);
+    EXPECT_EQ(rows("SELECT count(*), max(raw_text) FROM local_queue"),
+              Json::parse(R"([[300, "entry number 99"]])"));
+    EXPECT_EQ(rows("PRAGMA integrity_check"), Json::parse(R"([["ok"]])"));
+}
