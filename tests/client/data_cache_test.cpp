@@ -14,6 +14,15 @@ using namespace std::chrono_literals;
 class ManualReads {
 public:
     explicit ManualReads(FakeClock& clock) : m_clock(clock) {}
+    // Reads a test left waiting end here, so their coroutines finish (the cache is gone by now).
+    ~ManualReads() {
+        for (auto& [who, call] : m_calls) {
+            if (!call->answer) {
+                call->answer = fail("test over");
+                call->waiter.resume();
+            }
+        }
+    }
 
     struct Call {
         std::chrono::milliseconds at;
