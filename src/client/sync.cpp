@@ -1,0 +1,305 @@
+#include "client/sync.h"
+
+#include "client/account.h"
+#include "client/api.h"
+#include "client/github_work.h"
+#include "client/publish.h"
+#include "client/sync_answers.h"
+
+#include <utility>
+#include <vector>
+
+namespace wisp::client {
+
+// Request bodies and options are built in plain functions: GCC 12 mis-compiles braced JSON
+// initialisers inside coroutine bodies.
+namespace {
+
+PathParams slug_param(const std::string& slug) { return PathParams{{"slug", slug}}; }
+
+PathParams entry_params(const std::string& slug, const std::string& server_id) {
+    return PathParams{{"slug", slug}, {"id", server_id}};
+}
+
+CallOptions keyed(const RunContext& context, std::string method = "GET") {
+    CallOptions options;
+    options.method = std::move(method);
+    options.api_key = context.credentials.api_key;
+    return options;
+}
+
+CallOptions keyed_with_body(const RunContext& context, std::string method, Json body) {
+    CallOptions options = keyed(context, std::move(method));
+    options.body = std::move(body);
+    return options;
+}
+
+Json limit_args(std::int64_t limit) {
+    Json args = Json::object();
+    args["limit"] = limit;
+    return args;
+}
+
+Json logs_body(Json logs) {
+    Json body = Json::object();
+    body["logs"] = std::move(logs);
+    return body;
+}
+
+Failure core_failure(const Error& error) { return Failure::bare(error.message); }
+
+std::string count_text(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// How one outbox item ended when nothing failed.
+enum class OutboxSettle { Sent, NotOnServer, GoneOnServer };
+
+} // namespace
+
+void RunContext::report(SyncStep::Kind kind, bool ok, std::string text) const {
+    if (progress)
+        progress(SyncStep{kind, ok, std::move(text)});
+}
+
+QCoro::Task<Outcome<std::string>> lookup_slug(RunContext& context) {
+    co_return co_await current_firm_slug(context.api, context.credentials);
+}
+
+namespace {
+
+struct StageList {
+    Json logs;
+    std::string path;
+};
+
+// The server's stage list for a fresh lookup of the firm.
+QCoro::Task<Outcome<StageList>> fetch_stage_list(RunContext& context) {
+    auto slug = co_await lookup_slug(context);
+    if (!slug)
+        co_return slug.failure();
+    const std::string path = fill_path(endpoints::kStageList.path, slug_param(*slug));
+    auto answer = co_await context.api.call(context.credentials.api_url, endpoints::kStageList,
+                                            slug_param(*slug), keyed(context));
+    if (!answer)
+        co_return answer.failure();
+    auto logs = stage_logs_of(*answer, path);
+    if (!logs)
+        co_return logs.failure();
+    co_return StageList{std::move(logs).value(), path};
+}
+
+} // namespace
+
+QCoro::Task<Outcome<std::optional<std::string>>> resolve_server_id(RunContext& context,
+                                                                   std::string client_log_id) {
+    auto held = context.core.queue_server_id(client_log_id);
+    if (!held)
+        co_return core_failure(held.take_error());
+    if (*held)
+        co_return std::move(held).value();
+
+    auto list = co_await fetch_stage_list(context);
+    if (!list)
+        co_return list.failure();
+    std::optional<std::string> found;
+    for (const auto& [client_id, server_id] : server_ids_of(list->logs)) {
+        auto recorded = context.core.queue_set_server_id(client_id, server_id);
+        if (!recorded)
+            co_return core_failure(recorded.take_error());
+        if (!found && client_id == client_log_id)
+            found = server_id;
+    }
+    co_return found;
+}
+
+namespace {
+
+QCoro::Task<Outcome<std::int64_t>> flush_entries(RunContext& context) {
+    std::int64_t flushed = 0;
+    const std::string path = fill_path(endpoints::kStageBatchSync.path, slug_param(context.slug));
+    for (int batch = 0; batch < sync_limits::kMaxBatches; ++batch) {
+        // The core's records go out unchanged: they are the server's log format too.
+        auto pending = context.core.invoke("queue_list_pending", limit_args(sync_limits::kBatchSize));
+        if (!pending)
+            co_return core_failure(pending.take_error());
+        if (!pending->is_array() || pending->empty())
+            break;
+        const std::size_t sent = pending->size();
+
+        auto answer = co_await context.api.call(
+            context.credentials.api_url, endpoints::kStageBatchSync, slug_param(context.slug),
+            keyed_with_body(context, "POST", logs_body(std::move(pending).value())));
+        if (!answer)
+            co_return answer.failure();
+        // Read the whole answer before recording anything, so a malformed one changes nothing.
+        auto parsed = batch_answer_of(*answer, path);
+        if (!parsed)
+            co_return parsed.failure();
+
+        auto marked = context.core.queue_mark_synced(parsed->synced);
+        if (!marked)
+            co_return core_failure(marked.take_error());
+        for (const auto& [client_id, server_id] : parsed->server_ids) {
+            auto recorded = context.core.queue_set_server_id(client_id, server_id);
+            if (!recorded)
+                co_return core_failure(recorded.take_error());
+        }
+
+        const std::size_t synced = parsed->synced.size();
+        flushed += static_cast<std::int64_t>(synced);
+        context.report(SyncStep::Kind::Batch, synced > 0,
+                       "Sent " + count_text(sent, "entry", "entries") + ", " + std::to_string(synced) +
+                           " synced");
+        if (synced == 0)
+            break; // the rest waits for the next run
+    }
+    co_return flushed;
+}
+
+// Sends one outbox item. A 404 answer to the update or delete itself means the server no longer
+// has the entry; a 404 from the lookup or the list read says nothing about the entry and fails
+// the item like any other failure, so the change is not dropped.
+QCoro::Task<Outcome<OutboxSettle>> send_outbox_item(RunContext& context, OutboxItem item) {
+    auto server_id = co_await resolve_server_id(context, item.client_log_id);
+    if (!server_id)
+        co_return server_id.failure();
+    if (!*server_id)
+        co_return OutboxSettle::NotOnServer;
+
+    auto slug = co_await lookup_slug(context);
+    if (!slug)
+        co_return slug.failure();
+
+    Outcome<Json> answer = Failure::bare("");
+    if (item.op == "delete") {
+        answer = co_await context.api.call(context.credentials.api_url, endpoints::kStageDelete,
+                                           entry_params(*slug, **server_id), keyed(context, "DELETE"));
+    } else {
+        auto payload = parse_json_text(item.payload);
+        if (!payload)
+            co_return payload.failure();
+        answer = co_await context.api.call(context.credentials.api_url, endpoints::kStageUpdate,
+                                           entry_params(*slug, **server_id),
+                                           keyed_with_body(context, "PATCH", std::move(payload).value()));
+    }
+    if (!answer) {
+        if (answer.failure().is_api_status(404))
+            co_return OutboxSettle::GoneOnServer;
+        co_return answer.failure();
+    }
+    co_return OutboxSettle::Sent;
+}
+
+std::string outbox_text(const OutboxItem& item, const char* what) {
+    const char* change = item.op == "delete" ? "deletion" : "edit";
+    return std::string(what) + " the " + change + " of " + item.client_log_id;
+}
+
+QCoro::Task<Outcome<void>> replay_outbox(RunContext& context) {
+    // Items written after this read wait for the next run.
+    auto items = context.core.outbox_list();
+    if (!items)
+        co_return core_failure(items.take_error());
+    for (const OutboxItem& item : *items) {
+        auto settled = co_await send_outbox_item(context, item);
+        if (!settled) {
+            const Failure failure = settled.failure();
+            // The item stays in its place with one more attempt; it holds back everything after
+            // it until it goes through.
+            (void)context.core.outbox_fail(item.id, failure.message_or(sync_messages::kSyncFailed));
+            context.report(SyncStep::Kind::Outbox, false,
+                           outbox_text(item, "Could not send") + ": " +
+                               failure.message_or(sync_messages::kSyncFailed));
+            co_return failure;
+        }
+        auto done = context.core.outbox_done(item.id);
+        if (!done)
+            co_return core_failure(done.take_error());
+        switch (*settled) {
+        case OutboxSettle::Sent:
+            context.report(SyncStep::Kind::Outbox, true, outbox_text(item, "Sent"));
+            break;
+        case OutboxSettle::NotOnServer:
+        case OutboxSettle::GoneOnServer:
+            context.report(SyncStep::Kind::Outbox, true,
+                           outbox_text(item, "Dropped") + ": the server does not have the entry");
+            break;
+        }
+    }
+    co_return Outcome<void>{};
+}
+
+QCoro::Task<Outcome<void>> reconcile(RunContext& context) {
+    auto list = co_await fetch_stage_list(context);
+    if (!list)
+        co_return list.failure();
+    auto remote = remote_entries_of(list->logs, list->path);
+    if (!remote)
+        co_return remote.failure();
+    const std::size_t listed = remote->size();
+    auto reconciled = context.core.queue_reconcile(*remote);
+    if (!reconciled)
+        co_return core_failure(reconciled.take_error());
+    context.report(SyncStep::Kind::Reconcile, true,
+                   "Reconciled with " + count_text(listed, "entry", "entries") + " on the server");
+    co_return Outcome<void>{};
+}
+
+QCoro::Task<bool> renew_github_work(CoreApi& core, ApiClient& api, StoredCredentials credentials) {
+    auto work = co_await read_github_work(core, api, std::move(credentials), kAllRepositories);
+    co_return work.ok();
+}
+
+} // namespace
+
+GithubRenewal default_github_renewal() { return &renew_github_work; }
+
+QCoro::Task<Outcome<std::int64_t>> run_sync(CoreApi& core, ApiClient& api, StoredCredentials credentials,
+                                            ProgressHook progress, GithubRenewal renew_github) {
+    RunContext context{core, api, std::move(credentials), {}, std::move(progress)};
+
+    auto slug = co_await lookup_slug(context);
+    if (!slug) {
+        context.report(SyncStep::Kind::Lookup, false,
+                       "Could not look up the current firm: " + slug.failure().message_or(sync_messages::kSyncFailed));
+        co_return slug.failure();
+    }
+    context.slug = std::move(slug).value();
+    context.report(SyncStep::Kind::Lookup, true, "Current firm: " + context.slug);
+
+    auto flushed = co_await flush_entries(context);
+    if (!flushed)
+        co_return flushed.failure();
+
+    auto replayed = co_await replay_outbox(context);
+    if (!replayed)
+        co_return replayed.failure();
+
+    auto published = co_await publish_pending(context);
+    if (!published)
+        co_return published.failure();
+
+    auto reconciled = co_await reconcile(context);
+    if (!reconciled)
+        co_return reconciled.failure();
+
+    // The stored copy serves when the read fails; only a failure without one fails the run.
+    auto workspace = co_await read_workspace(core, api, context.credentials);
+    if (!workspace) {
+        context.report(SyncStep::Kind::Workspace, false,
+                       "Could not renew the workspace: " +
+                           workspace.failure().message_or(sync_messages::kSyncFailed));
+        co_return workspace.failure();
+    }
+    context.report(SyncStep::Kind::Workspace, true, "Renewed the workspace");
+
+    GithubRenewal renewal = renew_github ? std::move(renew_github) : default_github_renewal();
+    const bool renewed = co_await renewal(core, api, context.credentials);
+    context.report(SyncStep::Kind::GithubWork, renewed,
+                   renewed ? "Renewed the GitHub work" : "Could not renew the GitHub work (ignored)");
+
+    co_return *flushed + *published;
+}
+
+} // namespace wisp::client

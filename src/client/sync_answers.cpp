@@ -1,0 +1,108 @@
+#include "client/sync_answers.h"
+
+namespace wisp::client {
+
+namespace {
+
+const Json* member(const Json& object, const char* key) {
+    if (!object.is_object())
+        return nullptr;
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+const std::string* text_member(const Json& object, const char* key) {
+    const Json* value = member(object, key);
+    return value && value->is_string() ? value->get_ptr<const std::string*>() : nullptr;
+}
+
+} // namespace
+
+Failure unexpected_answer(const std::string& path) {
+    return Failure::message("Wisp API sent an answer Wisp cannot read on " + path);
+}
+
+Outcome<Json> parse_json_text(const std::string& text) {
+    try {
+        return Json::parse(text);
+    } catch (const Json::exception& e) {
+        return Failure::message(e.what());
+    }
+}
+
+Outcome<BatchAnswer> batch_answer_of(const Json& answer, const std::string& path) {
+    const Json* synced = member(answer, "syncedClientLogIds");
+    const Json* logs = member(answer, "logs");
+    if (!synced || !synced->is_array() || !logs || !logs->is_array())
+        return unexpected_answer(path);
+
+    BatchAnswer out;
+    out.synced.reserve(synced->size());
+    for (const Json& id : *synced) {
+        if (!id.is_string())
+            return unexpected_answer(path);
+        out.synced.push_back(id.get<std::string>());
+    }
+    for (const Json& log : *logs) {
+        const std::string* client_id = text_member(log, "clientLogId");
+        const std::string* server_id = text_member(log, "id");
+        if (!client_id || !server_id)
+            continue;
+        for (const std::string& id : out.synced) {
+            if (id == *client_id) {
+                out.server_ids.emplace_back(*client_id, *server_id);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+Outcome<Json> stage_logs_of(const Json& answer, const std::string& path) {
+    const Json* logs = member(answer, "logs");
+    if (!logs || !logs->is_array())
+        return unexpected_answer(path);
+    return *logs;
+}
+
+std::vector<std::pair<std::string, std::string>> server_ids_of(const Json& logs) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const Json& log : logs) {
+        const std::string* client_id = text_member(log, "clientLogId");
+        const std::string* server_id = text_member(log, "id");
+        if (client_id && server_id)
+            out.emplace_back(*client_id, *server_id);
+    }
+    return out;
+}
+
+Outcome<std::vector<RemoteEntry>> remote_entries_of(const Json& logs, const std::string& path) {
+    std::vector<RemoteEntry> out;
+    out.reserve(logs.size());
+    for (const Json& log : logs) {
+        const std::string* id = text_member(log, "id");
+        const std::string* raw_text = text_member(log, "rawText");
+        const Json* source = member(log, "source");
+        const std::string* created_at = text_member(log, "createdAt");
+        const Json* link = member(log, "githubPrUrl");
+        if (!id || !raw_text || !created_at || (source && !source->is_null() && !source->is_string()) ||
+            (link && !link->is_null() && !link->is_string()))
+            return unexpected_answer(path);
+
+        RemoteEntry entry;
+        entry.server_id = *id;
+        const std::string* client_id = text_member(log, "clientLogId");
+        entry.client_log_id = client_id ? *client_id : "server-" + *id;
+        entry.raw_text = *raw_text;
+        // Entries made elsewhere may come without a source; the queue needs a text, and one such
+        // entry must not stop every later reconciliation.
+        entry.source = source && source->is_string() ? source->get<std::string>() : std::string();
+        if (link && link->is_string())
+            entry.github_pr_url = link->get<std::string>();
+        entry.created_at = *created_at;
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+} // namespace wisp::client

@@ -1,0 +1,185 @@
+#include "client/sync_controller.h"
+
+#include "client/account.h"
+#include "client/change_notice.h"
+
+#include <QNetworkInformation>
+#include <QPointer>
+
+#include <vector>
+
+namespace wisp::client {
+
+namespace {
+
+QCoro::Task<Result<Json>> read_waiting_count(CoreApi& core) {
+    auto count = core.queue_pending_count();
+    if (!count)
+        co_return count.take_error();
+    co_return Json(*count);
+}
+
+QCoro::Task<Result<Json>> read_credentials(CoreApi& core) {
+    auto credentials = core.credentials_load();
+    if (!credentials)
+        co_return credentials.take_error();
+    co_return *credentials ? to_json(**credentials) : Json(nullptr);
+}
+
+// What the end of a run refreshes in the main window.
+std::vector<CacheKey> settle_keys() {
+    return {cache_keys::pending_count(), cache_keys::staged(), cache_keys::workspace(), cache_keys::github_work()};
+}
+
+QStringList sync_scope() { return {QString::fromLatin1(scopes::kSync)}; }
+
+// The browser's notion of online: anything but a plain "no network".
+bool reachable(QNetworkInformation::Reachability reachability) {
+    return reachability != QNetworkInformation::Reachability::Disconnected;
+}
+
+} // namespace
+
+SyncController::SyncController(CoreApi& core, ApiClient& api, DataCache& cache, Clock& clock, QObject* parent)
+    : QObject(parent), m_core(core), m_api(api), m_cache(cache), m_clock(clock) {}
+
+SyncController::~SyncController() {
+    if (m_timer)
+        m_clock.cancel(m_timer);
+}
+
+void SyncController::set_event_bus(EventBus* bus, QString window_label) {
+    m_bus = bus;
+    m_label = std::move(window_label);
+}
+
+void SyncController::follow_system_network() {
+    if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+        return;
+    QNetworkInformation* info = QNetworkInformation::instance();
+    if (!info)
+        return;
+    set_online(reachable(info->reachability()));
+    connect(info, &QNetworkInformation::reachabilityChanged, this,
+            [this](QNetworkInformation::Reachability reachability) { set_online(reachable(reachability)); });
+}
+
+void SyncController::start() {
+    if (m_started)
+        return;
+    m_started = true;
+    CoreApi* core = &m_core;
+    m_credentials_subscription = m_cache.observe(
+        cache_keys::credentials(), [core] { return read_credentials(*core); },
+        [this](const CacheSnapshot& snapshot) { on_credentials(snapshot); });
+    m_count_subscription = m_cache.observe(
+        cache_keys::pending_count(), [core] { return read_waiting_count(*core); },
+        [this](const CacheSnapshot& snapshot) { on_count(snapshot); });
+    arm_timer();
+}
+
+void SyncController::arm_timer() {
+    m_timer = m_clock.schedule(kTimerPeriod, [this] {
+        m_timer = 0;
+        arm_timer();
+        // Whatever the count: a signed-in window also fetches the server's view once a minute.
+        request_sync();
+    });
+}
+
+void SyncController::set_online(bool online) {
+    if (online == m_online)
+        return;
+    m_online = online;
+    emit online_changed(online);
+    if (online)
+        m_cache.on_online();
+    after_change();
+}
+
+void SyncController::on_count(const CacheSnapshot& snapshot) {
+    if (!snapshot.data || !snapshot.data->is_number_integer())
+        return;
+    const std::int64_t count = snapshot.data->get<std::int64_t>();
+    if (m_count == count)
+        return;
+    m_count = count;
+    after_change();
+}
+
+void SyncController::on_credentials(const CacheSnapshot& snapshot) {
+    if (!snapshot.data)
+        return; // not read yet, or the keychain failed before anything was read
+    std::optional<StoredCredentials> credentials;
+    if (!snapshot.data->is_null()) {
+        auto parsed = credentials_from_json(*snapshot.data);
+        if (parsed)
+            credentials = std::move(parsed).value();
+    }
+    if (m_credentials_known && credentials == m_credentials)
+        return;
+    m_credentials_known = true;
+    m_credentials = std::move(credentials);
+    after_change();
+}
+
+void SyncController::after_change() {
+    if (m_count && *m_count > 0)
+        request_sync();
+}
+
+bool SyncController::request_sync() {
+    if (!m_credentials || !m_online || m_in_flight)
+        return false;
+    m_in_flight = true;
+    const std::uint64_t run = ++m_run;
+    m_status = Status::Running;
+    // A new run clears the last failure; the error phase comes back only if this one fails too.
+    m_failure.reset();
+    emit status_changed();
+    run_and_settle(run, *m_credentials);
+    return true;
+}
+
+QCoro::Task<> SyncController::run_and_settle(std::uint64_t run, StoredCredentials credentials) {
+    QPointer<SyncController> self(this);
+    auto outcome = co_await run_sync(m_core, m_api, std::move(credentials), m_progress, m_renewal);
+    if (!self)
+        co_return;
+
+    if (!outcome && outcome.failure().is_api_status(401) && m_account) {
+        co_await m_account->sign_out();
+        if (!self)
+            co_return;
+    }
+    m_in_flight = false;
+
+    // Reading the waiting count again may start the next run at once (a backlog larger than one
+    // run, or changes made meanwhile); that run then owns the status.
+    if (m_bus) {
+        co_await refresh_and_announce(m_cache, *m_bus, m_label, settle_keys(), sync_scope());
+    } else {
+        std::vector<QCoro::Task<>> reads;
+        for (CacheKey& key : settle_keys())
+            reads.push_back(m_cache.invalidate(std::move(key)));
+        for (auto& read : reads)
+            co_await read;
+    }
+    if (!self)
+        co_return;
+
+    if (run == m_run) {
+        if (outcome) {
+            m_status = Status::Succeeded;
+            m_result = *outcome;
+            m_failure.reset();
+        } else {
+            m_status = Status::Failed;
+            m_failure = outcome.failure();
+        }
+        emit status_changed();
+    }
+    emit run_settled(run, outcome.ok());
+}
+
+} // namespace wisp::client
