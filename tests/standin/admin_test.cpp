@@ -52,6 +52,28 @@ TEST_F(AdminTest, AStatusRuleAnswersWithoutApplyingTheChange) {
     EXPECT_EQ(staged(), 1u);
 }
 
+TEST_F(AdminTest, InjectedAnswersCarryTheGivenBodyOrNone) {
+    struct Case {
+        wisp::Json rule;
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {{{"status", 204}}, 204, ""},
+        {{{"status", 200}, {"body", "{\"connected\":true}"}}, 200, "{\"connected\":true}"},
+        {{{"status", 200}, {"body", "not json"}}, 200, "not json"},
+        {{{"status", 500}}, 500, "{\"error\":\"Injected fault\"}"},
+    };
+    for (const auto& c : cases) {
+        wisp::Json rule = c.rule;
+        rule.update({{"method", "DELETE"}, {"path", "/v1/firms/*/stage/*"}, {"times", 1}});
+        add_fault(rule);
+        Reply reply = del("/v1/firms/northwind/stage/log_any", m_key);
+        EXPECT_EQ(reply.status, c.status) << rule.dump();
+        EXPECT_EQ(reply.body, c.body) << rule.dump();
+    }
+}
+
 TEST_F(AdminTest, RulesMatchMethodAndPathAndTheFirstMatchFires) {
     add_fault({{"method", "GET"}, {"path", "/v1/auth/*"}, {"status", 500}, {"times", 2}});
     add_fault({{"method", "*"}, {"path", "/v1/auth/me"}, {"status", 418}});
@@ -116,6 +138,8 @@ TEST_F(AdminTest, FaultRulesAreChecked) {
         {{"method", "GET"}, {"path", "/x"}, {"times", 0}},
         {{"method", "GET"}, {"path", "/x"}, {"drop", "yes"}},
         {{"method", "GET"}, {"path", "/x"}, {"drop", true}, {"status", 500}},
+        {{"method", "GET"}, {"path", "/x"}, {"body", "{}"}},
+        {{"method", "GET"}, {"path", "/x"}, {"status", 200}, {"body", 1}},
     };
     for (const auto& rule : refused)
         EXPECT_EQ(admin("POST", "/_admin/faults", rule).status, 400) << rule.dump();

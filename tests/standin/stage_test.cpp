@@ -34,8 +34,9 @@ TEST_F(StageTest, ResendingABatchNeverDuplicatesAnEntry) {
         m_key, {{"c2", "changed"}, {"c1", "Wrote the parser"}, {"c3", "Reviewed"}, {"c1", "dup"}});
     ASSERT_EQ(again.status, 200);
     EXPECT_EQ(again.json()["syncedClientLogIds"], (wisp::Json{"c2", "c1", "c3"}));
-    for (const auto& log : again.json()["logs"]) {
-        for (const auto& earlier : first.json()["logs"]) {
+    const wisp::Json firstLogs = first.json()["logs"], againLogs = again.json()["logs"];
+    for (const auto& log : againLogs) {
+        for (const auto& earlier : firstLogs) {
             if (earlier["clientLogId"] == log["clientLogId"]) {
                 EXPECT_EQ(earlier, log);
             }

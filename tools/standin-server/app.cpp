@@ -106,6 +106,13 @@ Response App::handle(const Request& req) {
         res = error_response(503, "The server is stopping.");
     } else if (fault && fault->status) {
         res = error_response(*fault->status, "Injected fault");
+        if (fault->body)
+            res.body = *fault->body;
+        // These statuses never carry a body.
+        if (res.status == 204 || res.status == 304 || res.status < 200) {
+            res.body.clear();
+            res.contentType.clear();
+        }
     } else {
         res = dispatch(req, req.path, fault ? fault->partial : std::nullopt);
         res.drop = fault && fault->drop;

@@ -84,6 +84,14 @@ wisp::Result<FaultRule> fault_rule_from_json(const wisp::Json& json) {
             return wisp::fail("drop must be true or false.");
         rule.drop = drop->get<bool>();
     }
+    auto body = json.find("body");
+    if (body != json.end() && !body->is_null()) {
+        if (!body->is_string())
+            return wisp::fail("body must be a text.");
+        if (!rule.status)
+            return wisp::fail("body needs a status to answer with.");
+        rule.body = body->get<std::string>();
+    }
     if (rule.status && rule.drop)
         return wisp::fail("A rule answers a status or drops the connection, not both.");
     return rule;
@@ -92,6 +100,7 @@ wisp::Result<FaultRule> fault_rule_from_json(const wisp::Json& json) {
 wisp::Json to_json(const FaultRule& rule) {
     wisp::Json out{{"id", rule.id}, {"method", rule.method}, {"path", rule.pattern}};
     out["status"] = rule.status ? wisp::Json(*rule.status) : wisp::Json(nullptr);
+    out["body"] = rule.body ? wisp::Json(*rule.body) : wisp::Json(nullptr);
     out["delayMs"] = rule.delayMs;
     out["partial"] = rule.partial ? wisp::Json(*rule.partial) : wisp::Json(nullptr);
     out["drop"] = rule.drop;

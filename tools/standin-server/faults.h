@@ -17,6 +17,7 @@ struct FaultRule {
     std::string method;  // upper case, or "*"
     std::string pattern; // "*" matches any run of characters
     std::optional<int> status;
+    std::optional<std::string> body; // answered as is with `status`, instead of an error document
     std::int64_t delayMs = 0;
     std::optional<int> partial;
     bool drop = false;

@@ -52,7 +52,7 @@ struct HttpServer::Impl {
             // The change is applied; the client gets the headers and then a closed connection.
             out.set_content_provider(res.body.size() + 1, res.contentType,
                                      [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
-        } else {
+        } else if (!res.contentType.empty()) {
             out.set_content(res.body, res.contentType);
         }
         if (verbose)
