@@ -98,11 +98,13 @@ public:
     CacheSnapshot snapshot(const CacheKey& key) const;
     bool contains(const CacheKey& key) const;
 
+public slots:
     // The window gained focus / the network came back: read every observed key again, except
     // those already being read.
     void on_focus();
     void on_online();
 
+public:
     static QString key_id(const CacheKey& key) { return key.join(QLatin1Char('/')); }
 
 private:

@@ -116,6 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{u"https://fa\u00df.DE", u"https://xn--fa-hia.de/", u"xn--fa-hia.de", Link, u"https://fa\u00df.DE"},
         FindCase{u"https://0x7f.1/", u"https://127.0.0.1/", u"127.0.0.1", Link, u"https://0x7f.1/"},
         FindCase{u"https://1.2.3.256/", nullptr, nullptr, Link, nullptr},
+        FindCase{u"https://%ff.com/", nullptr, nullptr, Link, nullptr},
+        FindCase{u"https://example.com./a", u"https://example.com./a", u"example.com./a", Link,
+                 u"https://example.com./a"},
         // Long labels are cut to 45 characters and "...".
         FindCase{u"https://www.example.com/aaaaaaaaaa/bbbbbbbbbb/cccccccccc/dddddddddd?q",
                  u"https://www.example.com/aaaaaaaaaa/bbbbbbbbbb/cccccccccc/dddddddddd?q",
