@@ -117,8 +117,19 @@ Response App::handle(const Request& req) {
         res = dispatch(req, req.path, fault ? fault->partial : std::nullopt);
         res.drop = fault && fault->drop;
     }
-    m_log.add(LoggedRequest{req.method, req.path, req.query, req.body, req.header("content-type"),
-                            req.has_header("authorization"), res.status, res.drop});
+    // Only the admin controls can read the log, so without them nothing is kept.
+    if (m_admin) {
+        m_log.add(LoggedRequest{req.method,
+                                req.path,
+                                req.query,
+                                {},
+                                0,
+                                req.header("content-type"),
+                                req.has_header("authorization"),
+                                res.status,
+                                res.drop},
+                  req.body);
+    }
     return res;
 }
 

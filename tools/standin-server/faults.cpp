@@ -6,6 +6,7 @@ namespace standin {
 namespace {
 
 constexpr std::size_t kLoggedBodyLimit = 64 * 1024;
+constexpr std::size_t kLogLimit = 10000;
 
 bool is_text_body(const std::string& contentType) {
     return contentType.find("octet-stream") == std::string::npos;
@@ -147,8 +148,13 @@ std::optional<FaultRule> FaultTable::take(const std::string& method, const std::
     return std::nullopt;
 }
 
-void RequestLog::add(LoggedRequest entry) {
+void RequestLog::add(LoggedRequest entry, std::string_view body) {
+    entry.bodySize = body.size();
+    if (is_text_body(entry.contentType))
+        entry.body = std::string(body.substr(0, kLoggedBodyLimit));
     std::lock_guard lock(m_mutex);
+    if (m_entries.size() >= kLogLimit)
+        m_entries.pop_front();
     m_entries.emplace_back(m_nextSeq++, std::move(entry));
 }
 
@@ -161,14 +167,12 @@ wisp::Json RequestLog::to_json() const {
     std::lock_guard lock(m_mutex);
     wisp::Json list = wisp::Json::array();
     for (const auto& [seq, e] : m_entries) {
-        bool text = is_text_body(e.contentType);
-        std::string body = text ? e.body.substr(0, kLoggedBodyLimit) : std::string();
         list.push_back({{"seq", seq},
                         {"method", e.method},
                         {"path", e.path},
                         {"query", e.query},
-                        {"body", body},
-                        {"bodySize", e.body.size()},
+                        {"body", e.body},
+                        {"bodySize", e.bodySize},
                         {"contentType", e.contentType},
                         {"authorization", e.authorization},
                         {"status", e.status},

@@ -4,9 +4,11 @@
 #include "common/result.h"
 
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace standin {
@@ -51,22 +53,25 @@ struct LoggedRequest {
     std::string method;
     std::string path;
     std::string query;
-    std::string body;
+    std::string body; // text bodies only, cut at a limit; see bodySize
+    std::size_t bodySize = 0;
     std::string contentType;
     bool authorization = false;
     int status = 0;
     bool dropped = false;
 };
 
+// The newest requests, oldest first; the oldest entries go once the log is full.
 class RequestLog {
 public:
-    void add(LoggedRequest entry);
+    // Keeps a short copy of the body: no binary bodies, texts cut at 64 KiB.
+    void add(LoggedRequest entry, std::string_view body);
     void clear();
     wisp::Json to_json() const;
 
 private:
     mutable std::mutex m_mutex;
-    std::vector<std::pair<std::int64_t, LoggedRequest>> m_entries;
+    std::deque<std::pair<std::int64_t, LoggedRequest>> m_entries;
     std::int64_t m_nextSeq = 1;
 };
 
