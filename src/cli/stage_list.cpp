@@ -2,6 +2,7 @@
 #include "bridge/dispatcher.h"
 #include "cli/io.h"
 #include "cli/subcommand.h"
+#include "client/links.h"
 
 #include <QUuid>
 
@@ -27,12 +28,20 @@ int run_stage(const std::vector<std::string>& args) {
         std::fputs("wispctl stage: nothing to stage (usage: wispctl stage TEXT...)\n", stderr);
         return kExitRejected;
     }
+    // The first usable link moves out of the text into the entry's link, as the quick bar does.
+    const QString typed = QString::fromStdString(text);
+    Json link = nullptr;
+    std::string entry_text = QString(typed).trimmed().toStdString();
+    if (auto found = client::find_link(typed)) {
+        link = found->url.toStdString();
+        entry_text = client::text_without_link(typed, *found).toStdString();
+    }
     bridge::Request request;
     request.command = "stage_micro_log";
     request.args = Json::object();
     request.args["clientLogId"] = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-    request.args["rawText"] = text;
-    request.args["githubPrUrl"] = nullptr;
+    request.args["rawText"] = entry_text;
+    request.args["githubPrUrl"] = link;
     auto response = bridge::make_core_dispatcher().dispatch(request);
     if (!response.ok())
         return print_response(response);
@@ -83,7 +92,7 @@ int run_list(const std::vector<std::string>& args) {
     return kExitOk;
 }
 
-const Registration stage_registration{{"stage", "stage TEXT...\n      Stage a micro log; prints its id", run_stage}};
+const Registration stage_registration{{"stage", "stage TEXT...\n      Stage a micro log (its first link becomes the entry's link); prints its id", run_stage}};
 const Registration list_registration{
     {"list", "list [--json]\n      Show the staged entries (--json: the raw array)", run_list}};
 
