@@ -1,3 +1,5 @@
 #include "shell/run.h"
 
-int main() { return wisp::run(); }
+int main() {
+    return wisp::run();
+}

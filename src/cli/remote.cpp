@@ -41,7 +41,8 @@ int run_show(const std::vector<std::string>& args) {
 }
 
 const Registration toggle_registration{
-    {"toggle", "toggle quick|main\n      Show the window, or hide it when it has focus (needs the running app)",
+    {"toggle",
+     "toggle quick|main\n      Show the window, or hide it when it has focus (needs the running app)",
      run_toggle}};
 const Registration show_registration{
     {"show", "show quick|main|settings\n      Show the quick bar, the main window or its Settings page",

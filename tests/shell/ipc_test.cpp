@@ -33,8 +33,7 @@ QCoreApplication& app() {
 }
 
 // Runs a blocking client call on another thread while this one serves.
-template <typename F>
-auto while_serving(F call) {
+template <typename F> auto while_serving(F call) {
     auto result = std::async(std::launch::async, std::move(call));
     while (result.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -42,8 +41,11 @@ auto while_serving(F call) {
 }
 
 TEST(Protocol, RequestsAndResponsesSurviveTheWire) {
-    Request request{"proof_file_store", {{"ignored", true}}, std::string("a\0b\xff", 4),
-                    {{"x-file-name", "r%C3%A9sum%C3%A9.pdf"}, {"x-unique", "u1"}}, "main"};
+    Request request{"proof_file_store",
+                    {{"ignored", true}},
+                    std::string("a\0b\xff", 4),
+                    {{"x-file-name", "r%C3%A9sum%C3%A9.pdf"}, {"x-unique", "u1"}},
+                    "main"};
     auto decoded = protocol::decode_request(protocol::encode_request(request));
     ASSERT_TRUE(decoded.ok()) << decoded.error();
     EXPECT_EQ(decoded->command, request.command);
@@ -52,9 +54,9 @@ TEST(Protocol, RequestsAndResponsesSurviveTheWire) {
     EXPECT_EQ(decoded->headers, request.headers);
     EXPECT_EQ(decoded->window, "main");
 
-    const Response responses[] = {Response::value({{"quick", "Alt+Space"}, {"error", nullptr}}), Response::null(),
-                                  Response::bytes(std::string("\0\x80\xfe", 3)), Response::error("No such entry."),
-                                  Response::rejected("Unknown command")};
+    const Response responses[] = {Response::value({{"quick", "Alt+Space"}, {"error", nullptr}}),
+                                  Response::null(), Response::bytes(std::string("\0\x80\xfe", 3)),
+                                  Response::error("No such entry."), Response::rejected("Unknown command")};
     for (const Response& r : responses) {
         auto back = protocol::decode_response(protocol::encode_response(r));
         ASSERT_TRUE(back.ok()) << back.error();
@@ -65,7 +67,8 @@ TEST(Protocol, RequestsAndResponsesSurviveTheWire) {
 }
 
 TEST(Protocol, TextThatIsNotUtf8IsReplacedNotFatal) {
-    auto back = protocol::decode_response(protocol::encode_response(Response::error("cannot open /tmp/\xff\xfe")));
+    auto back =
+        protocol::decode_response(protocol::encode_response(Response::error("cannot open /tmp/\xff\xfe")));
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back->kind(), Response::Kind::Error);
     EXPECT_EQ(back->text().rfind("cannot open /tmp/", 0), 0u);
@@ -77,8 +80,8 @@ TEST(Protocol, MalformedMessagesAreRefused) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(protocol::decode_request(text).ok());
     }
-    for (const char* text : {"{}", R"({"kind":"error"})", R"({"kind":"other","text":""})",
-                             R"({"kind":"bytes","text":"%%"})"}) {
+    for (const char* text :
+         {"{}", R"({"kind":"error"})", R"({"kind":"other","text":""})", R"({"kind":"bytes","text":"%%"})"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(protocol::decode_response(text).ok());
     }
@@ -116,11 +119,15 @@ TEST_F(Socket, TheServerAnswersEachRequestWithItsHandler) {
     ASSERT_TRUE(server.listen(m_path).ok());
     EXPECT_TRUE(is_listening(m_path));
 
-    auto echoed = while_serving([&] { return send(m_path, Request{"echo", {{"n", 1}}, {}, {}, "quick"}, 5000); });
+    auto echoed = while_serving([&] {
+        return send(m_path, Request{"echo", {{"n", 1}}, {}, {}, "quick"}, 5000);
+    });
     ASSERT_TRUE(echoed.ok()) << echoed.error();
     EXPECT_EQ(echoed->json(), Json({{"args", {{"n", 1}}}, {"window", "quick"}}));
 
-    auto refused = while_serving([&] { return send(m_path, Request{"other", Json::object(), {}, {}, ""}, 5000); });
+    auto refused = while_serving([&] {
+        return send(m_path, Request{"other", Json::object(), {}, {}, ""}, 5000);
+    });
     ASSERT_TRUE(refused.ok());
     EXPECT_EQ(refused->kind(), Response::Kind::Error);
     EXPECT_EQ(refused->text(), "No.");
@@ -149,7 +156,9 @@ TEST_F(Socket, AStaleSocketIsTakenOverButALiveOneIsNot) {
     ASSERT_TRUE(first.listen(m_path).ok());
     Server second([](const Request&) { return Response::null(); });
     EXPECT_FALSE(second.listen(m_path).ok());
-    auto answered = while_serving([&] { return send(m_path, Request{"x", Json::object(), {}, {}, ""}, 5000); });
+    auto answered = while_serving([&] {
+        return send(m_path, Request{"x", Json::object(), {}, {}, ""}, 5000);
+    });
     EXPECT_TRUE(answered.ok());
 }
 
@@ -193,7 +202,8 @@ TEST_F(Socket, BrokenAndSplitFramesAreHandled) {
     EXPECT_EQ(protocol::decode_response(garbage.substr(4))->kind(), Response::Kind::Rejected);
     EXPECT_EQ(handled, 0);
     // A frame that arrives in pieces is put together.
-    const std::string whole = raw(protocol::frame(protocol::encode_request(Request{"x", Json::object(), {}, {}, ""})), true);
+    const std::string whole =
+        raw(protocol::frame(protocol::encode_request(Request{"x", Json::object(), {}, {}, ""})), true);
     ASSERT_GT(whole.size(), 4u);
     EXPECT_TRUE(protocol::decode_response(whole.substr(4))->ok());
     EXPECT_EQ(handled, 1);
@@ -214,7 +224,8 @@ TEST_F(Socket, AnotherUserIsNotAnswered) {
     ASSERT_EQ(::chmod(m_path.c_str(), 0777), 0);
 
     // Everything the child needs is prepared before fork(): it only makes system calls.
-    const std::string request = protocol::frame(protocol::encode_request(Request{"x", Json::object(), {}, {}, ""}));
+    const std::string request =
+        protocol::frame(protocol::encode_request(Request{"x", Json::object(), {}, {}, ""}));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", m_path.c_str());

@@ -46,10 +46,11 @@ protected:
         m_context = std::make_unique<QObject>();
         for (const QString& label : {kMain, kQuick}) {
             for (const char* event : {"wisp:shown", "wisp:navigate"}) {
-                EventBus::global().listen(label, QString::fromLatin1(event), m_context.get(),
-                                          [this, label, event](const Json& payload) {
-                                              m_events.push_back({label + QLatin1Char(' ') + QLatin1String(event), payload});
-                                          });
+                EventBus::global().listen(
+                    label, QString::fromLatin1(event), m_context.get(),
+                    [this, label, event](const Json& payload) {
+                        m_events.push_back({label + QLatin1Char(' ') + QLatin1String(event), payload});
+                    });
             }
         }
     }
@@ -144,7 +145,7 @@ TEST_F(Windows, ToggleHidesOnlyAFocusedWindow) {
 TEST_F(Windows, ClosingHidesAndKeepsTheWindow) {
     windows::show(kMain);
     QPointer<QWidget> main = windows::window(kMain);
-    EXPECT_FALSE(main->close()); // the close is refused...
+    EXPECT_FALSE(main->close());     // the close is refused...
     EXPECT_FALSE(main->isVisible()); // ...and the window hidden instead
     QCoreApplication::processEvents();
     ASSERT_TRUE(main);
@@ -235,11 +236,11 @@ TEST(TrayIcon, IsABlackDiscWithTheBoltCutOut) {
     const QImage image = tray::icon_image();
     ASSERT_EQ(image.size(), QSize(44, 44));
     auto alpha = [&](int x, int y) { return qAlpha(image.pixel(x, y)); };
-    EXPECT_EQ(alpha(0, 0), 0);   // outside the disc
+    EXPECT_EQ(alpha(0, 0), 0); // outside the disc
     EXPECT_EQ(alpha(43, 43), 0);
     EXPECT_EQ(alpha(8, 22), 255); // the disc
     EXPECT_EQ(qGray(image.pixel(8, 22)), 0);
-    EXPECT_EQ(alpha(22, 22), 0); // the bolt
+    EXPECT_EQ(alpha(22, 22), 0);   // the bolt
     EXPECT_EQ(alpha(22, 35), 255); // below the bolt's lower half, right of its tip
 }
 

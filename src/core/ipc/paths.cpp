@@ -36,8 +36,12 @@ Result<std::string> runtime_dir() {
     return private_dir("/tmp/" + std::string(kDirName) + "-" + std::to_string(::geteuid()));
 }
 
-std::string socket_path(const std::string& dir) { return dir + "/ipc.sock"; }
+std::string socket_path(const std::string& dir) {
+    return dir + "/ipc.sock";
+}
 
-std::string lock_path(const std::string& dir) { return dir + "/instance.lock"; }
+std::string lock_path(const std::string& dir) {
+    return dir + "/instance.lock";
+}
 
 } // namespace wisp::ipc

@@ -6,7 +6,9 @@ namespace wisp::ipc::protocol {
 namespace {
 
 std::string to_base64(const std::string& bytes) {
-    return QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())).toBase64().toStdString();
+    return QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()))
+        .toBase64()
+        .toStdString();
 }
 
 std::optional<std::string> from_base64(const std::string& text) {
@@ -24,7 +26,9 @@ Json parse_object(std::string_view text) {
 
 // Texts that reach us from the file system may hold bytes that are not UTF-8; replace them rather
 // than fail the whole message.
-std::string dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string dump(const Json& json) {
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 } // namespace
 

@@ -36,7 +36,9 @@ Server::Server(Handler handler, QObject* parent)
     connect(m_server, &QLocalServer::newConnection, this, &Server::accept_pending);
 }
 
-Server::~Server() { close(); }
+Server::~Server() {
+    close();
+}
 
 Status Server::listen(const std::string& path) {
     const QString name = QString::fromStdString(path);

@@ -26,7 +26,7 @@ struct WindowDefinition {
     bool resizable = true;
     bool maximizable = true;
     bool minimizable = true;
-    bool decorations = true; // a window frame and title bar
+    bool decorations = true;  // a window frame and title bar
     bool transparent = false; // only what the page draws is seen
     bool shadow = true;
     bool always_on_top = false;

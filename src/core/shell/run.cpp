@@ -82,10 +82,10 @@ int run() {
     static char name[] = "wisp";
     static char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromUtf8(config::kProductName.data(),
-                                                       static_cast<qsizetype>(config::kProductName.size())));
-    QApplication::setApplicationVersion(QString::fromUtf8(config::kVersion.data(),
-                                                          static_cast<qsizetype>(config::kVersion.size())));
+    QApplication::setApplicationName(
+        QString::fromUtf8(config::kProductName.data(), static_cast<qsizetype>(config::kProductName.size())));
+    QApplication::setApplicationVersion(
+        QString::fromUtf8(config::kVersion.data(), static_cast<qsizetype>(config::kVersion.size())));
     QGuiApplication::setDesktopFileName(
         QString::fromUtf8(config::kAppId.data(), static_cast<qsizetype>(config::kAppId.size())));
     QApplication::setQuitOnLastWindowClosed(false); // the tray keeps the app alive

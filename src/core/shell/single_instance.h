@@ -16,7 +16,7 @@ namespace wisp::single_instance {
 // main window, and this process should end.
 struct Claim {
     bool first = false;
-    std::string forward_error; // a running app was found but did not take the request
+    std::string forward_error;       // a running app was found but did not take the request
     std::unique_ptr<QLockFile> lock; // held while this process is the app
     std::string socket_path;
 };

@@ -30,10 +30,8 @@ struct Item {
 };
 
 constexpr Item kItems[] = {
-    {"quick", "Quick stage"},
-    {"open", "Open Wisp"},
-    {"settings", "Settings"},
-    {nullptr, nullptr}, // separator
+    {"quick", "Quick stage"}, {"open", "Open Wisp"},
+    {"settings", "Settings"}, {nullptr, nullptr}, // separator
     {"quit", "Quit Wisp"},
 };
 
@@ -99,10 +97,11 @@ Status build_tray() {
     tray_icon->setToolTip(QStringLiteral("Wisp"));
     tray_icon->setContextMenu(menu);
     // The context menu opens on a right click; a left click opens the same menu.
-    QObject::connect(tray_icon, &QSystemTrayIcon::activated, menu, [menu](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            menu->popup(QCursor::pos());
-    });
+    QObject::connect(tray_icon, &QSystemTrayIcon::activated, menu,
+                     [menu](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::Trigger)
+                             menu->popup(QCursor::pos());
+                     });
     tray_icon->show();
     t.menu = menu;
     t.icon = tray_icon;

@@ -14,8 +14,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 #include <map>
@@ -109,11 +109,10 @@ void place_quick_bar(QWidget* window) {
     const QRect screen_geometry = screen->geometry();
     const QRect available = screen->availableGeometry();
     const QPoint origin = screen_geometry.topLeft();
-    const PixelRect work{
-        origin.x() + static_cast<int>(std::lround((available.x() - origin.x()) * scale)),
-        origin.y() + static_cast<int>(std::lround((available.y() - origin.y()) * scale)),
-        static_cast<int>(std::lround(available.width() * scale)),
-        static_cast<int>(std::lround(available.height() * scale))};
+    const PixelRect work{origin.x() + static_cast<int>(std::lround((available.x() - origin.x()) * scale)),
+                         origin.y() + static_cast<int>(std::lround((available.y() - origin.y()) * scale)),
+                         static_cast<int>(std::lround(available.width() * scale)),
+                         static_cast<int>(std::lround(available.height() * scale))};
     const PixelSize size{static_cast<int>(std::lround(outer.width() * scale)),
                          static_cast<int>(std::lround(outer.height() * scale))};
     const PixelPoint p = quick_bar_position(work, scale, size);
@@ -123,7 +122,9 @@ void place_quick_bar(QWidget* window) {
 
 } // namespace
 
-QString other_label(const QString& label) { return label == kQuick ? kMain : kQuick; }
+QString other_label(const QString& label) {
+    return label == kQuick ? kMain : kQuick;
+}
 
 void create_windows() {
     for (const auto& definition : config::window_definitions()) {

@@ -49,8 +49,8 @@ bool is_mapped(xcb_connection_t* c, xcb_window_t window) {
     return mapped;
 }
 
-void send_to_root(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1,
-                  std::uint32_t d2, std::uint32_t d3) {
+void send_to_root(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std::uint32_t d0,
+                  std::uint32_t d1, std::uint32_t d2, std::uint32_t d3) {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -60,14 +60,15 @@ void send_to_root(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, std
     event.data.data32[1] = d1;
     event.data.data32[2] = d2;
     event.data.data32[3] = d3;
-    xcb_send_event(c, 0, root_of(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(c, 0, root_of(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
 }
 
 std::vector<xcb_atom_t> read_states(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
     std::vector<xcb_atom_t> states;
-    auto* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, property, XCB_ATOM_ATOM, 0, 1024), nullptr);
+    auto* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ATOM, 0, 1024), nullptr);
     if (!reply)
         return states;
     if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
@@ -107,7 +108,9 @@ void change_states(QWidget* window, bool add, const char* first, const char* sec
 
 } // namespace
 
-bool available() { return connection() != nullptr; }
+bool available() {
+    return connection() != nullptr;
+}
 
 void set_on_all_workspaces(QWidget* window, bool on) {
     xcb_connection_t* c = connection();
@@ -131,7 +134,9 @@ void set_skip_taskbar(QWidget* window, bool skip) {
     change_states(window, skip, "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER");
 }
 
-void set_keep_above(QWidget* window, bool above) { change_states(window, above, "_NET_WM_STATE_ABOVE"); }
+void set_keep_above(QWidget* window, bool above) {
+    change_states(window, above, "_NET_WM_STATE_ABOVE");
+}
 
 void activate(QWidget* window) {
     xcb_connection_t* c = connection();
