@@ -196,6 +196,17 @@ QCoro::Task<Outcome<Json>> read_workspace(CoreApi& core, ApiClient& api, StoredC
     co_return keep_or_fall_back(core, "workspace", std::move(answer));
 }
 
+QCoro::Task<Result<Json>> credentials_reader(CoreApi& core) {
+    auto stored = core.credentials_load();
+    if (!stored)
+        co_return stored.take_error();
+    co_return *stored ? to_json(**stored) : Json(nullptr);
+}
+
+QCoro::Task<Result<Json>> workspace_reader(CoreApi& core, ApiClient& api, StoredCredentials credentials) {
+    co_return to_result(co_await read_workspace(core, api, std::move(credentials)));
+}
+
 // ---- Account ----
 
 Account::Account(CoreApi& core, ApiClient& api, Clock& clock, UrlOpener open_url, QObject* parent)

@@ -72,6 +72,11 @@ QCoro::Task<Outcome<Json>> read_workspace(CoreApi& core, ApiClient& api, StoredC
 // The firm slug the server takes as the user's current firm (user.firmSlug of auth/me).
 QCoro::Task<Outcome<std::string>> current_firm_slug(ApiClient& api, StoredCredentials credentials);
 
+// Readers for the data cache: the stored credentials as JSON (null when signed out), and the
+// workspace read of the signed-in user.
+QCoro::Task<Result<Json>> credentials_reader(CoreApi& core);
+QCoro::Task<Result<Json>> workspace_reader(CoreApi& core, ApiClient& api, StoredCredentials credentials);
+
 // Opens an address in the default browser; fails with a bare text when it cannot.
 using UrlOpener = std::function<Status(const std::string& url)>;
 

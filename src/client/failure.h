@@ -89,4 +89,12 @@ private:
     std::optional<Failure> m_failure;
 };
 
+// For places that keep only a text (the data cache): the value, or the failure's text.
+template <typename T>
+Result<T> to_result(Outcome<T> outcome) {
+    if (!outcome)
+        return fail(outcome.failure().text());
+    return std::move(outcome).value();
+}
+
 } // namespace wisp::client

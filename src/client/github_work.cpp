@@ -172,6 +172,14 @@ QCoro::Task<Outcome<GithubWork>> read_github_work(CoreApi& core, ApiClient& api,
                        now.isValid() ? now : QDateTime::currentDateTimeUtc());
 }
 
+QCoro::Task<Result<Json>> github_work_reader(CoreApi& core, ApiClient& api, StoredCredentials credentials,
+                                             std::string filter) {
+    auto work = co_await read_github_work(core, api, std::move(credentials), std::move(filter));
+    if (!work)
+        co_return fail(work.failure().text());
+    co_return to_json(*work);
+}
+
 Json to_json(const GithubWork& work) {
     Json out = Json::object();
     out["connected"] = work.connected ? Json(*work.connected) : Json(nullptr);

@@ -48,6 +48,10 @@ GithubRow commit_row(const Json& commit, const QDateTime& now);
 QCoro::Task<Outcome<GithubWork>> read_github_work(CoreApi& core, ApiClient& api, StoredCredentials credentials,
                                                   std::string filter, QDateTime now = {});
 
+// The read as a data-cache reader: the work as JSON (to_json), or the failure's text.
+QCoro::Task<Result<Json>> github_work_reader(CoreApi& core, ApiClient& api, StoredCredentials credentials,
+                                             std::string filter);
+
 // The form kept in the data cache.
 Json to_json(const GithubWork& work);
 std::optional<GithubWork> github_work_from_json(const Json& json);

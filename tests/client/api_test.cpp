@@ -120,6 +120,11 @@ TEST_F(ApiCall, EncodedSlugReachesTheServerAsOneSegment) {
     EXPECT_TRUE(answer.failure().is_api_status(404));
     EXPECT_EQ(answer.failure().text(), "Wisp API answered 404 on /v1/firms/a%20b%2Fc/projects");
     EXPECT_EQ(server.requests()[0]["path"], "/v1/firms/a%20b%2Fc/projects");
+
+    // The marks a URI component keeps travel unchanged too.
+    auto marks = run(api.call(server.base(), endpoints::kProjectsMine, {{"slug", "it's(x)*!~"}}, keyed()));
+    ASSERT_FALSE(marks);
+    EXPECT_EQ(server.requests()[1]["path"], "/v1/firms/it's(x)*!~/projects");
 }
 
 TEST_F(ApiCall, FailuresKeepTheirKind) {
