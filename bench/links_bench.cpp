@@ -23,7 +23,9 @@ QString words_up_to(qsizetype size, const QString& word) {
     return text;
 }
 
-QString no_link() { return words_up_to(4000, QStringLiteral("shipped the capture bar, see notes; ")); }
+QString no_link() {
+    return words_up_to(4000, QStringLiteral("shipped the capture bar, see notes; "));
+}
 
 QString link_at_end() {
     const QString link = QStringLiteral("https://github.com/octo/app/pull/12");
@@ -32,7 +34,9 @@ QString link_at_end() {
     return text + link;
 }
 
-QString candidate_per_word() { return words_up_to(4000, QStringLiteral("https://localhost/x ")); }
+QString candidate_per_word() {
+    return words_up_to(4000, QStringLiteral("https://localhost/x "));
+}
 
 void run(benchmark::State& state, const QString& text, const char* row, bool expect_link) {
     std::vector<double> samples;
@@ -48,8 +52,12 @@ void run(benchmark::State& state, const QString& text, const char* row, bool exp
     wisp::bench::record(row, std::move(samples), "find_link per call, 4,000 characters");
 }
 
-void BM_FindLinkNoLink(benchmark::State& state) { run(state, no_link(), "find_link: no link", false); }
-void BM_FindLinkAtEnd(benchmark::State& state) { run(state, link_at_end(), "find_link: link at the end", true); }
+void BM_FindLinkNoLink(benchmark::State& state) {
+    run(state, no_link(), "find_link: no link", false);
+}
+void BM_FindLinkAtEnd(benchmark::State& state) {
+    run(state, link_at_end(), "find_link: link at the end", true);
+}
 void BM_FindLinkEveryWord(benchmark::State& state) {
     run(state, candidate_per_word(), "find_link: unusable candidate in every word", false);
 }

@@ -11,18 +11,32 @@ using CacheKey = QStringList;
 
 namespace cache_keys {
 
-inline CacheKey pending_count() { return {QStringLiteral("queue"), QStringLiteral("pending-count")}; }
-inline CacheKey staged() { return {QStringLiteral("queue"), QStringLiteral("staged")}; }
-inline CacheKey credentials() { return {QStringLiteral("credentials")}; }
+inline CacheKey pending_count() {
+    return {QStringLiteral("queue"), QStringLiteral("pending-count")};
+}
+inline CacheKey staged() {
+    return {QStringLiteral("queue"), QStringLiteral("staged")};
+}
+inline CacheKey credentials() {
+    return {QStringLiteral("credentials")};
+}
 // Prefix of every workspace entry.
-inline CacheKey workspace() { return {QStringLiteral("workspace")}; }
-inline CacheKey workspace(const QString& handle) { return {QStringLiteral("workspace"), handle}; }
+inline CacheKey workspace() {
+    return {QStringLiteral("workspace")};
+}
+inline CacheKey workspace(const QString& handle) {
+    return {QStringLiteral("workspace"), handle};
+}
 // Prefix of every GitHub work entry.
-inline CacheKey github_work() { return {QStringLiteral("github"), QStringLiteral("work")}; }
+inline CacheKey github_work() {
+    return {QStringLiteral("github"), QStringLiteral("work")};
+}
 inline CacheKey github_work(const QString& handle, const QString& filter) {
     return {QStringLiteral("github"), QStringLiteral("work"), handle, filter};
 }
-inline CacheKey shortcuts() { return {QStringLiteral("settings"), QStringLiteral("shortcuts")}; }
+inline CacheKey shortcuts() {
+    return {QStringLiteral("settings"), QStringLiteral("shortcuts")};
+}
 
 } // namespace cache_keys
 

@@ -76,7 +76,9 @@ CacheSubscription& CacheSubscription::operator=(CacheSubscription&& other) noexc
     return *this;
 }
 
-CacheSubscription::~CacheSubscription() { reset(); }
+CacheSubscription::~CacheSubscription() {
+    reset();
+}
 
 void CacheSubscription::reset() {
     if (m_cache)
@@ -105,7 +107,8 @@ DataCache::~DataCache() {
 }
 
 CacheSubscription DataCache::observe(const CacheKey& key, CacheReader reader,
-                                     std::function<void(const CacheSnapshot&)> on_change, ReadOptions options) {
+                                     std::function<void(const CacheSnapshot&)> on_change,
+                                     ReadOptions options) {
     const QString id = key_id(key);
     auto& slot = m_entries[id];
     if (!slot) {
@@ -210,16 +213,18 @@ void DataCache::settle(const QString& id, std::uint64_t generation, Result<Json>
         return; // superseded by a newer read
 
     if (!result.ok() && attempt < entry.options.retries) {
-        const auto delay = std::min(kFirstRetryDelay * (std::int64_t(1) << std::min(attempt, 16)), kMaxRetryDelay);
-        entry.retry_timer = m_clock.schedule(delay, [self = QPointer<DataCache>(this), id, generation, attempt] {
-            if (!self)
-                return;
-            auto found = self->m_entries.find(id);
-            if (found == self->m_entries.end() || found->second->generation != generation)
-                return;
-            found->second->retry_timer = 0;
-            self->run_attempt(id, generation, attempt + 1, found->second->reader);
-        });
+        const auto delay =
+            std::min(kFirstRetryDelay * (std::int64_t(1) << std::min(attempt, 16)), kMaxRetryDelay);
+        entry.retry_timer =
+            m_clock.schedule(delay, [self = QPointer<DataCache>(this), id, generation, attempt] {
+                if (!self)
+                    return;
+                auto found = self->m_entries.find(id);
+                if (found == self->m_entries.end() || found->second->generation != generation)
+                    return;
+                found->second->retry_timer = 0;
+                self->run_attempt(id, generation, attempt + 1, found->second->reader);
+            });
         return;
     }
 
@@ -287,11 +292,17 @@ CacheSnapshot DataCache::snapshot(const CacheKey& key) const {
     return it == m_entries.end() ? CacheSnapshot{} : it->second->snapshot;
 }
 
-bool DataCache::contains(const CacheKey& key) const { return m_entries.count(key_id(key)) != 0; }
+bool DataCache::contains(const CacheKey& key) const {
+    return m_entries.count(key_id(key)) != 0;
+}
 
-void DataCache::on_focus() { refresh_observed(); }
+void DataCache::on_focus() {
+    refresh_observed();
+}
 
-void DataCache::on_online() { refresh_observed(); }
+void DataCache::on_online() {
+    refresh_observed();
+}
 
 void DataCache::refresh_observed() {
     std::vector<QString> ids;

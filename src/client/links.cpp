@@ -11,8 +11,20 @@ namespace {
 bool is_space(char16_t c) {
     // The Unicode white-space class as JavaScript's \s knows it.
     switch (c) {
-    case u'\t': case u'\n': case 0x0B: case 0x0C: case u'\r': case u' ': case 0x00A0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
+    case u'\t':
+    case u'\n':
+    case 0x0B:
+    case 0x0C:
+    case u'\r':
+    case u' ':
+    case 0x00A0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF:
         return true;
     default:
         return c >= 0x2000 && c <= 0x200A;
@@ -27,7 +39,9 @@ bool is_trailing_punctuation(char16_t c) {
     return c == u'.' || c == u',' || c == u';' || c == u':' || c == u'!' || c == u'?';
 }
 
-char16_t lower_ascii(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+char16_t lower_ascii(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+}
 
 // Length of "http://" or "https://" at `at`, any case; 0 when neither starts there.
 qsizetype scheme_prefix(QStringView text, qsizetype at) {
@@ -105,7 +119,9 @@ std::optional<GitHubLink> github_from_url(const ParsedUrl& url) {
     return std::nullopt;
 }
 
-RecognisedLink from_github(const GitHubLink& gh) { return {gh.url, github_label(gh), gh.kind, {}}; }
+RecognisedLink from_github(const GitHubLink& gh) {
+    return {gh.url, github_label(gh), gh.kind, {}};
+}
 
 } // namespace
 

@@ -15,8 +15,8 @@ QString link_kind_text(LinkKind kind);
 
 // A usable link picked out of a text or an address.
 struct RecognisedLink {
-    QString url;     // canonical (GitHub) or normalised address
-    QString label;   // short text for chips and buttons
+    QString url;   // canonical (GitHub) or normalised address
+    QString label; // short text for chips and buttons
     LinkKind kind = LinkKind::Link;
     QString matched; // the exact piece of text recognised; empty when parsed from an address
 

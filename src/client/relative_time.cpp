@@ -35,7 +35,8 @@ QString long_relative_time(const QString& iso_time, const QDateTime& now) {
         const char* one;
         const char* many;
     };
-    static constexpr Unit kUnits[] = {{86400, "day", "days"}, {3600, "hour", "hours"}, {60, "minute", "minutes"}};
+    static constexpr Unit kUnits[] = {
+        {86400, "day", "days"}, {3600, "hour", "hours"}, {60, "minute", "minutes"}};
     for (const Unit& unit : kUnits) {
         if (unit.size > std::abs(seconds))
             continue;

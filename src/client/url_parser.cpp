@@ -24,8 +24,8 @@ bool in_set(char32_t c, EncodeSet set) {
             return true;
         [[fallthrough]];
     case EncodeSet::Path:
-        return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '?' || c == '`' ||
-               c == '{' || c == '}';
+        return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '?' || c == '`' || c == '{' ||
+               c == '}';
     }
     return false;
 }
@@ -83,7 +83,9 @@ QString encode(QStringView s, EncodeSet set) {
     return out;
 }
 
-bool is_single_dot(QStringView s) { return s == u"." || s.compare(u"%2e", Qt::CaseInsensitive) == 0; }
+bool is_single_dot(QStringView s) {
+    return s == u"." || s.compare(u"%2e", Qt::CaseInsensitive) == 0;
+}
 
 bool is_double_dot(QStringView s) {
     return s == u".." || s.compare(u".%2e", Qt::CaseInsensitive) == 0 ||
@@ -92,8 +94,20 @@ bool is_double_dot(QStringView s) {
 
 bool forbidden_domain_char(char16_t c) {
     switch (c) {
-    case u' ': case u'#': case u'%': case u'/': case u':': case u'<': case u'>': case u'?': case u'@':
-    case u'[': case u'\\': case u']': case u'^': case u'|':
+    case u' ':
+    case u'#':
+    case u'%':
+    case u'/':
+    case u':':
+    case u'<':
+    case u'>':
+    case u'?':
+    case u'@':
+    case u'[':
+    case u'\\':
+    case u']':
+    case u'^':
+    case u'|':
         return true;
     default:
         return c < 0x20 || c == 0x7F;
@@ -149,7 +163,7 @@ std::optional<QString> parse_ipv4(QStringView host) {
         parts.pop_back();
     if (parts.size() > 4)
         return std::nullopt;
-    std::uint64_t numbers[4];
+    std::uint64_t numbers[4] = {};
     const qsizetype count = parts.size();
     for (qsizetype i = 0; i < count; ++i) {
         const auto n = ipv4_number(parts[i]);
@@ -198,7 +212,9 @@ std::optional<QString> parse_host(QStringView input) {
     return ascii;
 }
 
-bool is_slash(QChar c) { return c == u'/' || c == u'\\'; }
+bool is_slash(QChar c) {
+    return c == u'/' || c == u'\\';
+}
 
 } // namespace
 

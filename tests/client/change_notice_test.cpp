@@ -1,9 +1,9 @@
 #include "client/change_notice.h"
 
+#include "bridge/dispatcher.h"
 #include "client/cached_read.h"
 #include "client/core_api.h"
 #include "client/data_cache.h"
-#include "bridge/dispatcher.h"
 #include "events/event_bus.h"
 
 #include <QCoreApplication>
@@ -45,12 +45,12 @@ protected:
     }
 
     struct Window {
-        Window(EventBus& bus, const char* label)
-            : listener(bus, cache, QString::fromLatin1(label)) {}
+        Window(EventBus& bus, const char* label) : listener(bus, cache, QString::fromLatin1(label)) {}
 
         void show(const CacheKey& key) {
             subs.push_back(cache.observe(
-                key, [this, id = DataCache::key_id(key)]() -> QCoro::Task<Result<Json>> {
+                key,
+                [this, id = DataCache::key_id(key)]() -> QCoro::Task<Result<Json>> {
                     co_return Json(++reads[id]);
                 },
                 [](const CacheSnapshot&) {}));

@@ -200,7 +200,8 @@ TEST_F(DataCacheTest, FailedReadsAreRetriedAfterOneTwoAndFourSeconds) {
 
 TEST_F(DataCacheTest, RetriesCanBeTurnedOffAndFailuresKeepTheLastData) {
     Recorder r;
-    auto s = cache->observe(cache_keys::github_work("ann", "all"), reads.reader("gh"), r.fn(), ReadOptions{0});
+    auto s =
+        cache->observe(cache_keys::github_work("ann", "all"), reads.reader("gh"), r.fn(), ReadOptions{0});
     reads.answer("gh", Json("rows"));
     cache->invalidate(cache_keys::github_work());
     reads.answer("gh", fail("GitHub is down"));
@@ -299,7 +300,11 @@ TEST_F(DataCacheTest, ObserversMayLeaveWhileBeingTold) {
 TEST_F(DataCacheTest, ThrowingReadersFailLikeOthers) {
     Recorder r;
     auto s = cache->observe(
-        kStaged, []() -> QCoro::Task<Result<Json>> { throw std::runtime_error("bad answer"); co_return Json(); },
+        kStaged,
+        []() -> QCoro::Task<Result<Json>> {
+            throw std::runtime_error("bad answer");
+            co_return Json();
+        },
         r.fn(), ReadOptions{0});
     EXPECT_EQ(r.last().error, "bad answer");
 }

@@ -16,7 +16,9 @@ struct FindCase {
     const char16_t* matched;
 };
 
-void PrintTo(const FindCase& c, std::ostream* os) { *os << QString::fromUtf16(c.text).toStdString(); }
+void PrintTo(const FindCase& c, std::ostream* os) {
+    *os << QString::fromUtf16(c.text).toStdString();
+}
 
 class FindLink : public ::testing::TestWithParam<FindCase> {};
 
@@ -44,20 +46,22 @@ INSTANTIATE_TEST_SUITE_P(
         // GitHub pull requests and commits.
         FindCase{u"Fixed login https://github.com/octo/app/pull/12.", u"https://github.com/octo/app/pull/12",
                  u"octo/app#12", Pull, u"https://github.com/octo/app/pull/12"},
-        FindCase{u"https://www.github.com/Octo/App/pull/7/files?diff=split", u"https://github.com/Octo/App/pull/7",
-                 u"Octo/App#7", Pull, u"https://www.github.com/Octo/App/pull/7/files?diff=split"},
+        FindCase{u"https://www.github.com/Octo/App/pull/7/files?diff=split",
+                 u"https://github.com/Octo/App/pull/7", u"Octo/App#7", Pull,
+                 u"https://www.github.com/Octo/App/pull/7/files?diff=split"},
         FindCase{u"see https://github.com/octo/app/commit/1A2B3C4D5E6F",
                  u"https://github.com/octo/app/commit/1a2b3c4d5e6f", u"octo/app@1a2b3c4", Commit,
                  u"https://github.com/octo/app/commit/1A2B3C4D5E6F"},
         FindCase{u"HTTPS://GitHub.COM:443//octo//app/pull/9#top", u"https://github.com/octo/app/pull/9",
                  u"octo/app#9", Pull, u"HTTPS://GitHub.COM:443//octo//app/pull/9#top"},
-        FindCase{u"https://me@github.com/octo/app/pull/1", u"https://github.com/octo/app/pull/1", u"octo/app#1",
-                 Pull, u"https://me@github.com/octo/app/pull/1"},
+        FindCase{u"https://me@github.com/octo/app/pull/1", u"https://github.com/octo/app/pull/1",
+                 u"octo/app#1", Pull, u"https://me@github.com/octo/app/pull/1"},
         // GitHub addresses that are not pull requests or commits stay ordinary links.
         FindCase{u"https://github.com/octo/app/issues/3", u"https://github.com/octo/app/issues/3",
                  u"github.com/octo/app/issues/3", Link, u"https://github.com/octo/app/issues/3"},
-        FindCase{u"https://github.com/octo/app/pull/1234567890", u"https://github.com/octo/app/pull/1234567890",
-                 u"github.com/octo/app/pull/1234567890", Link, u"https://github.com/octo/app/pull/1234567890"},
+        FindCase{u"https://github.com/octo/app/pull/1234567890",
+                 u"https://github.com/octo/app/pull/1234567890", u"github.com/octo/app/pull/1234567890", Link,
+                 u"https://github.com/octo/app/pull/1234567890"},
         FindCase{u"https://github.com/octo/app/commit/abc12", u"https://github.com/octo/app/commit/abc12",
                  u"github.com/octo/app/commit/abc12", Link, u"https://github.com/octo/app/commit/abc12"},
         FindCase{u"https://github.com:444/octo/app/pull/1", u"https://github.com:444/octo/app/pull/1",
@@ -81,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{u"no link here", nullptr, nullptr, Link, nullptr},
         FindCase{u"ftp://example.com/a", nullptr, nullptr, Link, nullptr},
         // Candidates: the first usable one wins; brackets and quotes end them.
-        FindCase{u"http://a.com then https://localhost then https://b.com/x", u"https://b.com/x", u"b.com/x", Link,
-                 u"https://b.com/x"},
+        FindCase{u"http://a.com then https://localhost then https://b.com/x", u"https://b.com/x", u"b.com/x",
+                 Link, u"https://b.com/x"},
         FindCase{u"(see https://example.com/a)", u"https://example.com/a", u"example.com/a", Link,
                  u"https://example.com/a"},
         FindCase{u"<https://example.com/a>\"x\"", u"https://example.com/a", u"example.com/a", Link,
@@ -91,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                  u"https://example.com/a"},
         FindCase{u"Look: https://example.com/a?!...", u"https://example.com/a", u"example.com/a", Link,
                  u"https://example.com/a"},
-        FindCase{u"wrap\u00a0https://example.com/b\u3000done", u"https://example.com/b", u"example.com/b", Link,
-                 u"https://example.com/b"},
+        FindCase{u"wrap\u00a0https://example.com/b\u3000done", u"https://example.com/b", u"example.com/b",
+                 Link, u"https://example.com/b"},
         // Normalisation as a browser writes the address back.
         FindCase{u"HtTpS://WWW.Example.COM", u"https://www.example.com/", u"example.com", Link,
                  u"HtTpS://WWW.Example.COM"},
@@ -102,18 +106,20 @@ INSTANTIATE_TEST_SUITE_P(
                  u"https://example.com:8443/a"},
         FindCase{u"https://example.com/caf\u00e9/{x}", u"https://example.com/caf%C3%A9/%7Bx%7D",
                  u"example.com/caf%C3%A9/%7Bx%7D", Link, u"https://example.com/caf\u00e9/{x}"},
-        FindCase{u"https://example.com/a/../b/./c/%2e%2E/d", u"https://example.com/b/d", u"example.com/b/d", Link,
-                 u"https://example.com/a/../b/./c/%2e%2E/d"},
+        FindCase{u"https://example.com/a/../b/./c/%2e%2E/d", u"https://example.com/b/d", u"example.com/b/d",
+                 Link, u"https://example.com/a/../b/./c/%2e%2E/d"},
         FindCase{u"https://example.com\\a\\b", u"https://example.com/a/b", u"example.com/a/b", Link,
                  u"https://example.com\\a\\b"},
         FindCase{u"https://example.com/p?q=a b", u"https://example.com/p?q=a", u"example.com/p", Link,
                  u"https://example.com/p?q=a"},
         FindCase{u"https://example.com/p?q=\u00e9#fr\u00e9", u"https://example.com/p?q=%C3%A9#fr%C3%A9",
                  u"example.com/p", Link, u"https://example.com/p?q=\u00e9#fr\u00e9"},
-        FindCase{u"https://ex%41mple.com/", u"https://example.com/", u"example.com", Link, u"https://ex%41mple.com/"},
+        FindCase{u"https://ex%41mple.com/", u"https://example.com/", u"example.com", Link,
+                 u"https://ex%41mple.com/"},
         FindCase{u"https://b\u00fccher.de/x", u"https://xn--bcher-kva.de/x", u"xn--bcher-kva.de/x", Link,
                  u"https://b\u00fccher.de/x"},
-        FindCase{u"https://fa\u00df.DE", u"https://xn--fa-hia.de/", u"xn--fa-hia.de", Link, u"https://fa\u00df.DE"},
+        FindCase{u"https://fa\u00df.DE", u"https://xn--fa-hia.de/", u"xn--fa-hia.de", Link,
+                 u"https://fa\u00df.DE"},
         FindCase{u"https://0x7f.1/", u"https://127.0.0.1/", u"127.0.0.1", Link, u"https://0x7f.1/"},
         FindCase{u"https://1.2.3.256/", nullptr, nullptr, Link, nullptr},
         FindCase{u"https://%ff.com/", nullptr, nullptr, Link, nullptr},
@@ -154,7 +160,8 @@ TEST(FindGitHubLink, TakesCandidatesAsTheyStand) {
     const Case cases[] = {
         {u"Fixed https://github.com/octo/app/pull/12.", nullptr},
         {u"Fixed https://github.com/octo/app/pull/12 today", u"https://github.com/octo/app/pull/12"},
-        {u"https://example.com/x https://github.com/o/r/commit/ABCDEF0/x.", u"https://github.com/o/r/commit/abcdef0"},
+        {u"https://example.com/x https://github.com/o/r/commit/ABCDEF0/x.",
+         u"https://github.com/o/r/commit/abcdef0"},
         {u"https://github.com/octo/app/issues/3", nullptr},
     };
     for (const Case& c : cases) {
@@ -174,14 +181,17 @@ TEST(ParseGitHubLink, SplitsOwnerRepoKindAndRef) {
     EXPECT_EQ(*pull, (GitHubLink{QStringLiteral("my.org"), QStringLiteral("my_repo-2"), LinkKind::Pull,
                                  QStringLiteral("123456789"),
                                  QStringLiteral("https://github.com/my.org/my_repo-2/pull/123456789")}));
-    const auto commit = parse_github_link(QStringLiteral("https://github.com/o/r/commit/") + QString(40, u'F'));
+    const auto commit =
+        parse_github_link(QStringLiteral("https://github.com/o/r/commit/") + QString(40, u'F'));
     ASSERT_TRUE(commit.has_value());
     EXPECT_EQ(commit->ref, QString(40, u'f'));
     EXPECT_EQ(github_label(*commit), QStringLiteral("o/r@fffffff"));
 
     EXPECT_FALSE(parse_github_link(QStringLiteral("https://github.com/o/r/commit/") + QString(41, u'f')));
-    EXPECT_FALSE(parse_github_link(QStringLiteral("https://github.com/") + QString(101, u'o') + QStringLiteral("/r/pull/1")));
-    EXPECT_TRUE(parse_github_link(QStringLiteral("https://github.com/") + QString(100, u'o') + QStringLiteral("/r/pull/1")));
+    EXPECT_FALSE(parse_github_link(QStringLiteral("https://github.com/") + QString(101, u'o') +
+                                   QStringLiteral("/r/pull/1")));
+    EXPECT_TRUE(parse_github_link(QStringLiteral("https://github.com/") + QString(100, u'o') +
+                                  QStringLiteral("/r/pull/1")));
     EXPECT_FALSE(parse_github_link(u"https://github.com/o/r/pull"));
     EXPECT_FALSE(parse_github_link(u"https://github.com/o/r/Pull/1"));
     EXPECT_FALSE(parse_github_link(u"not a url"));
@@ -222,12 +232,14 @@ TEST(TextWithoutLink, TidiesWhatIsLeft) {
 }
 
 TEST(LinkCandidates, AreMaximalRunsInOrder) {
-    const QString text = QStringLiteral("x HTTP://a.b/c https://d.e,f 'https://g' http:// https://h.i/https://j.k");
+    const QString text =
+        QStringLiteral("x HTTP://a.b/c https://d.e,f 'https://g' http:// https://h.i/https://j.k");
     std::vector<QString> got;
     for (QStringView c : link_candidates(text))
         got.push_back(c.toString());
-    EXPECT_EQ(got, (std::vector<QString>{QStringLiteral("HTTP://a.b/c"), QStringLiteral("https://d.e,f"),
-                                         QStringLiteral("https://g"), QStringLiteral("https://h.i/https://j.k")}));
+    EXPECT_EQ(got,
+              (std::vector<QString>{QStringLiteral("HTTP://a.b/c"), QStringLiteral("https://d.e,f"),
+                                    QStringLiteral("https://g"), QStringLiteral("https://h.i/https://j.k")}));
 }
 
 } // namespace

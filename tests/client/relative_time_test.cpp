@@ -6,7 +6,8 @@ namespace wisp::client {
 namespace {
 
 TEST(LongRelativeTime, PhrasesByNearestUnit) {
-    const QDateTime now = QDateTime::fromString(QStringLiteral("2026-01-10T12:00:00.000Z"), Qt::ISODateWithMs);
+    const QDateTime now =
+        QDateTime::fromString(QStringLiteral("2026-01-10T12:00:00.000Z"), Qt::ISODateWithMs);
     ASSERT_TRUE(now.isValid());
     struct Case {
         qint64 offset_ms; // of the time from now
@@ -43,8 +44,10 @@ TEST(LongRelativeTime, PhrasesByNearestUnit) {
 }
 
 TEST(LongRelativeTime, ReadsOffsetsAndRejectsGarbage) {
-    const QDateTime now = QDateTime::fromString(QStringLiteral("2026-01-10T12:00:00.000Z"), Qt::ISODateWithMs);
-    EXPECT_EQ(long_relative_time(QStringLiteral("2026-01-10T14:00:00+02:00"), now), QStringLiteral("just now"));
+    const QDateTime now =
+        QDateTime::fromString(QStringLiteral("2026-01-10T12:00:00.000Z"), Qt::ISODateWithMs);
+    EXPECT_EQ(long_relative_time(QStringLiteral("2026-01-10T14:00:00+02:00"), now),
+              QStringLiteral("just now"));
     EXPECT_EQ(long_relative_time(QStringLiteral("2026-01-10T09:00:00Z"), now), QStringLiteral("3 hours ago"));
     for (const char* bad : {"", "yesterday", "2026-13-45T99:00:00Z", "12:00"})
         EXPECT_EQ(long_relative_time(QString::fromLatin1(bad), now), QStringLiteral("just now")) << bad;
