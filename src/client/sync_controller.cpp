@@ -179,6 +179,10 @@ QCoro::Task<> SyncController::run_and_settle(std::uint64_t run, StoredCredential
         }
         emit status_changed();
     }
+    m_settled.run = run;
+    m_settled.ok = outcome.ok();
+    m_settled.result = outcome ? std::optional<std::int64_t>(*outcome) : std::nullopt;
+    m_settled.failure = outcome ? std::nullopt : std::optional<Failure>(outcome.failure());
     emit run_settled(run, outcome.ok());
 }
 

@@ -72,6 +72,15 @@ public:
     // The number of the latest run started (0 before the first).
     std::uint64_t current_run() const { return m_run; }
 
+    // How the latest run that has settled ended (its refreshes included), whatever runs followed.
+    struct Settled {
+        std::uint64_t run = 0; // 0 before the first
+        bool ok = false;
+        std::optional<std::int64_t> result;
+        std::optional<Failure> failure;
+    };
+    const Settled& last_settled() const { return m_settled; }
+
 signals:
     void status_changed();
     void online_changed(bool online);
@@ -110,6 +119,7 @@ private:
     Status m_status = Status::Idle;
     std::optional<Failure> m_failure;
     std::optional<std::int64_t> m_result;
+    Settled m_settled;
 };
 
 } // namespace wisp::client

@@ -7,6 +7,7 @@
 #include "client/data_cache.h"
 #include "client/sync_answers.h"
 #include "client/sync_controller.h"
+#include "client/sync_remote.h"
 #include "events/event_bus.h"
 
 #include <algorithm>
@@ -456,4 +457,26 @@ TEST_F(SyncControl, FailedRunIsClearedByTheNextAndRetryStartsIt) {
     ASSERT_TRUE(settled(2));
     EXPECT_EQ(controller.status(), SyncController::Status::Succeeded);
     EXPECT_EQ(waiting(), 0);
+}
+
+TEST_F(SyncControl, RemoteRequestStartsARunAndReportsHowItSettled) {
+    bridge::Dispatcher app_commands;
+    add_remote_sync_commands(app_commands, controller);
+    auto ask = [&](const char* command) {
+        bridge::Request request;
+        request.command = command;
+        return app_commands.dispatch(request).json();
+    };
+    controller.start();
+    ASSERT_TRUE(wait_until([&] { return controller.credentials().has_value(); }));
+
+    const Json started = ask(kRemoteSyncRequest);
+    EXPECT_EQ(started.dump(), R"({"started":true,"run":1,"reason":null})");
+    EXPECT_EQ(ask(kRemoteSyncRequest).dump(), R"({"started":false,"run":1,"reason":null})"); // under way
+    ASSERT_TRUE(wait_until([&] { return ask(kRemoteSyncStatus)["settledRun"] == 1; }));
+    EXPECT_EQ(ask(kRemoteSyncStatus).dump(),
+              R"({"run":1,"inFlight":false,"settledRun":1,"succeeded":true,"result":0,"message":null})");
+
+    controller.set_online(false);
+    EXPECT_EQ(ask(kRemoteSyncRequest).dump(), R"({"started":false,"run":1,"reason":"Wisp is offline."})");
 }

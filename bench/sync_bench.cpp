@@ -1,0 +1,178 @@
+// Sync throughput: 10,000 staged entries flushed to the stand-in server on loopback by consecutive
+// synchronisation runs (1,000 entries a run, each with its reconciliation and renewals), as entries
+// per second and client CPU per entry. The server runs in its own process, so the CPU figure is the
+// client's alone (core commands included).
+#include "bench_table.h"
+#include "bridge/dispatcher.h"
+#include "client/api.h"
+#include "client/core_api.h"
+#include "client/sync.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+
+#include <QCoro/QCoroTask>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr std::int64_t kEntries = 10000;
+
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "wisp_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app =
+        QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
+    return *app;
+}
+
+double cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+struct Server {
+    QProcess process;
+    std::string base;
+    Server() {
+        process.setProgram(QStringLiteral(WISP_BINARY_DIR "/tools/standin-server/standin-server"));
+        process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--admin")});
+        process.start();
+        if (process.waitForStarted(10000) && (process.canReadLine() || process.waitForReadyRead(10000)))
+            base = QString::fromUtf8(process.readLine()).trimmed().toStdString();
+    }
+    ~Server() {
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+        process.waitForFinished(5000);
+    }
+    std::string mint_key() {
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(QString::fromStdString(base + "/_admin/keys")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        QNetworkReply* reply = network.post(request, QByteArrayLiteral("{}"));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        const auto answer = wisp::Json::parse(reply->readAll().toStdString(), nullptr, false);
+        reply->deleteLater();
+        return answer.is_object() && answer.contains("apiKey") ? answer["apiKey"].get<std::string>() : std::string();
+    }
+};
+
+struct TempHome {
+    fs::path dir;
+    TempHome() {
+        std::string tmpl = (fs::temp_directory_path() / "wisp-sync-bench-XXXXXX").string();
+        dir = mkdtemp(tmpl.data());
+        setenv("WISP_HOME_DIR", dir.c_str(), 1);
+    }
+    ~TempHome() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+// Creates the database through the core, then stages the entries in one transaction (staging them
+// one command at a time is the capture benchmark's business, not this one's).
+bool fill(const TempHome& home, wisp::client::CoreApi& core) {
+    if (!core.queue_pending_count())
+        return false;
+    sqlite3* db = nullptr;
+    if (sqlite3_open((home.dir / "queue.sqlite").c_str(), &db) != SQLITE_OK)
+        return false;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO local_queue (client_log_id, raw_text, source, artifact_id, github_pr_url, "
+                       "created_at, synced) VALUES (?1, ?2, 'desktop', NULL, NULL, '2026-01-01T00:00:00.000Z', 0)",
+                       -1, &st, nullptr);
+    for (std::int64_t i = 0; i < kEntries; ++i) {
+        const std::string id = "bench-entry-" + std::to_string(i);
+        const std::string text = "shipped part " + std::to_string(i) + " of the sync benchmark";
+        sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, text.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// QCoro's blocking wait needs a default-constructible result.
+QCoro::Task<std::optional<wisp::client::Outcome<std::int64_t>>> run_once(wisp::client::CoreApi& core,
+                                                                         wisp::client::ApiClient& api,
+                                                                         wisp::client::StoredCredentials credentials) {
+    co_return co_await wisp::client::run_sync(core, api, std::move(credentials));
+}
+
+void BM_SyncFlush(benchmark::State& state) {
+    application();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TempHome home;
+        Server server;
+        auto dispatcher = wisp::bridge::make_core_dispatcher();
+        wisp::client::CoreApi core(dispatcher, "main");
+        wisp::client::ApiClient api;
+        const std::string key = server.base.empty() ? std::string() : server.mint_key();
+        if (key.empty() || !fill(home, core)) {
+            state.SkipWithError("the stand-in server or the store could not be set up");
+            return;
+        }
+        const wisp::client::StoredCredentials credentials{server.base, key, "sam"};
+        state.ResumeTiming();
+
+        std::vector<double> wall_per_entry;
+        std::vector<double> cpu_per_entry;
+        std::int64_t flushed = 0;
+        const auto started = std::chrono::steady_clock::now();
+        const double cpu_started = cpu_seconds();
+        while (flushed < kEntries) {
+            const auto run_started = std::chrono::steady_clock::now();
+            const double run_cpu = cpu_seconds();
+            const auto outcome = *QCoro::waitFor(run_once(core, api, credentials));
+            if (!outcome || *outcome == 0) {
+                state.SkipWithError(outcome ? "a run flushed nothing" : outcome.failure().text().c_str());
+                return;
+            }
+            const double us =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - run_started).count();
+            wall_per_entry.push_back(us / static_cast<double>(*outcome));
+            cpu_per_entry.push_back((cpu_seconds() - run_cpu) * 1e6 / static_cast<double>(*outcome));
+            flushed += *outcome;
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double cpu = cpu_seconds() - cpu_started;
+        state.counters["entries_per_s"] = static_cast<double>(flushed) / seconds;
+        state.counters["cpu_us_per_entry"] = cpu * 1e6 / static_cast<double>(flushed);
+        char note[96];
+        std::snprintf(note, sizeof note, "%.0f entries/s over %zu runs", static_cast<double>(flushed) / seconds,
+                      wall_per_entry.size());
+        wisp::bench::record("sync flush 10,000 entries: wall per entry", wall_per_entry, note);
+        wisp::bench::record("sync flush 10,000 entries: client CPU per entry", cpu_per_entry);
+    }
+}
+BENCHMARK(BM_SyncFlush)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,182 @@
+// wispctl status: who is signed in, against which server, what waits to be sent.
+// wispctl sync: one synchronisation run, a line per step; the running app's own when it runs.
+#include "bridge/dispatcher.h"
+#include "cli/subcommand.h"
+#include "client/api.h"
+#include "client/core_api.h"
+#include "client/sync.h"
+#include "client/sync_remote.h"
+#include "ipc/ipc.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <QCoro/QCoroTask>
+
+#include <cinttypes>
+#include <cstdio>
+#include <optional>
+
+namespace wisp::cli {
+namespace {
+
+using client::Failure;
+
+int run_status(const std::vector<std::string>& args) {
+    if (!args.empty()) {
+        std::fprintf(stderr, "wispctl status: takes no arguments\n");
+        return kExitRejected;
+    }
+    bridge::Dispatcher dispatcher = bridge::make_core_dispatcher();
+    client::CoreApi core(dispatcher, "");
+    int status = kExitOk;
+
+    auto credentials = core.credentials_load();
+    if (!credentials) {
+        std::fprintf(stderr, "wispctl status: cannot read the stored credentials: %s\n", credentials.error().c_str());
+        status = kExitFailed;
+    } else if (*credentials) {
+        std::printf("Signed in as @%s on %s\n", (*credentials)->handle.c_str(), (*credentials)->api_url.c_str());
+    } else {
+        std::printf("Signed out (API server %s)\n", client::default_api_url().c_str());
+    }
+
+    auto waiting = core.queue_pending_count();
+    if (!waiting) {
+        std::fprintf(stderr, "wispctl status: %s\n", waiting.error().c_str());
+        status = kExitFailed;
+    } else {
+        std::printf("Waiting to sync: %" PRId64 "\n", *waiting);
+    }
+
+    auto commits = core.commit_list_pending();
+    if (!commits) {
+        std::fprintf(stderr, "wispctl status: %s\n", commits.error().c_str());
+        return kExitFailed;
+    }
+    std::printf("Pending commits: %zu\n", commits->size());
+    for (const auto& commit : *commits) {
+        std::printf("  %s  %s (%s, %zu %s)\n", commit.id.c_str(), commit.summary.c_str(), commit.commit_type.c_str(),
+                    commit.client_log_ids.size(), commit.client_log_ids.size() == 1 ? "entry" : "entries");
+        if (commit.last_error)
+            std::printf("    last error: %s\n", commit.last_error->c_str());
+    }
+    return status;
+}
+
+Result<bridge::Response> ask_app(const char* command) {
+    bridge::Request request;
+    request.command = command;
+    return ipc::send_to_app(request);
+}
+
+// Follows the run the app started (or the one it had under way) until it has settled.
+int follow_app_run(const Json& answer) {
+    if (!answer.value("started", false) && answer.contains("reason") && answer["reason"].is_string()) {
+        std::fprintf(stderr, "wispctl sync: %s\n", answer["reason"].get<std::string>().c_str());
+        return kExitFailed;
+    }
+    const std::uint64_t run = answer.value("run", std::uint64_t{0});
+    std::printf("The Wisp app is running; it syncs now.\n");
+    std::fflush(stdout);
+    for (;;) {
+        auto status = ask_app(client::kRemoteSyncStatus);
+        if (!status || status->kind() != bridge::Response::Kind::Value) {
+            std::fprintf(stderr, "wispctl sync: lost touch with the Wisp app: %s\n",
+                         status ? status->text().c_str() : status.error().c_str());
+            return kExitFailed;
+        }
+        const Json& s = status->json();
+        if (s.value("settledRun", std::uint64_t{0}) >= run) {
+            if (s.value("succeeded", false)) {
+                std::printf("Synced: %" PRId64 " entries and commits sent.\n",
+                            s["result"].is_number_integer() ? s["result"].get<std::int64_t>() : 0);
+                return kExitOk;
+            }
+            std::fprintf(stderr, "Sync failed%s%s\n", s["message"].is_string() ? ": " : "",
+                         s["message"].is_string() ? s["message"].get<std::string>().c_str() : "");
+            return kExitFailed;
+        }
+        QThread::msleep(100);
+    }
+}
+
+// QCoro's blocking wait needs a default-constructible result.
+QCoro::Task<std::optional<client::Outcome<std::int64_t>>> run_once(client::CoreApi& core, client::ApiClient& api,
+                                                                   client::StoredCredentials credentials,
+                                                                   client::ProgressHook progress) {
+    co_return co_await client::run_sync(core, api, std::move(credentials), std::move(progress));
+}
+
+int sync_here() {
+    bridge::Dispatcher dispatcher = bridge::make_core_dispatcher();
+    client::CoreApi core(dispatcher, "");
+    auto credentials = core.credentials_load();
+    if (!credentials) {
+        std::fprintf(stderr, "wispctl sync: cannot read the stored credentials: %s\n", credentials.error().c_str());
+        return kExitFailed;
+    }
+    if (!*credentials) {
+        std::fprintf(stderr, "wispctl sync: not signed in (wispctl signin signs in)\n");
+        return kExitFailed;
+    }
+
+    client::ApiClient api;
+    auto progress = [](const client::SyncStep& step) {
+        std::printf("%s\n", step.text.c_str());
+        std::fflush(stdout);
+    };
+    auto finished = QCoro::waitFor(run_once(core, api, **credentials, progress));
+    const client::Outcome<std::int64_t>& outcome = *finished;
+
+    int status = kExitOk;
+    if (outcome) {
+        std::printf("Synced: %" PRId64 " entries and commits sent.\n", *outcome);
+    } else {
+        const Failure& failure = outcome.failure();
+        // A terminal user gains from the underlying text even where the app shows none.
+        std::fprintf(stderr, "Sync failed: %s\n", failure.text().c_str());
+        status = kExitFailed;
+        if (failure.is_api_status(401)) {
+            auto cleared = core.credentials_clear();
+            if (cleared)
+                std::fprintf(stderr, "The server refused the key, so you are signed out. Staged entries stay on "
+                                     "this device until the next sign-in.\n");
+        }
+    }
+    auto waiting = core.queue_pending_count();
+    if (waiting)
+        std::printf("Waiting to sync: %" PRId64 "\n", *waiting);
+    return status;
+}
+
+int run_sync(const std::vector<std::string>& args) {
+    if (!args.empty()) {
+        std::fprintf(stderr, "wispctl sync: takes no arguments\n");
+        return kExitRejected;
+    }
+    int argc = 1;
+    char name[] = "wispctl";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+
+    // The running app synchronises on its own: ask it, so that two runs never overlap.
+    auto answer = ask_app(client::kRemoteSyncRequest);
+    if (answer && answer->kind() == bridge::Response::Kind::Value)
+        return follow_app_run(answer->json());
+    if (answer) {
+        std::fprintf(stderr, "The running Wisp app takes no sync requests; syncing from here.\n");
+    } else if (answer.error() != ipc::kNotRunningMessage) {
+        std::fprintf(stderr, "wispctl sync: %s\n", answer.error().c_str());
+        return kExitFailed;
+    }
+    return sync_here();
+}
+
+const Registration status_registration{
+    {"status", "status\n      Who is signed in, against which server, and what waits to be synced", run_status}};
+const Registration sync_registration{
+    {"sync", "sync\n      Sync now, a line per step (the running app syncs when it runs)", run_sync}};
+
+} // namespace
+} // namespace wisp::cli
