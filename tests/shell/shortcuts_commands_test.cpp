@@ -57,7 +57,8 @@ const char* const kNoHotkeys = "global shortcuts need an X11 session; this one r
 TEST_F(ShortcutCommands, GetAnswersTheDefaultsBeforeAnythingHappened) {
     auto response = call("shortcuts_get");
     ASSERT_TRUE(response.ok());
-    EXPECT_EQ(response.json().dump(), R"({"quick":"Alt+Space","main":"CommandOrControl+Shift+L","error":null})");
+    EXPECT_EQ(response.json().dump(),
+              R"({"quick":"Alt+Space","main":"CommandOrControl+Shift+L","error":null})");
 }
 
 TEST_F(ShortcutCommands, ApplyRefusesABadPairAndChangesNothing) {
@@ -71,7 +72,8 @@ TEST_F(ShortcutCommands, ApplyRefusesABadPairAndChangesNothing) {
         EXPECT_EQ(response.kind(), bridge::Response::Kind::Error);
         EXPECT_EQ(response.text(), message);
     }
-    EXPECT_EQ(m_registry.status(), (shortcuts::Status{"Alt+Space", "CommandOrControl+Shift+L", std::nullopt}));
+    EXPECT_EQ(m_registry.status(),
+              (shortcuts::Status{"Alt+Space", "CommandOrControl+Shift+L", std::nullopt}));
     EXPECT_EQ(saved("shortcut.quick"), std::nullopt);
     EXPECT_EQ(saved("shortcut.main"), std::nullopt);
 }
@@ -79,8 +81,9 @@ TEST_F(ShortcutCommands, ApplyRefusesABadPairAndChangesNothing) {
 TEST_F(ShortcutCommands, ApplyThatCannotRegisterKeepsThePreviousPairAndStoresNothing) {
     auto response = call("shortcuts_apply", {{"quick", "Ctrl+Alt+K"}, {"main", "Ctrl+Alt+M"}});
     EXPECT_EQ(response.kind(), bridge::Response::Kind::Error);
-    EXPECT_EQ(response.text(), std::string("Ctrl+Alt+K could not be registered; another app may be using it. (") +
-                                   kNoHotkeys + ")");
+    EXPECT_EQ(response.text(),
+              std::string("Ctrl+Alt+K could not be registered; another app may be using it. (") + kNoHotkeys +
+                  ")");
     EXPECT_EQ(m_registry.bindings(), shortcuts::Bindings{});
     EXPECT_EQ(saved("shortcut.quick"), std::nullopt);
 }
@@ -106,7 +109,8 @@ TEST_F(ShortcutCommands, ArgumentsAreCheckedBeforeAnythingRuns) {
         {"shortcuts_pause", {{"paused", "true"}}},
     };
     for (const auto& [command, args] : cases)
-        EXPECT_EQ(call(command, args).kind(), bridge::Response::Kind::Rejected) << command << " " << args.dump();
+        EXPECT_EQ(call(command, args).kind(), bridge::Response::Kind::Rejected)
+            << command << " " << args.dump();
 }
 
 TEST_F(ShortcutCommands, LoadSavedReadsTheSettingsTable) {

@@ -16,13 +16,33 @@ using platform::kSuper;
 
 TEST(ShortcutKeyName, FollowsTheKeyNameRule) {
     const std::map<std::string, std::optional<std::string>> cases = {
-        {"a", "A"},          {" z ", "Z"},         {"7", "7"},           {"KeyQ", "Q"},
-        {"keyq", "Q"},       {"Digit3", "3"},      {"F1", "F1"},         {"f24", "F24"},
-        {"F25", {}},         {"F0", {}},           {"F05", {}},          {"F", "F"},
-        {"ArrowUp", "Up"},   {"arrowleft", "Left"}, {"up", "Up"},        {"SPACE", "Space"},
-        {"pageup", "PageUp"}, {"bracketright", "BracketRight"},          {"Backquote", "Backquote"},
-        {"Escape", {}},      {"KeyAB", {}},        {"Key1", {}},         {"Digit", {}},
-        {"", {}},            {"é", {}},            {"Numpad1", {}},      {"Alt", {}},
+        {"a", "A"},
+        {" z ", "Z"},
+        {"7", "7"},
+        {"KeyQ", "Q"},
+        {"keyq", "Q"},
+        {"Digit3", "3"},
+        {"F1", "F1"},
+        {"f24", "F24"},
+        {"F25", {}},
+        {"F0", {}},
+        {"F05", {}},
+        {"F", "F"},
+        {"ArrowUp", "Up"},
+        {"arrowleft", "Left"},
+        {"up", "Up"},
+        {"SPACE", "Space"},
+        {"pageup", "PageUp"},
+        {"bracketright", "BracketRight"},
+        {"Backquote", "Backquote"},
+        {"Escape", {}},
+        {"KeyAB", {}},
+        {"Key1", {}},
+        {"Digit", {}},
+        {"", {}},
+        {"é", {}},
+        {"Numpad1", {}},
+        {"Alt", {}},
     };
     for (const auto& [token, expected] : cases)
         EXPECT_EQ(key_name(token), expected) << "token \"" << token << "\"";
@@ -30,11 +50,21 @@ TEST(ShortcutKeyName, FollowsTheKeyNameRule) {
 
 TEST(ShortcutModifier, KnowsEveryAlias) {
     const std::map<std::string, std::optional<unsigned>> cases = {
-        {"CommandOrControl", kControl}, {"commandorctrl", kControl}, {"CmdOrCtrl", kControl},
-        {"cmdorcontrol", kControl},     {"Command", kSuper},        {"cmd", kSuper},
-        {"Super", kSuper},              {"Control", kControl},      {"ctrl", kControl},
-        {"ALT", kAlt},                  {"Option", kAlt},           {"shift", kShift},
-        {"Meta", {}},                   {"Win", {}},                {"A", {}},
+        {"CommandOrControl", kControl},
+        {"commandorctrl", kControl},
+        {"CmdOrCtrl", kControl},
+        {"cmdorcontrol", kControl},
+        {"Command", kSuper},
+        {"cmd", kSuper},
+        {"Super", kSuper},
+        {"Control", kControl},
+        {"ctrl", kControl},
+        {"ALT", kAlt},
+        {"Option", kAlt},
+        {"shift", kShift},
+        {"Meta", {}},
+        {"Win", {}},
+        {"A", {}},
     };
     for (const auto& [token, expected] : cases)
         EXPECT_EQ(modifier(token), expected) << "token \"" << token << "\"";

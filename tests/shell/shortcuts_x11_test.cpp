@@ -15,11 +15,15 @@
 #include <memory>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace wisp::shortcuts {
-inline void PrintTo(const Status& s, std::ostream* os) { *os << to_json(s).dump(); }
+inline void PrintTo(const Status& s, std::ostream* os) {
+    *os << to_json(s).dump();
+}
 } // namespace wisp::shortcuts
 
 namespace wisp {
@@ -39,13 +43,16 @@ constexpr int kSpace = 0x20, kLetterJ = 0x6a, kLetterL = 0x6c;
 void xdotool(const QStringList& args) {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString();
 }
-void press(const char* keys) { xdotool({QStringLiteral("key"), QString::fromLatin1(keys)}); }
+void press(const char* keys) {
+    xdotool({QStringLiteral("key"), QString::fromLatin1(keys)});
+}
 
 // Holds one combination from a separate X client until destroyed.
 class Grabber {
 public:
     Grabber(int mods, int keysym) {
-        m_process.start(QStringLiteral(WISP_SHORTCUT_GRABBER), {QString::number(mods), QString::number(keysym)});
+        m_process.start(QStringLiteral(WISP_SHORTCUT_GRABBER),
+                        {QString::number(mods), QString::number(keysym)});
         m_process.waitForReadyRead(10000);
         m_line = m_process.readLine().trimmed().toStdString();
     }
@@ -63,7 +70,9 @@ private:
 };
 
 // Whether another client could take the combination right now (so nobody holds it).
-bool is_free(int mods, int keysym) { return Grabber(mods, keysym).holds(); }
+bool is_free(int mods, int keysym) {
+    return Grabber(mods, keysym).holds();
+}
 
 class X11Shortcuts : public ::testing::Test {
 protected:
@@ -72,8 +81,9 @@ protected:
         ASSERT_TRUE(m_home.isValid());
         qputenv("WISP_HOME_DIR", m_home.path().toUtf8());
         // A combination of its own on a second service marks how far the key events got.
-        ASSERT_TRUE(m_marker_service->register_hotkey({platform::kControl | platform::kShift, "F12"},
-                                                      [this](KeyState s) { m_markers += s == KeyState::Pressed; }));
+        ASSERT_TRUE(
+            m_marker_service->register_hotkey({platform::kControl | platform::kShift, "F12"},
+                                              [this](KeyState s) { m_markers += s == KeyState::Pressed; }));
         app_commands::add_shortcut_commands(m_dispatcher, m_registry, m_host);
     }
     void TearDown() override {
@@ -120,7 +130,8 @@ const std::vector<QString> kMain{QStringLiteral("main")};
 
 TEST_F(X11Shortcuts, ServiceReportsPressAndReleaseEvenWhenModifiersAreLetGoFirst) {
     std::vector<KeyState> states;
-    ASSERT_TRUE(m_service->register_hotkey({platform::kAlt, "Space"}, [&](KeyState s) { states.push_back(s); }));
+    ASSERT_TRUE(
+        m_service->register_hotkey({platform::kAlt, "Space"}, [&](KeyState s) { states.push_back(s); }));
     xdotool({"keydown", "alt+space"});
     xdotool({"keyup", "alt"});
     xdotool({"keyup", "space"});
@@ -161,7 +172,8 @@ TEST_F(X11Shortcuts, TakenCombinationAtStartLeavesNothingRegistered) {
         ASSERT_TRUE(other.holds());
         ShortcutRegistry registry;
         windows::register_saved(m_host, registry, shortcuts::Bindings{});
-        EXPECT_EQ(registry.status(), (shortcuts::Status{"Alt+Space", "CommandOrControl+Shift+L", "Alt+Space" + kTaken}));
+        EXPECT_EQ(registry.status(),
+                  (shortcuts::Status{"Alt+Space", "CommandOrControl+Shift+L", "Alt+Space" + kTaken}));
         EXPECT_TRUE(is_free(kControlMask | kShiftMask, kLetterL)) << held;
         if (held != kMod1Mask) {
             EXPECT_TRUE(is_free(kMod1Mask, kSpace));
@@ -213,7 +225,8 @@ TEST_F(X11Shortcuts, FailedApplyRestoresThePreviousPair) {
     auto response = call("shortcuts_apply", {{"quick", "Alt+Q"}, {"main", "Ctrl+Alt+J"}});
     EXPECT_EQ(response.kind(), bridge::Response::Kind::Error);
     EXPECT_EQ(response.text(), "Ctrl+Alt+J" + kTaken);
-    EXPECT_EQ(m_registry.status(), (shortcuts::Status{"Alt+Space", "CommandOrControl+Shift+L", std::nullopt}));
+    EXPECT_EQ(m_registry.status(),
+              (shortcuts::Status{"Alt+Space", "CommandOrControl+Shift+L", std::nullopt}));
     EXPECT_EQ(saved("shortcut.quick"), std::nullopt);
     EXPECT_EQ(toggled_by("alt+space"), kQuick);
     EXPECT_EQ(toggled_by("ctrl+shift+l"), kMain);

@@ -36,12 +36,12 @@ std::optional<xcb_keysym_t> keysym_for(const std::string& key) {
             return static_cast<xcb_keysym_t>(0xffbe + n - 1);
     }
     static const std::array<std::pair<const char*, xcb_keysym_t>, 24> named = {{
-        {"Space", 0x0020},     {"Enter", 0xff0d},        {"Tab", 0xff09},       {"Backspace", 0xff08},
-        {"Delete", 0xffff},    {"Home", 0xff50},         {"End", 0xff57},       {"PageUp", 0xff55},
-        {"PageDown", 0xff56},  {"Up", 0xff52},           {"Down", 0xff54},      {"Left", 0xff51},
-        {"Right", 0xff53},     {"Minus", 0x002d},        {"Equal", 0x003d},     {"BracketLeft", 0x005b},
+        {"Space", 0x0020},        {"Enter", 0xff0d},     {"Tab", 0xff09},       {"Backspace", 0xff08},
+        {"Delete", 0xffff},       {"Home", 0xff50},      {"End", 0xff57},       {"PageUp", 0xff55},
+        {"PageDown", 0xff56},     {"Up", 0xff52},        {"Down", 0xff54},      {"Left", 0xff51},
+        {"Right", 0xff53},        {"Minus", 0x002d},     {"Equal", 0x003d},     {"BracketLeft", 0x005b},
         {"BracketRight", 0x005d}, {"Backslash", 0x005c}, {"Semicolon", 0x003b}, {"Quote", 0x0027},
-        {"Comma", 0x002c},     {"Period", 0x002e},       {"Slash", 0x002f},     {"Backquote", 0x0060},
+        {"Comma", 0x002c},        {"Period", 0x002e},    {"Slash", 0x002f},     {"Backquote", 0x0060},
     }};
     for (const auto& [name, sym] : named)
         if (key == name)
@@ -88,9 +88,11 @@ public:
     }
 
     ~X11HotkeyService() override {
-        if (QCoreApplication::instance())
+        // Without the application its X connection is gone, and the grabs with it.
+        if (QCoreApplication::instance()) {
             QCoreApplication::instance()->removeNativeEventFilter(this);
-        (void)unregister_all();
+            (void)unregister_all();
+        }
         xcb_key_symbols_free(m_symbols);
     }
 
@@ -109,8 +111,8 @@ public:
 
         std::vector<std::uint16_t> grabbed;
         for (std::uint16_t variant : lock_variants(mods)) {
-            auto cookie = xcb_grab_key_checked(m_connection, 1, m_root, variant, *code,
-                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            auto cookie = xcb_grab_key_checked(m_connection, 1, m_root, variant, *code, XCB_GRAB_MODE_ASYNC,
+                                               XCB_GRAB_MODE_ASYNC);
             if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
                 std::string description = describe_x_error(*error);
                 std::free(error);
@@ -189,7 +191,8 @@ private:
     void post(const Handler& handler, KeyState state) {
         if (!handler)
             return;
-        QMetaObject::invokeMethod(&m_context, [handler, state] { handler(state); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_context, [handler, state] { handler(state); }, Qt::QueuedConnection);
     }
 
     std::optional<xcb_keycode_t> first_keycode(xcb_keysym_t sym) const {
@@ -209,7 +212,8 @@ private:
         m_super = XCB_MOD_MASK_4;
         m_num_lock = 0;
         auto cookie = xcb_get_modifier_mapping(m_connection);
-        xcb_get_modifier_mapping_reply_t* reply = xcb_get_modifier_mapping_reply(m_connection, cookie, nullptr);
+        xcb_get_modifier_mapping_reply_t* reply =
+            xcb_get_modifier_mapping_reply(m_connection, cookie, nullptr);
         if (reply) {
             const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply);
             const int per = reply->keycodes_per_modifier;

@@ -7,7 +7,9 @@
 
 namespace wisp::app_commands {
 
-shortcuts::Status shortcuts_get(const windows::ShortcutRegistry& registry) { return registry.status(); }
+shortcuts::Status shortcuts_get(const windows::ShortcutRegistry& registry) {
+    return registry.status();
+}
 
 Result<shortcuts::Status> shortcuts_apply(windows::ShortcutHost& host, windows::ShortcutRegistry& registry,
                                           const std::string& quick, const std::string& main) {
@@ -25,9 +27,10 @@ Result<shortcuts::Status> shortcuts_apply(windows::ShortcutHost& host, windows::
     if (!db)
         return db.take_error();
     // Stored exactly as passed: the pair is compared by hot key, never rewritten.
-    if (auto stored = settings::set(*db, shortcuts::kQuickSetting, quick, now_iso()); !stored)
+    const std::string now = now_iso();
+    if (auto stored = settings::set(*db, shortcuts::kQuickSetting, quick, now); !stored)
         return stored.take_error();
-    if (auto stored = settings::set(*db, shortcuts::kMainSetting, main, now_iso()); !stored)
+    if (auto stored = settings::set(*db, shortcuts::kMainSetting, main, now); !stored)
         return stored.take_error();
 
     registry.set_bindings(next);

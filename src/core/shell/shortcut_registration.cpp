@@ -22,12 +22,11 @@ wisp::Status register_one(ShortcutHost& host, const std::string& accelerator, co
     if (!hot)
         return hot.take_error();
     auto toggle = host.toggle;
-    wisp::Status registered =
-        host.hotkeys.register_hotkey(*hot, [toggle, label](platform::KeyState state) {
-            // Releasing the combination does nothing; only a press toggles the window.
-            if (state == platform::KeyState::Pressed && toggle)
-                toggle(label);
-        });
+    wisp::Status registered = host.hotkeys.register_hotkey(*hot, [toggle, label](platform::KeyState state) {
+        // Releasing the combination does nothing; only a press toggles the window.
+        if (state == platform::KeyState::Pressed && toggle)
+            toggle(label);
+    });
     if (!registered)
         return fail(accelerator + " could not be registered; another app may be using it. (" +
                     registered.error() + ")");

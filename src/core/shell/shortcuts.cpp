@@ -38,13 +38,17 @@ std::vector<std::string_view> split_plus(std::string_view s) {
     }
 }
 
-bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 constexpr std::array<const char*, 24> kNamedKeys = {
-    "Space", "Enter", "Tab", "Backspace", "Delete", "Home", "End", "PageUp",
-    "PageDown", "Up", "Down", "Left", "Right", "Minus", "Equal", "BracketLeft",
-    "BracketRight", "Backslash", "Semicolon", "Quote", "Comma", "Period", "Slash", "Backquote",
+    "Space",        "Enter",     "Tab",       "Backspace", "Delete", "Home",   "End",   "PageUp",
+    "PageDown",     "Up",        "Down",      "Left",      "Right",  "Minus",  "Equal", "BracketLeft",
+    "BracketRight", "Backslash", "Semicolon", "Quote",     "Comma",  "Period", "Slash", "Backquote",
 };
 
 constexpr unsigned kCommandOrControl =
@@ -83,8 +87,8 @@ std::optional<std::string> key_name(std::string_view token) {
             return t;
         return std::nullopt;
     }
-    static const std::array<std::pair<const char*, const char*>, 4> arrows = {{
-        {"ARROWUP", "Up"}, {"ARROWDOWN", "Down"}, {"ARROWLEFT", "Left"}, {"ARROWRIGHT", "Right"}}};
+    static const std::array<std::pair<const char*, const char*>, 4> arrows = {
+        {{"ARROWUP", "Up"}, {"ARROWDOWN", "Down"}, {"ARROWLEFT", "Left"}, {"ARROWRIGHT", "Right"}}};
     for (const auto& [alias, name] : arrows)
         if (t == alias)
             return std::string(name);
