@@ -27,7 +27,8 @@ inline void record(const std::string& name, std::vector<double> samples, std::st
     if (samples.empty())
         return;
     std::sort(samples.begin(), samples.end());
-    Row row{name, samples[samples.size() / 2], samples[samples.size() * 9 / 10], samples.size(), std::move(note)};
+    Row row{name, samples[samples.size() / 2], samples[samples.size() * 9 / 10], samples.size(),
+            std::move(note)};
     auto& all = rows();
     auto it = std::find_if(all.begin(), all.end(), [&](const Row& r) { return r.name == name; });
     if (it != all.end())

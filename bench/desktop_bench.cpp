@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -162,13 +162,16 @@ void run_startup(benchmark::State& state, const std::string& name, const std::st
 }
 
 void BM_StartupFloor(benchmark::State& state) {
-    run_startup(state, "minimal Qt Widgets app", std::string(WISP_BINARY_DIR) + "/bench/minimal_qt_app", "ready");
+    run_startup(state, "minimal Qt Widgets app", std::string(WISP_BINARY_DIR) + "/bench/minimal_qt_app",
+                "ready");
 }
 
 void BM_StartupWisp(benchmark::State& state) {
     run_startup(state, "wisp", std::string(WISP_BINARY_DIR) + "/src/wisp", "wisp: ready");
-    wisp::bench::ratios().emplace_back("wisp: start-up to ready", "minimal Qt Widgets app: start-up to ready");
-    wisp::bench::ratios().emplace_back("wisp: peak RSS at ready (MB)", "minimal Qt Widgets app: peak RSS at ready (MB)");
+    wisp::bench::ratios().emplace_back("wisp: start-up to ready",
+                                       "minimal Qt Widgets app: start-up to ready");
+    wisp::bench::ratios().emplace_back("wisp: peak RSS at ready (MB)",
+                                       "minimal Qt Widgets app: peak RSS at ready (MB)");
 }
 
 // CPU used over 30 s idle with both windows hidden.

@@ -35,7 +35,8 @@ struct TempHome {
 wisp::bridge::Request stage_request(const std::string& id) {
     wisp::bridge::Request r;
     r.command = "stage_micro_log";
-    r.args = {{"clientLogId", id}, {"rawText", "  shipped the capture bar benchmark  "}, {"githubPrUrl", nullptr}};
+    r.args = {
+        {"clientLogId", id}, {"rawText", "  shipped the capture bar benchmark  "}, {"githubPrUrl", nullptr}};
     return r;
 }
 
@@ -50,11 +51,12 @@ void fill(const TempHome& home, const wisp::bridge::Dispatcher& d, std::int64_t 
     sqlite3_open(home.db().c_str(), &db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO local_queue (client_log_id, raw_text, source, artifact_id, github_pr_url, "
-                       "created_at, synced) VALUES (?1, 'seeded entry', 'desktop', NULL, NULL, "
-                       "'2026-01-01T00:00:00.000Z', ?2)",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO local_queue (client_log_id, raw_text, source, artifact_id, github_pr_url, "
+        "created_at, synced) VALUES (?1, 'seeded entry', 'desktop', NULL, NULL, "
+        "'2026-01-01T00:00:00.000Z', ?2)",
+        -1, &st, nullptr);
     for (std::int64_t i = 1; i < rows; ++i) {
         std::string id = "seed-" + std::to_string(i);
         sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
@@ -128,5 +130,10 @@ void BM_FloorInsert(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_StageMicroLog)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StageMicroLog)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorInsert)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(400)->Unit(benchmark::kMicrosecond);

@@ -73,7 +73,8 @@ struct Server {
         loop.exec();
         const auto answer = wisp::Json::parse(reply->readAll().toStdString(), nullptr, false);
         reply->deleteLater();
-        return answer.is_object() && answer.contains("apiKey") ? answer["apiKey"].get<std::string>() : std::string();
+        return answer.is_object() && answer.contains("apiKey") ? answer["apiKey"].get<std::string>()
+                                                               : std::string();
     }
 };
 
@@ -100,10 +101,11 @@ bool fill(const TempHome& home, wisp::client::CoreApi& core) {
         return false;
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO local_queue (client_log_id, raw_text, source, artifact_id, github_pr_url, "
-                       "created_at, synced) VALUES (?1, ?2, 'desktop', NULL, NULL, '2026-01-01T00:00:00.000Z', 0)",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO local_queue (client_log_id, raw_text, source, artifact_id, github_pr_url, "
+        "created_at, synced) VALUES (?1, ?2, 'desktop', NULL, NULL, '2026-01-01T00:00:00.000Z', 0)",
+        -1, &st, nullptr);
     for (std::int64_t i = 0; i < kEntries; ++i) {
         const std::string id = "bench-entry-" + std::to_string(i);
         const std::string text = "shipped part " + std::to_string(i) + " of the sync benchmark";
@@ -119,9 +121,9 @@ bool fill(const TempHome& home, wisp::client::CoreApi& core) {
 }
 
 // QCoro's blocking wait needs a default-constructible result.
-QCoro::Task<std::optional<wisp::client::Outcome<std::int64_t>>> run_once(wisp::client::CoreApi& core,
-                                                                         wisp::client::ApiClient& api,
-                                                                         wisp::client::StoredCredentials credentials) {
+QCoro::Task<std::optional<wisp::client::Outcome<std::int64_t>>>
+run_once(wisp::client::CoreApi& core, wisp::client::ApiClient& api,
+         wisp::client::StoredCredentials credentials) {
     co_return co_await wisp::client::run_sync(core, api, std::move(credentials));
 }
 
@@ -156,7 +158,8 @@ void BM_SyncFlush(benchmark::State& state) {
                 return;
             }
             const double us =
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - run_started).count();
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - run_started)
+                    .count();
             wall_per_entry.push_back(us / static_cast<double>(*outcome));
             cpu_per_entry.push_back((cpu_seconds() - run_cpu) * 1e6 / static_cast<double>(*outcome));
             flushed += *outcome;
@@ -167,8 +170,8 @@ void BM_SyncFlush(benchmark::State& state) {
         state.counters["entries_per_s"] = static_cast<double>(flushed) / seconds;
         state.counters["cpu_us_per_entry"] = cpu * 1e6 / static_cast<double>(flushed);
         char note[96];
-        std::snprintf(note, sizeof note, "%.0f entries/s over %zu runs", static_cast<double>(flushed) / seconds,
-                      wall_per_entry.size());
+        std::snprintf(note, sizeof note, "%.0f entries/s over %zu runs",
+                      static_cast<double>(flushed) / seconds, wall_per_entry.size());
         wisp::bench::record("sync flush 10,000 entries: wall per entry", wall_per_entry, note);
         wisp::bench::record("sync flush 10,000 entries: client CPU per entry", cpu_per_entry);
     }

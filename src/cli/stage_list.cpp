@@ -57,7 +57,9 @@ std::size_t width(const std::string& s) {
     return n;
 }
 
-std::string pad(const std::string& s, std::size_t w) { return s + std::string(w > width(s) ? w - width(s) : 0, ' '); }
+std::string pad(const std::string& s, std::size_t w) {
+    return s + std::string(w > width(s) ? w - width(s) : 0, ' ');
+}
 
 int run_list(const std::vector<std::string>& args) {
     bool as_json = false;
@@ -86,13 +88,17 @@ int run_list(const std::vector<std::string>& args) {
         std::string text = e.value("rawText", std::string());
         if (e.contains("githubPrUrl") && e["githubPrUrl"].is_string())
             text += "  <" + e["githubPrUrl"].get<std::string>() + ">";
-        std::cout << pad(e.value("createdAt", std::string()), 25) << pad(e.value("synced", false) ? "yes" : "no", 8)
+        std::cout << pad(e.value("createdAt", std::string()), 25)
+                  << pad(e.value("synced", false) ? "yes" : "no", 8)
                   << pad(e.value("clientLogId", std::string()), 38) << text << '\n';
     }
     return kExitOk;
 }
 
-const Registration stage_registration{{"stage", "stage TEXT...\n      Stage a micro log (its first link becomes the entry's link); prints its id", run_stage}};
+const Registration stage_registration{
+    {"stage",
+     "stage TEXT...\n      Stage a micro log (its first link becomes the entry's link); prints its id",
+     run_stage}};
 const Registration list_registration{
     {"list", "list [--json]\n      Show the staged entries (--json: the raw array)", run_list}};
 

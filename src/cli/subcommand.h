@@ -9,7 +9,7 @@ namespace wisp::cli {
 // Registration, so adding a subcommand never touches main.cpp.
 struct Subcommand {
     std::string name;
-    std::string usage;   // one line for the help, e.g. "stage TEXT...   Stage a micro log"
+    std::string usage; // one line for the help, e.g. "stage TEXT...   Stage a micro log"
     int (*run)(const std::vector<std::string>& args); // args after NAME; returns the exit status
 };
 
@@ -21,7 +21,7 @@ struct Registration {
 
 // Exit statuses shared by the subcommands.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;    // the command ran and failed
-inline constexpr int kExitRejected = 2;  // bad usage, or the bridge rejected the call
+inline constexpr int kExitFailed = 1;   // the command ran and failed
+inline constexpr int kExitRejected = 2; // bad usage, or the bridge rejected the call
 
 } // namespace wisp::cli

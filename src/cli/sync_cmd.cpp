@@ -33,10 +33,12 @@ int run_status(const std::vector<std::string>& args) {
 
     auto credentials = core.credentials_load();
     if (!credentials) {
-        std::fprintf(stderr, "wispctl status: cannot read the stored credentials: %s\n", credentials.error().c_str());
+        std::fprintf(stderr, "wispctl status: cannot read the stored credentials: %s\n",
+                     credentials.error().c_str());
         status = kExitFailed;
     } else if (*credentials) {
-        std::printf("Signed in as @%s on %s\n", (*credentials)->handle.c_str(), (*credentials)->api_url.c_str());
+        std::printf("Signed in as @%s on %s\n", (*credentials)->handle.c_str(),
+                    (*credentials)->api_url.c_str());
     } else {
         std::printf("Signed out (API server %s)\n", client::default_api_url().c_str());
     }
@@ -56,8 +58,9 @@ int run_status(const std::vector<std::string>& args) {
     }
     std::printf("Pending commits: %zu\n", commits->size());
     for (const auto& commit : *commits) {
-        std::printf("  %s  %s (%s, %zu %s)\n", commit.id.c_str(), commit.summary.c_str(), commit.commit_type.c_str(),
-                    commit.client_log_ids.size(), commit.client_log_ids.size() == 1 ? "entry" : "entries");
+        std::printf("  %s  %s (%s, %zu %s)\n", commit.id.c_str(), commit.summary.c_str(),
+                    commit.commit_type.c_str(), commit.client_log_ids.size(),
+                    commit.client_log_ids.size() == 1 ? "entry" : "entries");
         if (commit.last_error)
             std::printf("    last error: %s\n", commit.last_error->c_str());
     }
@@ -102,7 +105,8 @@ int follow_app_run(const Json& answer) {
 }
 
 // QCoro's blocking wait needs a default-constructible result.
-QCoro::Task<std::optional<client::Outcome<std::int64_t>>> run_once(client::CoreApi& core, client::ApiClient& api,
+QCoro::Task<std::optional<client::Outcome<std::int64_t>>> run_once(client::CoreApi& core,
+                                                                   client::ApiClient& api,
                                                                    client::StoredCredentials credentials,
                                                                    client::ProgressHook progress) {
     co_return co_await client::run_sync(core, api, std::move(credentials), std::move(progress));
@@ -113,7 +117,8 @@ int sync_here() {
     client::CoreApi core(dispatcher, "");
     auto credentials = core.credentials_load();
     if (!credentials) {
-        std::fprintf(stderr, "wispctl sync: cannot read the stored credentials: %s\n", credentials.error().c_str());
+        std::fprintf(stderr, "wispctl sync: cannot read the stored credentials: %s\n",
+                     credentials.error().c_str());
         return kExitFailed;
     }
     if (!*credentials) {
@@ -140,8 +145,9 @@ int sync_here() {
         if (failure.is_api_status(401)) {
             auto cleared = core.credentials_clear();
             if (cleared)
-                std::fprintf(stderr, "The server refused the key, so you are signed out. Staged entries stay on "
-                                     "this device until the next sign-in.\n");
+                std::fprintf(stderr,
+                             "The server refused the key, so you are signed out. Staged entries stay on "
+                             "this device until the next sign-in.\n");
         }
     }
     auto waiting = core.queue_pending_count();
@@ -174,7 +180,8 @@ int run_sync(const std::vector<std::string>& args) {
 }
 
 const Registration status_registration{
-    {"status", "status\n      Who is signed in, against which server, and what waits to be synced", run_status}};
+    {"status", "status\n      Who is signed in, against which server, and what waits to be synced",
+     run_status}};
 const Registration sync_registration{
     {"sync", "sync\n      Sync now, a line per step (the running app syncs when it runs)", run_sync}};
 

@@ -32,8 +32,8 @@ public:
         auto state = std::make_shared<State>();
         state->handle = handle;
         Clock* clock = &m_clock;
-        state->connection = QObject::connect(m_token.get(), &http::CancelToken::cancelRequested, m_token.get(),
-                                             [state, clock] {
+        state->connection = QObject::connect(m_token.get(), &http::CancelToken::cancelRequested,
+                                             m_token.get(), [state, clock] {
                                                  if (state->done)
                                                      return;
                                                  state->done = true;
@@ -106,7 +106,9 @@ LocalChange workspace_change() {
     return {{cache_keys::workspace(), cache_keys::staged()}, {QString::fromLatin1(scopes::kWorkspace)}};
 }
 
-PathParams slug_param(std::string slug) { return PathParams{{"slug", std::move(slug)}}; }
+PathParams slug_param(std::string slug) {
+    return PathParams{{"slug", std::move(slug)}};
+}
 
 CallOptions with_key(const StoredCredentials& credentials, std::string method = "GET") {
     CallOptions options;
@@ -118,9 +120,10 @@ CallOptions with_key(const StoredCredentials& credentials, std::string method = 
 } // namespace
 
 std::string device_name(std::string_view platform) {
-    QString name = QStringLiteral("Wisp desktop on ") +
-                   (platform.empty() ? QStringLiteral("device")
-                                     : QString::fromUtf8(platform.data(), static_cast<qsizetype>(platform.size())));
+    QString name =
+        QStringLiteral("Wisp desktop on ") +
+        (platform.empty() ? QStringLiteral("device")
+                          : QString::fromUtf8(platform.data(), static_cast<qsizetype>(platform.size())));
     if (name.size() > 100) {
         name.truncate(100);
         // Never leave half of a surrogate pair behind.
@@ -362,7 +365,8 @@ QCoro::Task<Status> Account::sign_out() {
     co_return Status{};
 }
 
-QCoro::Task<Outcome<void>> Account::switch_firm(std::optional<StoredCredentials> credentials, std::string slug) {
+QCoro::Task<Outcome<void>> Account::switch_firm(std::optional<StoredCredentials> credentials,
+                                                std::string slug) {
     if (!credentials)
         co_return Outcome<void>{};
     QPointer<Account> self(this);
@@ -384,8 +388,8 @@ QCoro::Task<Outcome<void>> Account::switch_project(std::optional<StoredCredentia
     QPointer<Account> self(this);
     auto options = with_key(*credentials);
     options.body = object_of("projectSlug", project_slug);
-    auto answer = co_await m_api.call(credentials->api_url, endpoints::kProjectsActive, slug_param(*active_firm),
-                                      std::move(options));
+    auto answer = co_await m_api.call(credentials->api_url, endpoints::kProjectsActive,
+                                      slug_param(*active_firm), std::move(options));
     if (!answer)
         co_return answer.failure();
     if (self)

@@ -10,11 +10,21 @@ namespace wisp::client {
 namespace {
 
 constexpr std::array<Endpoint, 16> kTable = {
-    endpoints::kMe,           endpoints::kFirms,          endpoints::kActiveFirm,
-    endpoints::kCliDeviceStart, endpoints::kCliDevicePoll, endpoints::kProjectsMine,
-    endpoints::kProjectsActive, endpoints::kStageList,    endpoints::kStageBatchSync,
-    endpoints::kStageUpdate,  endpoints::kStageDelete,    endpoints::kCommitsCreate,
-    endpoints::kArtifactsUpload, endpoints::kGithubRepos, endpoints::kGithubPullRequests,
+    endpoints::kMe,
+    endpoints::kFirms,
+    endpoints::kActiveFirm,
+    endpoints::kCliDeviceStart,
+    endpoints::kCliDevicePoll,
+    endpoints::kProjectsMine,
+    endpoints::kProjectsActive,
+    endpoints::kStageList,
+    endpoints::kStageBatchSync,
+    endpoints::kStageUpdate,
+    endpoints::kStageDelete,
+    endpoints::kCommitsCreate,
+    endpoints::kArtifactsUpload,
+    endpoints::kGithubRepos,
+    endpoints::kGithubPullRequests,
     endpoints::kGithubCommits,
 };
 
@@ -29,7 +39,9 @@ std::string address_or_standin(const char* configured) {
 
 } // namespace
 
-const std::array<Endpoint, 16>& endpoint_table() { return kTable; }
+const std::array<Endpoint, 16>& endpoint_table() {
+    return kTable;
+}
 
 const Endpoint* find_endpoint(std::string_view group, std::string_view key) {
     auto it = std::find_if(kTable.begin(), kTable.end(),
@@ -57,9 +69,13 @@ std::string with_query(std::string path, std::string_view name, std::string_view
     return path;
 }
 
-std::string default_api_url() { return address_or_standin(WISP_DEFAULT_API_URL); }
+std::string default_api_url() {
+    return address_or_standin(WISP_DEFAULT_API_URL);
+}
 
-std::string web_app_url() { return address_or_standin(WISP_WEB_APP_URL); }
+std::string web_app_url() {
+    return address_or_standin(WISP_WEB_APP_URL);
+}
 
 std::string connections_settings_link(const std::optional<std::string>& active_firm_slug) {
     if (!active_firm_slug)
@@ -84,7 +100,8 @@ QCoro::Task<Outcome<Json>> ApiClient::call(std::string base, std::string path, C
         request.body = QByteArray::fromStdString(options.body->dump());
     }
     if (options.api_key)
-        request.headers.append(http::Header("Authorization", QByteArray::fromStdString("Bearer " + *options.api_key)));
+        request.headers.append(
+            http::Header("Authorization", QByteArray::fromStdString("Bearer " + *options.api_key)));
 
     http::Facility& facility = m_facility ? *m_facility : http::facility();
     auto reply = co_await facility.send(std::move(request), std::move(options.cancel));

@@ -43,7 +43,8 @@ inline constexpr Endpoint kStageUpdate{"stage", "update", "PATCH", "/v1/firms/:s
 inline constexpr Endpoint kStageDelete{"stage", "delete", "DELETE", "/v1/firms/:slug/stage/:id"};
 inline constexpr Endpoint kCommitsCreate{"commits", "create", "POST", "/v1/firms/:slug/commits"};
 inline constexpr Endpoint kArtifactsUpload{"artifacts", "upload", "POST", "/v1/firms/:slug/artifacts"};
-inline constexpr Endpoint kGithubRepos{"connections", "githubRepos", "GET", "/v1/auth/connections/github/repos"};
+inline constexpr Endpoint kGithubRepos{"connections", "githubRepos", "GET",
+                                       "/v1/auth/connections/github/repos"};
 inline constexpr Endpoint kGithubPullRequests{"connections", "githubPullRequests", "GET",
                                               "/v1/auth/connections/github/pull-requests"};
 inline constexpr Endpoint kGithubCommits{"connections", "githubCommits", "GET",

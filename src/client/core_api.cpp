@@ -197,9 +197,9 @@ Json to_json(const PendingLog& p) {
 }
 
 Json to_json(const RemoteEntry& r) {
-    return Json{{"serverId", r.server_id},       {"clientLogId", r.client_log_id},
-                {"rawText", r.raw_text},         {"source", r.source},
-                {"githubPrUrl", nullable(r.github_pr_url)}, {"createdAt", r.created_at}};
+    return Json{
+        {"serverId", r.server_id}, {"clientLogId", r.client_log_id},           {"rawText", r.raw_text},
+        {"source", r.source},      {"githubPrUrl", nullable(r.github_pr_url)}, {"createdAt", r.created_at}};
 }
 
 Json to_json(const NewCommit& c) {
@@ -219,9 +219,9 @@ Json to_json(const NewProof& p) {
 }
 
 Json to_json(const LocalEntry& e) {
-    return Json{{"clientLogId", e.client_log_id}, {"rawText", e.raw_text},
-                {"source", e.source},             {"githubPrUrl", nullable(e.github_pr_url)},
-                {"createdAt", e.created_at},      {"synced", e.synced}};
+    return Json{
+        {"clientLogId", e.client_log_id},           {"rawText", e.raw_text},     {"source", e.source},
+        {"githubPrUrl", nullable(e.github_pr_url)}, {"createdAt", e.created_at}, {"synced", e.synced}};
 }
 
 Json to_json(const LocalProof& p) {
@@ -406,8 +406,7 @@ Result<std::int64_t> CoreApi::queue_mark_synced(const std::vector<std::string>& 
 }
 
 Result<std::optional<std::string>> CoreApi::queue_server_id(const std::string& client_log_id) {
-    return optional_text(invoke("queue_server_id", Json{{"clientLogId", client_log_id}}),
-                         "queue_server_id");
+    return optional_text(invoke("queue_server_id", Json{{"clientLogId", client_log_id}}), "queue_server_id");
 }
 
 Status CoreApi::queue_set_server_id(const std::string& client_log_id, const std::string& server_id) {
@@ -429,13 +428,16 @@ Result<std::vector<OutboxItem>> CoreApi::outbox_list() {
     return list_from_json<OutboxItem>(*r, "OutboxItem", outbox_item_from_json);
 }
 
-Status CoreApi::outbox_done(std::int64_t id) { return invoke_status("outbox_done", Json{{"id", id}}); }
+Status CoreApi::outbox_done(std::int64_t id) {
+    return invoke_status("outbox_done", Json{{"id", id}});
+}
 
 Status CoreApi::outbox_fail(std::int64_t id, const std::string& error) {
     return invoke_status("outbox_fail", Json{{"id", id}, {"error", error}});
 }
 
-Result<LocalCommit> CoreApi::commit_create_local(const NewCommit& commit, const std::vector<NewProof>& proofs) {
+Result<LocalCommit> CoreApi::commit_create_local(const NewCommit& commit,
+                                                 const std::vector<NewProof>& proofs) {
     Json list = Json::array();
     for (const auto& p : proofs)
         list.push_back(to_json(p));
@@ -468,7 +470,8 @@ Status CoreApi::commit_mark_failed(const std::string& id, const std::string& err
 }
 
 Status CoreApi::commit_set_proof_artifact(const std::string& proof_id, const std::string& artifact_id) {
-    return invoke_status("commit_set_proof_artifact", Json{{"proofId", proof_id}, {"artifactId", artifact_id}});
+    return invoke_status("commit_set_proof_artifact",
+                         Json{{"proofId", proof_id}, {"artifactId", artifact_id}});
 }
 
 Result<std::optional<std::string>> CoreApi::settings_get(const std::string& key) {
@@ -503,7 +506,9 @@ Status CoreApi::credentials_save(const StoredCredentials& credentials) {
     return invoke_status("credentials_save", Json{{"credentials", to_json(credentials)}});
 }
 
-Status CoreApi::credentials_clear() { return invoke_status("credentials_clear", Json::object()); }
+Status CoreApi::credentials_clear() {
+    return invoke_status("credentials_clear", Json::object());
+}
 
 Result<std::string> CoreApi::proof_file_store(const std::string& bytes, const std::string& file_name,
                                               const std::string& unique) {
@@ -538,18 +543,24 @@ Status CoreApi::proof_file_remove(const std::string& path) {
     return invoke_status("proof_file_remove", Json{{"path", path}});
 }
 
-Result<Json> CoreApi::shortcuts_get() { return invoke("shortcuts_get"); }
+Result<Json> CoreApi::shortcuts_get() {
+    return invoke("shortcuts_get");
+}
 
 Result<Json> CoreApi::shortcuts_apply(const std::string& quick, const std::string& main) {
     return invoke("shortcuts_apply", Json{{"quick", quick}, {"main", main}});
 }
 
-Status CoreApi::shortcuts_pause(bool paused) { return invoke_status("shortcuts_pause", Json{{"paused", paused}}); }
+Status CoreApi::shortcuts_pause(bool paused) {
+    return invoke_status("shortcuts_pause", Json{{"paused", paused}});
+}
 
 Status CoreApi::window_show(const std::string& label) {
     return invoke_status("window_show", Json{{"label", label}});
 }
 
-Status CoreApi::window_hide() { return invoke_status("window_hide", Json::object()); }
+Status CoreApi::window_hide() {
+    return invoke_status("window_hide", Json::object());
+}
 
 } // namespace wisp::client

@@ -61,9 +61,9 @@ struct OverlayCaptureResult {
 
 struct OutboxItem {
     std::int64_t id = 0;
-    std::string op;            // "update" or "delete"
+    std::string op; // "update" or "delete"
     std::string client_log_id;
-    std::string payload;       // JSON text, as the core wrote it
+    std::string payload; // JSON text, as the core wrote it
     std::int64_t attempts = 0;
 };
 

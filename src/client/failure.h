@@ -44,7 +44,8 @@ public:
     }
 
 private:
-    Failure(Kind kind, int status, std::string text) : m_kind(kind), m_status(status), m_text(std::move(text)) {}
+    Failure(Kind kind, int status, std::string text)
+        : m_kind(kind), m_status(status), m_text(std::move(text)) {}
 
     Kind m_kind;
     int m_status;
@@ -52,8 +53,7 @@ private:
 };
 
 // A value or a Failure.
-template <typename T>
-class [[nodiscard]] Outcome {
+template <typename T> class [[nodiscard]] Outcome {
 public:
     Outcome(T value) : m_data(std::in_place_index<0>, std::move(value)) {}
     Outcome(Failure failure) : m_data(std::in_place_index<1>, std::move(failure)) {}
@@ -75,8 +75,7 @@ private:
     std::variant<T, Failure> m_data;
 };
 
-template <>
-class [[nodiscard]] Outcome<void> {
+template <> class [[nodiscard]] Outcome<void> {
 public:
     Outcome() = default;
     Outcome(Failure failure) : m_failure(std::move(failure)) {}
@@ -90,8 +89,7 @@ private:
 };
 
 // For places that keep only a text (the data cache): the value, or the failure's text.
-template <typename T>
-Result<T> to_result(Outcome<T> outcome) {
+template <typename T> Result<T> to_result(Outcome<T> outcome) {
     if (!outcome)
         return fail(outcome.failure().text());
     return std::move(outcome).value();

@@ -79,10 +79,10 @@ QCoro::Task<Outcome<Json>> read_all(CoreApi& core, ApiClient& api, StoredCredent
     co_return keep_or_fall_back(core, read.stored_key, with_list(std::move(answer), read.list));
 }
 
-QCoro::Task<Outcome<Json>> read_filtered(CoreApi& core, ApiClient& api, StoredCredentials credentials, Read read,
-                                         std::string repository) {
-    auto answer = co_await api.call(credentials.api_url, read.endpoint, {}, keyed(credentials),
-                                    repo_query(repository));
+QCoro::Task<Outcome<Json>> read_filtered(CoreApi& core, ApiClient& api, StoredCredentials credentials,
+                                         Read read, std::string repository) {
+    auto answer =
+        co_await api.call(credentials.api_url, read.endpoint, {}, keyed(credentials), repo_query(repository));
     auto checked = with_list(std::move(answer), read.list);
     if (checked)
         co_return checked;
@@ -155,8 +155,9 @@ GithubRow commit_row(const Json& commit, const QDateTime& now) {
     return {text_of(commit, "url"), text_of(commit, "title"), std::move(detail), "commit"};
 }
 
-QCoro::Task<Outcome<GithubWork>> read_github_work(CoreApi& core, ApiClient& api, StoredCredentials credentials,
-                                                  std::string filter, QDateTime now) {
+QCoro::Task<Outcome<GithubWork>> read_github_work(CoreApi& core, ApiClient& api,
+                                                  StoredCredentials credentials, std::string filter,
+                                                  QDateTime now) {
     // The three go out together; each settles on its own.
     auto repos = read_one(core, api, credentials, kRepos, kAllRepositories);
     auto pull_requests = read_one(core, api, credentials, kPullRequests, filter);

@@ -21,7 +21,7 @@ inline constexpr char kAllRepositories[] = "all";
 
 // One line of the GitHub dialog.
 struct GithubRow {
-    std::string url;    // identity of the row and address of the proof
+    std::string url; // identity of the row and address of the proof
     std::string title;
     std::string detail; // "octo/app#12 · draft · updated 3 hours ago", "octo/app@1a2b3c4 · yesterday"
     std::string status; // "open", "merged", "closed"; "commit" for commits
@@ -45,8 +45,9 @@ GithubRow commit_row(const Json& commit, const QDateTime& now);
 // repositories are kept in the cache table ("github_repos", "github_pull_requests",
 // "github_commits"); a filtered answer never is, and when it fails the stored copy for all
 // repositories serves, narrowed to the filter. `now` (default: the current time) dates the rows.
-QCoro::Task<Outcome<GithubWork>> read_github_work(CoreApi& core, ApiClient& api, StoredCredentials credentials,
-                                                  std::string filter, QDateTime now = {});
+QCoro::Task<Outcome<GithubWork>> read_github_work(CoreApi& core, ApiClient& api,
+                                                  StoredCredentials credentials, std::string filter,
+                                                  QDateTime now = {});
 
 // The read as a data-cache reader: the work as JSON (to_json), or the failure's text.
 QCoro::Task<Result<Json>> github_work_reader(CoreApi& core, ApiClient& api, StoredCredentials credentials,

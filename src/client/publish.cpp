@@ -24,7 +24,9 @@ std::string trimmed(const std::string& text) {
     return s.mid(begin, end - begin).toStdString();
 }
 
-PathParams slug_param(const std::string& slug) { return PathParams{{"slug", slug}}; }
+PathParams slug_param(const std::string& slug) {
+    return PathParams{{"slug", slug}};
+}
 
 CallOptions create_options(const RunContext& context, Json body) {
     CallOptions options;
@@ -66,7 +68,9 @@ std::optional<std::string> text_at(const Json& object, const char* outer, const 
     return value->get<std::string>();
 }
 
-std::string quoted(const std::string& summary) { return "\"" + trimmed(summary) + "\""; }
+std::string quoted(const std::string& summary) {
+    return "\"" + trimmed(summary) + "\"";
+}
 
 // Uploads the stored copy of one file proof and records its artifact at once, so that no later
 // attempt uploads it again, whatever happens to the commit.
@@ -74,12 +78,11 @@ QCoro::Task<Outcome<std::string>> upload_file_proof(RunContext& context, LocalPr
     auto bytes = context.core.proof_file_read(*proof.file_path);
     if (!bytes)
         co_return Failure::bare(bytes.error());
-    const std::string path =
-        with_query(fill_path(endpoints::kArtifactsUpload.path, slug_param(context.slug)), "filename", *proof.file_name);
-    auto answer = co_await context.api.call(context.credentials.api_url, endpoints::kArtifactsUpload,
-                                            slug_param(context.slug),
-                                            upload_options(context, std::move(bytes).value()),
-                                            filename_query(*proof.file_name));
+    const std::string path = with_query(fill_path(endpoints::kArtifactsUpload.path, slug_param(context.slug)),
+                                        "filename", *proof.file_name);
+    auto answer = co_await context.api.call(
+        context.credentials.api_url, endpoints::kArtifactsUpload, slug_param(context.slug),
+        upload_options(context, std::move(bytes).value()), filename_query(*proof.file_name));
     if (!answer)
         co_return answer.failure();
     auto artifact_id = text_at(*answer, "artifact", "id");
@@ -152,9 +155,9 @@ QCoro::Task<Outcome<std::string>> publish_commit(RunContext& context, LocalCommi
     }
 
     const std::string path = fill_path(endpoints::kCommitsCreate.path, slug_param(context.slug));
-    auto answer = co_await context.api.call(context.credentials.api_url, endpoints::kCommitsCreate,
-                                            slug_param(context.slug),
-                                            create_options(context, commit_request(commit, staged_log_ids, proofs)));
+    auto answer = co_await context.api.call(
+        context.credentials.api_url, endpoints::kCommitsCreate, slug_param(context.slug),
+        create_options(context, commit_request(commit, staged_log_ids, proofs)));
     if (!answer)
         co_return answer.failure();
     auto short_hash = text_at(*answer, "shortHash");
@@ -175,14 +178,16 @@ QCoro::Task<Outcome<std::int64_t>> publish_pending(RunContext& context) {
             const std::string recorded = failure.message_or(publish_messages::kCommitFailed);
             // The commit stays pending with the attempt counted; the later ones wait behind it.
             (void)context.core.commit_mark_failed(commit.id, recorded);
-            context.report(SyncStep::Kind::Commit, false, "Could not publish " + quoted(commit.summary) + ": " + recorded);
+            context.report(SyncStep::Kind::Commit, false,
+                           "Could not publish " + quoted(commit.summary) + ": " + recorded);
             co_return failure;
         }
         auto marked = context.core.commit_mark_synced(commit.id, *short_hash);
         if (!marked)
             co_return Failure::bare(marked.error());
         ++published;
-        context.report(SyncStep::Kind::Commit, true, "Published " + quoted(commit.summary) + " as " + *short_hash);
+        context.report(SyncStep::Kind::Commit, true,
+                       "Published " + quoted(commit.summary) + " as " + *short_hash);
     }
     co_return published;
 }

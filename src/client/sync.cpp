@@ -15,7 +15,9 @@ namespace wisp::client {
 // initialisers inside coroutine bodies.
 namespace {
 
-PathParams slug_param(const std::string& slug) { return PathParams{{"slug", slug}}; }
+PathParams slug_param(const std::string& slug) {
+    return PathParams{{"slug", slug}};
+}
 
 PathParams entry_params(const std::string& slug, const std::string& server_id) {
     return PathParams{{"slug", slug}, {"id", server_id}};
@@ -46,7 +48,9 @@ Json logs_body(Json logs) {
     return body;
 }
 
-Failure core_failure(const Error& error) { return Failure::bare(error.message); }
+Failure core_failure(const Error& error) {
+    return Failure::bare(error.message);
+}
 
 std::string count_text(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -253,7 +257,9 @@ QCoro::Task<bool> renew_github_work(CoreApi& core, ApiClient& api, StoredCredent
 
 } // namespace
 
-GithubRenewal default_github_renewal() { return &renew_github_work; }
+GithubRenewal default_github_renewal() {
+    return &renew_github_work;
+}
 
 QCoro::Task<Outcome<std::int64_t>> run_sync(CoreApi& core, ApiClient& api, StoredCredentials credentials,
                                             ProgressHook progress, GithubRenewal renew_github) {
@@ -262,7 +268,8 @@ QCoro::Task<Outcome<std::int64_t>> run_sync(CoreApi& core, ApiClient& api, Store
     auto slug = co_await lookup_slug(context);
     if (!slug) {
         context.report(SyncStep::Kind::Lookup, false,
-                       "Could not look up the current firm: " + slug.failure().message_or(sync_messages::kSyncFailed));
+                       "Could not look up the current firm: " +
+                           slug.failure().message_or(sync_messages::kSyncFailed));
         co_return slug.failure();
     }
     context.slug = std::move(slug).value();

@@ -28,10 +28,13 @@ QCoro::Task<Result<Json>> read_credentials(CoreApi& core) {
 
 // What the end of a run refreshes in the main window.
 std::vector<CacheKey> settle_keys() {
-    return {cache_keys::pending_count(), cache_keys::staged(), cache_keys::workspace(), cache_keys::github_work()};
+    return {cache_keys::pending_count(), cache_keys::staged(), cache_keys::workspace(),
+            cache_keys::github_work()};
 }
 
-QStringList sync_scope() { return {QString::fromLatin1(scopes::kSync)}; }
+QStringList sync_scope() {
+    return {QString::fromLatin1(scopes::kSync)};
+}
 
 // The browser's notion of online: anything but a plain "no network".
 bool reachable(QNetworkInformation::Reachability reachability) {

@@ -7,7 +7,9 @@ namespace wisp::client {
 
 namespace {
 
-Json nullable_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+Json nullable_text(const std::optional<std::string>& text) {
+    return text ? Json(*text) : Json(nullptr);
+}
 
 // Why a request started nothing, in the words wispctl prints.
 std::optional<std::string> refusal(const SyncController& controller) {

@@ -16,8 +16,9 @@ Request make(const char* command, Json args) {
 } // namespace
 
 TEST(Args, ReadsTypedValuesAndTreatsAbsentAsNull) {
-    auto req = make("queue_edit", {{"clientLogId", "a"}, {"rawText", "t"}, {"limit", 3}, {"paused", true},
-                                   {"ids", {"x", "y"}}});
+    auto req =
+        make("queue_edit",
+             {{"clientLogId", "a"}, {"rawText", "t"}, {"limit", 3}, {"paused", true}, {"ids", {"x", "y"}}});
     Args a(req);
     EXPECT_EQ(a.string("clientLogId"), "a");
     EXPECT_EQ(a.string_or_null("githubPrUrl"), std::nullopt);

@@ -66,8 +66,9 @@ protected:
     }
 
     void configure(int expiry_seconds, int interval_seconds) {
-        server.admin("POST", "/_admin/config",
-                     Json{{"deviceExpirySeconds", expiry_seconds}, {"deviceIntervalSeconds", interval_seconds}});
+        server.admin(
+            "POST", "/_admin/config",
+            Json{{"deviceExpirySeconds", expiry_seconds}, {"deviceIntervalSeconds", interval_seconds}});
     }
 
     // Runs a sign-in to its end, moving the fake clock whenever the flow waits for it.
@@ -175,7 +176,8 @@ TEST_F(SignInTest, ApprovalStoresTheKeyAndTellsTheOtherWindow) {
     EXPECT_EQ((*stored)->api_url, server.base());
     EXPECT_EQ((*stored)->handle, "sam");
     // The stored key works.
-    auto me = run(api.call(server.base(), endpoints::kMe, {}, CallOptions{"GET", {}, {}, (*stored)->api_key, {}}));
+    auto me =
+        run(api.call(server.base(), endpoints::kMe, {}, CallOptions{"GET", {}, {}, (*stored)->api_key, {}}));
     EXPECT_TRUE(me) << (me ? "" : me.failure().text());
 
     const Json start = requests_to(server.requests(), kStart).at(0);
@@ -352,7 +354,8 @@ TEST_F(WorkspaceTest, SwitchesRefreshThisWindowAndTellTheOtherOnlyOnSuccess) {
             co_return Json(counter);
         };
     };
-    auto s1 = cache.observe(cache_keys::workspace(QStringLiteral("sam")), counting(workspace_reads), [](auto&) {});
+    auto s1 =
+        cache.observe(cache_keys::workspace(QStringLiteral("sam")), counting(workspace_reads), [](auto&) {});
     auto s2 = cache.observe(cache_keys::staged(), counting(staged_reads), [](auto&) {});
     ASSERT_TRUE(wait_until([&] { return workspace_reads == 1 && staged_reads == 1; }));
 
@@ -369,15 +372,17 @@ TEST_F(WorkspaceTest, SwitchesRefreshThisWindowAndTellTheOtherOnlyOnSuccess) {
          "{\"slug\":\"sam\"}", true},
         {"same firm again", [&] { return account.switch_firm(credentials, "sam"); }, "PUT",
          "/v1/auth/active-firm", "{\"slug\":\"sam\"}", true},
-        {"project", [&] { return account.switch_project(credentials, std::string("northwind"), "market-study"); },
-         "PUT", "/v1/firms/northwind/projects/active", "{\"projectSlug\":\"market-study\"}", true},
+        {"project",
+         [&] { return account.switch_project(credentials, std::string("northwind"), "market-study"); }, "PUT",
+         "/v1/firms/northwind/projects/active", "{\"projectSlug\":\"market-study\"}", true},
         {"firm not joined", [&] { return account.switch_firm(credentials, "southwind"); }, "PUT",
          "/v1/auth/active-firm", "{\"slug\":\"southwind\"}", false},
-        {"archived project", [&] { return account.switch_project(credentials, std::string("northwind"), "legacy-portal"); },
+        {"archived project",
+         [&] { return account.switch_project(credentials, std::string("northwind"), "legacy-portal"); },
          "PUT", "/v1/firms/northwind/projects/active", "{\"projectSlug\":\"legacy-portal\"}", false},
         {"signed out", [&] { return account.switch_firm(std::nullopt, "sam"); }, "", "", nullptr, true},
-        {"no active firm", [&] { return account.switch_project(credentials, std::nullopt, "side-notes"); }, "", "",
-         nullptr, true},
+        {"no active firm", [&] { return account.switch_project(credentials, std::nullopt, "side-notes"); },
+         "", "", nullptr, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -424,7 +429,8 @@ TEST_F(WorkspaceTest, SignOutClearsTheKeyAndKeepsTheQueue) {
     account.set_event_bus(&bus);
     record_notices();
     ASSERT_TRUE(core.credentials_save(credentials));
-    ASSERT_TRUE(core.stage_micro_log("6f1c2a3e-0000-4000-8000-000000000001", "wrote the tests", std::nullopt));
+    ASSERT_TRUE(
+        core.stage_micro_log("6f1c2a3e-0000-4000-8000-000000000001", "wrote the tests", std::nullopt));
 
     auto out = run(account.sign_out());
     ASSERT_TRUE(out) << out.error();

@@ -25,11 +25,18 @@ TEST(FillPath, EncodesValuesAsUriComponents) {
         {"slash", endpoints::kProjectsMine.path, {{"slug", "a/b"}}, "/v1/firms/a%2Fb/projects"},
         {"non-ascii", endpoints::kStageList.path, {{"slug", "caf\xC3\xA9"}}, "/v1/firms/caf%C3%A9/stage"},
         {"kept marks", endpoints::kStageList.path, {{"slug", "a-_.!~*'()z"}}, "/v1/firms/a-_.!~*'()z/stage"},
-        {"reserved", endpoints::kStageList.path, {{"slug", "?#&=%:+"}}, "/v1/firms/%3F%23%26%3D%25%3A%2B/stage"},
-        {"two placeholders", endpoints::kStageUpdate.path, {{"slug", "north"}, {"id", "log 1"}},
+        {"reserved",
+         endpoints::kStageList.path,
+         {{"slug", "?#&=%:+"}},
+         "/v1/firms/%3F%23%26%3D%25%3A%2B/stage"},
+        {"two placeholders",
+         endpoints::kStageUpdate.path,
+         {{"slug", "north"}, {"id", "log 1"}},
          "/v1/firms/north/stage/log%201"},
         // A value that looks like a placeholder is not filled again.
-        {"value with colon", endpoints::kStageUpdate.path, {{"slug", ":id"}, {"id", "7"}},
+        {"value with colon",
+         endpoints::kStageUpdate.path,
+         {{"slug", ":id"}, {"id", "7"}},
          "/v1/firms/%3Aid/stage/7"},
         {"unknown parameter", endpoints::kMe.path, {{"slug", "x"}}, "/v1/auth/me"},
     };
@@ -38,7 +45,8 @@ TEST(FillPath, EncodesValuesAsUriComponents) {
 }
 
 TEST(FillPath, QueryPartsAreEncodedLikePaths) {
-    EXPECT_EQ(with_query(fill_path(endpoints::kArtifactsUpload.path, {{"slug", "north"}}), "filename", "report v2.pdf"),
+    EXPECT_EQ(with_query(fill_path(endpoints::kArtifactsUpload.path, {{"slug", "north"}}), "filename",
+                         "report v2.pdf"),
               "/v1/firms/north/artifacts?filename=report%20v2.pdf");
     EXPECT_EQ(with_query(std::string(endpoints::kGithubCommits.path), "repo", "octo/app"),
               "/v1/auth/connections/github/commits?repo=octo%2Fapp");
@@ -97,7 +105,8 @@ TEST_F(ApiCall, SendsExactlyTheHeadersItsOptionsAskFor) {
     const Expect expected[] = {
         {"GET", "/v1/auth/me", "", "", true},
         {"POST", "/v1/firms/northwind/stage/batch", "", "application/json", true},
-        {"POST", "/v1/firms/northwind/artifacts", "filename=report%20v2.pdf", "application/octet-stream", true},
+        {"POST", "/v1/firms/northwind/artifacts", "filename=report%20v2.pdf", "application/octet-stream",
+         true},
         {"POST", "/v1/auth/cli/start", "", "application/json", false},
     };
     for (std::size_t i = 0; i < 4; ++i) {
@@ -164,9 +173,10 @@ TEST_F(ApiCall, SuccessWithoutBodyFails) {
         CallOptions options = keyed();
         if (std::string(method) == "PATCH")
             options.body = Json{{"rawText", "x"}};
-        auto answer = run(api.call(server.base(), method == std::string("DELETE") ? endpoints::kStageDelete
-                                                                                   : endpoints::kStageUpdate,
-                                   {{"slug", "northwind"}, {"id", "1"}}, options));
+        auto answer =
+            run(api.call(server.base(),
+                         method == std::string("DELETE") ? endpoints::kStageDelete : endpoints::kStageUpdate,
+                         {{"slug", "northwind"}, {"id", "1"}}, options));
         ASSERT_FALSE(answer);
         EXPECT_EQ(answer.failure().kind(), Failure::Kind::Message);
     }

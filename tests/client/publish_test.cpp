@@ -29,13 +29,26 @@ TEST(CommitRequest, LeavesOutWhatTheCommitDoesNotHave) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"no domain, no proofs", std::nullopt, "Fixed it", {}, R"({"type":"output","summary":"Fixed it","stagedLogIds":["s1","s2"]})"},
-        {"empty domain", std::string(""), "Fixed it", {}, R"({"type":"output","summary":"Fixed it","stagedLogIds":["s1","s2"]})"},
-        {"domain and a trimmed summary", std::string("ops"), " \t Fixed it \n", {},
+        {"no domain, no proofs",
+         std::nullopt,
+         "Fixed it",
+         {},
+         R"({"type":"output","summary":"Fixed it","stagedLogIds":["s1","s2"]})"},
+        {"empty domain",
+         std::string(""),
+         "Fixed it",
+         {},
+         R"({"type":"output","summary":"Fixed it","stagedLogIds":["s1","s2"]})"},
+        {"domain and a trimmed summary",
+         std::string("ops"),
+         " \t Fixed it \n",
+         {},
          R"({"type":"output","domain":"ops","summary":"Fixed it","stagedLogIds":["s1","s2"]})"},
-        {"every kind of proof", std::string("research"), "Fixed it",
-         {proof("link", std::string("https://example.com/a")), proof("github_pr", std::string("https://github.com/o/r/pull/3")),
-          proof("link", std::nullopt)},
+        {"every kind of proof",
+         std::string("research"),
+         "Fixed it",
+         {proof("link", std::string("https://example.com/a")),
+          proof("github_pr", std::string("https://github.com/o/r/pull/3")), proof("link", std::nullopt)},
          R"({"type":"output","domain":"research","summary":"Fixed it","stagedLogIds":["s1","s2"],"proofs":[)"
          R"({"kind":"url","url":"https://example.com/a"},{"kind":"url","url":"https://github.com/o/r/pull/3"},)"
          R"({"kind":"url","url":""}]})"},
@@ -61,8 +74,9 @@ TEST_F(Publishing, FileUploadedOnceEvenWhenALaterUploadFails) {
     auto second = core.proof_file_store(std::string("\x00\x01second", 8), "report v2.pdf", new_id());
     ASSERT_TRUE(first.ok() && second.ok());
     NewCommit commit{new_id(), "With files", "insight", std::nullopt, {ids[0]}};
-    const std::vector<NewProof> proofs = {{new_id(), "file", std::nullopt, *first, std::string("notes.txt")},
-                                          {new_id(), "file", std::nullopt, *second, std::string("report v2.pdf")}};
+    const std::vector<NewProof> proofs = {
+        {new_id(), "file", std::nullopt, *first, std::string("notes.txt")},
+        {new_id(), "file", std::nullopt, *second, std::string("report v2.pdf")}};
     ASSERT_TRUE(core.commit_create_local(commit, proofs).ok());
     // The first upload goes through, the second is refused.
     server.fault({{"method", "POST"}, {"path", kArtifactsPath}, {"times", 1}});
@@ -70,7 +84,8 @@ TEST_F(Publishing, FileUploadedOnceEvenWhenALaterUploadFails) {
 
     auto failed = sync();
     ASSERT_FALSE(failed.ok());
-    const std::string message = "Wisp API answered 500 on /v1/firms/northwind/artifacts?filename=report%20v2.pdf";
+    const std::string message =
+        "Wisp API answered 500 on /v1/firms/northwind/artifacts?filename=report%20v2.pdf";
     EXPECT_EQ(failed.failure().text(), message);
     auto pending = core.commit_list_pending();
     ASSERT_EQ(pending->size(), 1u);
@@ -142,8 +157,9 @@ TEST_F(Publishing, FileProofWithoutAReadableCopy) {
         const char* expected_error;
         Failure::Kind kind;
     };
-    for (const Case& c : {Case{"no stored copy", false, "A file proof has no stored copy.", Failure::Kind::Message},
-                          Case{"copy gone from disk", true, "Commit failed", Failure::Kind::Bare}}) {
+    for (const Case& c :
+         {Case{"no stored copy", false, "A file proof has no stored copy.", Failure::Kind::Message},
+          Case{"copy gone from disk", true, "Commit failed", Failure::Kind::Bare}}) {
         SCOPED_TRACE(c.what);
         const auto stale = core.commit_list_pending();
         ASSERT_TRUE(stale.ok());
@@ -157,7 +173,9 @@ TEST_F(Publishing, FileProofWithoutAReadableCopy) {
         if (c.has_path)
             path = *stored;
         NewCommit commit{new_id(), "Files", "output", std::nullopt, {ids[0]}};
-        ASSERT_TRUE(core.commit_create_local(commit, {{new_id(), "file", std::nullopt, path, std::string("a.txt")}}).ok());
+        ASSERT_TRUE(
+            core.commit_create_local(commit, {{new_id(), "file", std::nullopt, path, std::string("a.txt")}})
+                .ok());
 
         auto result = sync();
         ASSERT_FALSE(result.ok());

@@ -35,8 +35,7 @@ inline QCoreApplication& app() {
 }
 
 // Processes events until `done` holds or `timeout_ms` have passed; answers `done()`.
-template <typename Done>
-bool wait_until(Done done, int timeout_ms = 20000) {
+template <typename Done> bool wait_until(Done done, int timeout_ms = 20000) {
     QDeadlineTimer deadline(timeout_ms);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -50,8 +49,7 @@ inline void run(QCoro::Task<> task) {
 
 // Runs the event loop until `task` has finished and answers its value (which need not be
 // default-constructible).
-template <typename T>
-T run(QCoro::Task<T> task) {
+template <typename T> T run(QCoro::Task<T> task) {
     std::optional<T> out;
     auto keep = [](QCoro::Task<T> inner, std::optional<T>& into) -> QCoro::Task<> {
         into.emplace(co_await std::move(inner));
@@ -104,7 +102,9 @@ public:
     }
 
     // A fresh API key for the seeded user: {apiKey, handle, apiUrl}.
-    Json mint_key(const std::string& handle = "sam") { return admin("POST", "/_admin/keys", Json{{"handle", handle}}); }
+    Json mint_key(const std::string& handle = "sam") {
+        return admin("POST", "/_admin/keys", Json{{"handle", handle}});
+    }
     Json requests() { return admin("GET", "/_admin/requests")["requests"]; }
     void clear_requests() { admin("DELETE", "/_admin/requests"); }
     void fault(const Json& rule) { admin("POST", "/_admin/faults", rule); }
@@ -121,7 +121,8 @@ class PrivateHome {
 public:
     PrivateHome() {
         qputenv("WISP_HOME_DIR", m_dir.path().toUtf8());
-        const QByteArray service = "wisp-client-test-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+        const QByteArray service =
+            "wisp-client-test-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
         qputenv("WISP_KEYCHAIN_SERVICE", service);
     }
     ~PrivateHome() {

@@ -21,7 +21,9 @@
 
 namespace wisp::testing {
 
-inline std::string new_id() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
+inline std::string new_id() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+}
 
 // Runs the event loop until `done` holds; false when it never did (a hung run fails the test
 // instead of hanging it).

@@ -51,8 +51,8 @@ TEST(SyncAnswers, BatchAnswerRecordsServerIdsOfSyncedEntriesOnly) {
 }
 
 TEST(SyncAnswers, MalformedAnswersAreRefusedWithThePath) {
-    for (const char* text : {R"({})", R"({"syncedClientLogIds":["a"]})", R"({"syncedClientLogIds":[1],"logs":[]})",
-                             R"([])"}) {
+    for (const char* text :
+         {R"({})", R"({"syncedClientLogIds":["a"]})", R"({"syncedClientLogIds":[1],"logs":[]})", R"([])"}) {
         auto parsed = batch_answer_of(Json::parse(text), "/v1/firms/x/stage/batch");
         ASSERT_FALSE(parsed.ok()) << text;
         EXPECT_EQ(parsed.failure().kind(), Failure::Kind::Message);
@@ -68,8 +68,9 @@ TEST(SyncAnswers, ListedEntriesBecomeRemoteEntries) {
     auto remote = remote_entries_of(logs, "/p");
     ASSERT_TRUE(remote.ok());
     ASSERT_EQ(remote->size(), 3u);
-    EXPECT_EQ(to_json((*remote)[0]).dump(),
-              R"({"serverId":"s1","clientLogId":"c1","rawText":"a","source":"desktop","githubPrUrl":null,"createdAt":"t1"})");
+    EXPECT_EQ(
+        to_json((*remote)[0]).dump(),
+        R"({"serverId":"s1","clientLogId":"c1","rawText":"a","source":"desktop","githubPrUrl":null,"createdAt":"t1"})");
     EXPECT_EQ((*remote)[1].client_log_id, "server-s2");
     EXPECT_EQ((*remote)[1].github_pr_url, "https://x/pull/1");
     EXPECT_EQ((*remote)[2].client_log_id, "server-s3");
@@ -99,7 +100,8 @@ TEST_F(SyncRun, FlushSendsBatchesOfAHundredOldestFirst) {
     std::vector<std::string> keys;
     for (const auto& item : batches[0]["logs"][0].items())
         keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"clientLogId", "rawText", "source", "githubPrUrl", "createdAt"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"clientLogId", "rawText", "source", "githubPrUrl", "createdAt"}));
 
     for (const auto& id : {ids[0], ids[150], ids[249]}) {
         auto server_id = core.queue_server_id(id);
@@ -260,10 +262,12 @@ TEST_F(SyncRun, RunSendsItsRequestsInOrder) {
     const auto old_ids = stage(1, "old");
     ASSERT_TRUE(sync().ok());
     const std::string old_server_id = **core.queue_server_id(old_ids[0]);
-    ASSERT_TRUE(core.queue_edit(old_ids[0], "old, edited", std::string("https://github.com/o/r/pull/1")).ok());
+    ASSERT_TRUE(
+        core.queue_edit(old_ids[0], "old, edited", std::string("https://github.com/o/r/pull/1")).ok());
     const auto new_ids = stage(1, "new");
     NewCommit commit{new_id(), "  Shipped it  ", "output", std::string(""), {new_ids[0]}};
-    NewProof link{new_id(), "github_pr", std::string("https://github.com/o/r/pull/2"), std::nullopt, std::nullopt};
+    NewProof link{new_id(), "github_pr", std::string("https://github.com/o/r/pull/2"), std::nullopt,
+                  std::nullopt};
     ASSERT_TRUE(core.commit_create_local(commit, {link}).ok());
     server.clear_requests();
 
@@ -317,7 +321,9 @@ TEST_F(SyncRun, WorkspaceFailureFailsTheRunOnlyWithoutAStoredCopy) {
     ASSERT_FALSE(without_copy.ok());
     EXPECT_EQ(without_copy.failure().text(), "Wisp API answered 503 on /v1/auth/firms");
 
-    ASSERT_TRUE(core.cache_set("workspace", R"({"firms":{"firms":[],"activeFirmSlug":"northwind"},"projects":{}})").ok());
+    ASSERT_TRUE(
+        core.cache_set("workspace", R"({"firms":{"firms":[],"activeFirmSlug":"northwind"},"projects":{}})")
+            .ok());
     EXPECT_TRUE(sync().ok());
 }
 
@@ -346,8 +352,10 @@ protected:
     }
 
     bool settled(std::uint64_t runs) {
-        return wait_until([&] { return controller.current_run() >= runs && !controller.in_flight() &&
-                                       controller.status() != SyncController::Status::Running; });
+        return wait_until([&] {
+            return controller.current_run() >= runs && !controller.in_flight() &&
+                   controller.status() != SyncController::Status::Running;
+        });
     }
 
     FakeClock clock;
@@ -376,7 +384,8 @@ TEST_F(SyncControl, BacklogGoesOutInRunsThatFollowAtOnce) {
 
 TEST_F(SyncControl, TimerRunsEveryMinuteEvenWithNothingWaiting) {
     controller.start();
-    ASSERT_TRUE(wait_until([&] { return controller.waiting_count().has_value() && controller.credentials(); }));
+    ASSERT_TRUE(
+        wait_until([&] { return controller.waiting_count().has_value() && controller.credentials(); }));
     EXPECT_EQ(controller.current_run(), 0u);
 
     clock.advance(SyncController::kTimerPeriod);

@@ -10,9 +10,13 @@ void Dispatcher::add(const std::string& name, Handler handler) {
     m_handlers[name] = std::move(handler);
 }
 
-bool Dispatcher::has(const std::string& name) const { return m_handlers.count(name) != 0; }
+bool Dispatcher::has(const std::string& name) const {
+    return m_handlers.count(name) != 0;
+}
 
-std::vector<std::string> Dispatcher::names() const { return m_order; }
+std::vector<std::string> Dispatcher::names() const {
+    return m_order;
+}
 
 Response Dispatcher::dispatch(const Request& request) const {
     auto it = m_handlers.find(request.command);

@@ -12,8 +12,8 @@ namespace wisp::bridge {
 // One call from a window (or wispctl) to the core.
 struct Request {
     std::string command;
-    Json args = Json::object();                // camelCase arguments
-    std::optional<std::string> body;           // raw bytes, for proof_file_store only
+    Json args = Json::object();                 // camelCase arguments
+    std::optional<std::string> body;            // raw bytes, for proof_file_store only
     std::map<std::string, std::string> headers; // lower-case names, for raw-body calls
     std::string window;                         // label of the calling window ("main", "quick", "" for none)
 };

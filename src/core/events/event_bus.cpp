@@ -17,7 +17,9 @@ void EventBus::emit_to(const QString& target, const QString& event, const Json& 
         Qt::QueuedConnection);
 }
 
-void EventBus::emit_all(const QString& event, const Json& payload) { emit_to(QString(), event, payload); }
+void EventBus::emit_all(const QString& event, const Json& payload) {
+    emit_to(QString(), event, payload);
+}
 
 QMetaObject::Connection EventBus::listen(const QString& window, const QString& event, QObject* context,
                                          std::function<void(const Json&)> handler) {
