@@ -24,6 +24,7 @@ function(wisp_add_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WISP_TEST_BINARY_DIR=${PROJECT_BINARY_DIR};${T_ENVIRONMENT}")
+  wisp_serialise_gui_test(${T_NAME} "${T_LABELS}")
 endfunction()
 
 # wisp_add_script_test(NAME name COMMAND cmd args... [LABELS l...] [WRAPPER ...] [TIMEOUT s])
@@ -43,4 +44,13 @@ function(wisp_add_script_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
       ENVIRONMENT "WISP_TEST_BINARY_DIR=${PROJECT_BINARY_DIR};WISP_SOURCE_DIR=${PROJECT_SOURCE_DIR};${T_ENVIRONMENT}")
+  wisp_serialise_gui_test(${T_NAME} "${T_LABELS}")
+endfunction()
+
+# Tests that drive real windows through a window manager wait on focus and mapping; a busy second
+# core makes those waits race, so they run alone.
+function(wisp_serialise_gui_test name labels)
+  if("gui" IN_LIST labels)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
 endfunction()

@@ -135,10 +135,20 @@ if [ "$mode" = tray ]; then
          END {print x + int(w / 2), y + int(h / 2)}')
   "$wispctl" invoke window_hide --window main >/dev/null
   wait_for "main hidden" hidden "Wisp"
-  before=$(our_windows)
-  xdotool mousemove "$ix" "$iy" click 1
   menu_open() { [ "$(our_windows)" -gt "$before" ]; }
-  wait_for "the tray menu opens on a left click" menu_open
+  # A click that reaches the icon before the tray host has settled its embedding is lost, as it
+  # would be for a person; click again then, as a person would.
+  opened=""
+  for _ in 1 2 3; do
+    before=$(our_windows)
+    xdotool mousemove "$ix" "$iy" click 1
+    for _ in $(seq 1 100); do
+      menu_open && { opened=1; break; }
+      sleep 0.05
+    done
+    [ -n "$opened" ] && break
+  done
+  [ -n "$opened" ] || fail "timed out waiting until the tray menu opens on a left click"
   xdotool key Up Return
   ended_with 0
 else
