@@ -7,18 +7,12 @@ namespace wisp::commits {
 namespace {
 
 Result<std::vector<LocalCommit>> get_each(db::Connection& db, db::Statement& ids) {
-    std::vector<std::string> found;
-    for (;;) {
-        auto row = ids.step();
-        if (!row)
-            return row.take_error();
-        if (!*row)
-            break;
-        found.push_back(ids.text(0));
-    }
+    auto found = ids.collect<std::string>([](db::Statement& st) { return st.text(0); });
+    if (!found)
+        return found.take_error();
     std::vector<LocalCommit> out;
-    out.reserve(found.size());
-    for (const auto& id : found) {
+    out.reserve(found->size());
+    for (const auto& id : *found) {
         auto commit = get(db, id);
         if (!commit)
             return commit.take_error();
@@ -122,15 +116,7 @@ Result<std::vector<std::string>> entries_of(db::Connection& db, const std::strin
     if (!st)
         return st.take_error();
     st->bind(1, id);
-    std::vector<std::string> out;
-    for (;;) {
-        auto row = st->step();
-        if (!row)
-            return row.take_error();
-        if (!*row)
-            return out;
-        out.push_back(st->text(0));
-    }
+    return st->collect<std::string>([](db::Statement& row) { return row.text(0); });
 }
 
 Result<std::vector<LocalProof>> proofs_of(db::Connection& db, const std::string& id) {
@@ -139,16 +125,10 @@ Result<std::vector<LocalProof>> proofs_of(db::Connection& db, const std::string&
     if (!st)
         return st.take_error();
     st->bind(1, id);
-    std::vector<LocalProof> out;
-    for (;;) {
-        auto row = st->step();
-        if (!row)
-            return row.take_error();
-        if (!*row)
-            return out;
-        out.push_back({st->text(0), st->text(1), st->text_or_null(2), st->text_or_null(3),
-                       st->text_or_null(4), st->text_or_null(5)});
-    }
+    return st->collect<LocalProof>([](db::Statement& row) {
+        return LocalProof{row.text(0),         row.text(1),         row.text_or_null(2),
+                          row.text_or_null(3), row.text_or_null(4), row.text_or_null(5)};
+    });
 }
 
 Result<std::vector<LocalCommit>> list_pending(db::Connection& db) {

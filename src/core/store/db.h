@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -40,6 +41,19 @@ public:
     std::string text(int column) const;
     std::optional<std::string> text_or_null(int column) const;
     std::int64_t integer(int column) const;
+
+    // Steps through every remaining row and maps each with `row(*this)`; the first step error ends it.
+    template <typename T, typename RowFn> Result<std::vector<T>> collect(RowFn row) {
+        std::vector<T> out;
+        for (;;) {
+            auto more = step();
+            if (!more)
+                return more.take_error();
+            if (!*more)
+                return out;
+            out.push_back(row(*this));
+        }
+    }
 
 private:
     friend class Connection;

@@ -6,15 +6,9 @@ Result<std::vector<OutboxItem>> list(db::Connection& db) {
     auto st = db.prepare("SELECT id, op, client_log_id, payload, attempts FROM local_outbox ORDER BY id ASC");
     if (!st)
         return st.take_error();
-    std::vector<OutboxItem> out;
-    for (;;) {
-        auto row = st->step();
-        if (!row)
-            return row.take_error();
-        if (!*row)
-            return out;
-        out.push_back({st->integer(0), st->text(1), st->text(2), st->text(3), st->integer(4)});
-    }
+    return st->collect<OutboxItem>([](db::Statement& row) {
+        return OutboxItem{row.integer(0), row.text(1), row.text(2), row.text(3), row.integer(4)};
+    });
 }
 
 Status done(db::Connection& db, std::int64_t id) {

@@ -68,16 +68,10 @@ Result<std::vector<LocalEntry>> list_staged(db::Connection& db) {
                          "FROM local_queue WHERE deleted = 0 AND commit_local_id IS NULL ORDER BY id ASC");
     if (!st)
         return st.take_error();
-    std::vector<LocalEntry> out;
-    for (;;) {
-        auto row = st->step();
-        if (!row)
-            return row.take_error();
-        if (!*row)
-            return out;
-        out.push_back(
-            {st->text(0), st->text(1), st->text(2), st->text_or_null(3), st->text(4), st->integer(5) == 1});
-    }
+    return st->collect<LocalEntry>([](db::Statement& row) {
+        return LocalEntry{row.text(0),         row.text(1), row.text(2),
+                          row.text_or_null(3), row.text(4), row.integer(5) == 1};
+    });
 }
 
 Result<std::vector<PendingLog>> list_pending(db::Connection& db, std::int64_t limit) {
@@ -86,15 +80,9 @@ Result<std::vector<PendingLog>> list_pending(db::Connection& db, std::int64_t li
     if (!st)
         return st.take_error();
     st->bind(1, limit);
-    std::vector<PendingLog> out;
-    for (;;) {
-        auto row = st->step();
-        if (!row)
-            return row.take_error();
-        if (!*row)
-            return out;
-        out.push_back({st->text(0), st->text(1), st->text(2), st->text_or_null(3), st->text(4)});
-    }
+    return st->collect<PendingLog>([](db::Statement& row) {
+        return PendingLog{row.text(0), row.text(1), row.text(2), row.text_or_null(3), row.text(4)};
+    });
 }
 
 Result<std::vector<PendingLog>> list_pending_logs(std::int64_t limit) {
