@@ -1,5 +1,6 @@
 #include "shell/run.h"
+#include "views/app.h"
 
 int main() {
-    return wisp::run();
+    return wisp::run(&wisp::views::install);
 }

@@ -61,7 +61,7 @@ Status setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry) {
 
 } // namespace
 
-int run() {
+int run(ViewsHook views) {
     // A second launch only asks the running app to show its main window.
     auto claim = single_instance::claim();
     if (claim && !claim->first) {
@@ -106,6 +106,8 @@ int run() {
         windows::destroy_windows();
         return fatal(ready.error());
     }
+    // The views go in before the socket serves, so that commands they add are served too.
+    std::shared_ptr<void> view_state = views ? views(dispatcher) : nullptr;
 
     std::unique_ptr<ipc::Server> server;
     if (claim) {
@@ -128,6 +130,7 @@ int run() {
     (void)hotkeys->unregister_all();
     tray::destroy_tray();
     windows::destroy_windows();
+    view_state.reset(); // after the widgets that use it
     return status;
 }
 

@@ -1,10 +1,22 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
+namespace wisp::bridge {
+class Dispatcher;
+}
+
 namespace wisp {
 
+// Builds what the windows show once they exist, and may add commands of its own to the table.
+// What it answers lives until the windows are gone.
+using ViewsHook = std::function<std::shared_ptr<void>(bridge::Dispatcher&)>;
+
 // The desktop app's entry point: claims the single instance (a second launch shows the running
-// app's main window and ends), builds the windows, the tray and the shortcuts, and runs the event
-// loop until "Quit Wisp". Returns the process's exit status.
-int run();
+// app's main window and ends), builds the windows, the tray and the shortcuts, puts the views in
+// through `views` (without one both windows keep their placeholders), and runs the event loop
+// until "Quit Wisp". Returns the process's exit status.
+int run(ViewsHook views = {});
 
 } // namespace wisp

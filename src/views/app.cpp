@@ -1,0 +1,33 @@
+#include "views/app.h"
+
+#include "client/api.h"
+#include "events/event_bus.h"
+#include "shell/windows.h"
+#include "views/main_window.h"
+#include "views/quick_bar.h"
+#include "views/theme/theme.h"
+#include "views/window_context.h"
+
+namespace wisp::views {
+namespace {
+
+struct Installed {
+    client::ApiClient api;
+    std::unique_ptr<WindowContext> quick;
+    std::unique_ptr<WindowContext> main;
+};
+
+} // namespace
+
+std::shared_ptr<void> install(bridge::Dispatcher& dispatcher) {
+    Theme::instance().install();
+    auto state = std::make_shared<Installed>();
+    state->quick =
+        std::make_unique<WindowContext>(dispatcher, EventBus::global(), state->api, windows::kQuick);
+    state->main = std::make_unique<WindowContext>(dispatcher, EventBus::global(), state->api, windows::kMain);
+    windows::set_content(windows::kQuick, new QuickBarView(*state->quick));
+    windows::set_content(windows::kMain, new MainWindowView(*state->main));
+    return state;
+}
+
+} // namespace wisp::views

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "views/theme/tokens.h"
+
+#include <QObject>
+
+class QWidget;
+class QAbstractButton;
+
+namespace wisp::views {
+
+// The application's theme: palette and style sheet built from the tokens, following the system's
+// light or dark preference at once. WISP_COLOR_SCHEME=light|dark overrides the system.
+class Theme : public QObject {
+    Q_OBJECT
+public:
+    static Theme& instance();
+
+    // Applies the current scheme to the application and starts following the system (the
+    // desktop portal's appearance setting, else the palette's window lightness).
+    void install();
+
+    Scheme scheme() const { return m_scheme; }
+    const Tokens& colors() const { return tokens(m_scheme); }
+    // Switches palette and style sheet; emits changed() when the scheme differs.
+    void set_scheme(Scheme scheme);
+
+signals:
+    void changed(wisp::views::Scheme scheme);
+
+private:
+    Theme() = default;
+    Scheme m_scheme = Scheme::Light;
+    bool m_installed = false;
+};
+
+// Looks of buttons, set as a dynamic property that the style sheet reads.
+enum class Variant { Primary, Secondary, Ghost, Soft, Danger };
+void set_variant(QAbstractButton* button, Variant variant, bool small = true);
+
+// Re-polishes a widget after one of the style sheet's properties changed.
+void repolish(QWidget* widget);
+
+} // namespace wisp::views

@@ -1,0 +1,24 @@
+#include "views/window_context.h"
+
+#include "platform/url_opener.h"
+
+namespace wisp::views {
+
+WindowContext::WindowContext(bridge::Dispatcher& dispatcher, EventBus& bus, client::ApiClient& api,
+                             QString label, client::Clock& clock)
+    : m_label(std::move(label)),
+      m_profile(m_label == QLatin1String("quick") ? PlacementProfile::quick_bar()
+                                                  : PlacementProfile::main_window()),
+      m_bus(bus), m_api(api), m_clock(clock), m_core(dispatcher, m_label.toStdString()), m_cache(clock),
+      m_listener(bus, m_cache, m_label), m_account(m_core, api, clock, [](const std::string& url) {
+          return url_opener::open(QString::fromStdString(url));
+      }) {
+    m_account.set_data_cache(&m_cache);
+    m_account.set_event_bus(&bus);
+}
+
+bool WindowContext::is_quick_bar() const {
+    return m_label == QLatin1String("quick");
+}
+
+} // namespace wisp::views

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "client/account.h"
+#include "client/api.h"
+#include "client/change_notice.h"
+#include "client/core_api.h"
+#include "client/data_cache.h"
+
+#include <QString>
+
+namespace wisp {
+class EventBus;
+}
+namespace wisp::bridge {
+class Dispatcher;
+}
+
+namespace wisp::views {
+
+// Where a window opens the menus and dialogs of its composer.
+struct PlacementProfile {
+    bool menus_open_upwards = false;   // the quick bar opens its menus above the trigger
+    bool transparent_backdrop = false; // dialogs over a see-through backdrop
+    bool dialogs_at_top = false;       // dialogs at the top of the window instead of centred
+    int max_dialog_height = 0;         // 0: not capped
+
+    static PlacementProfile quick_bar() { return {true, true, true, 400}; }
+    static PlacementProfile main_window() { return {}; }
+};
+
+// What one window's views work with: the road to the core on behalf of this window, the window's
+// own data cache and change listener, its sign-in, the event bus and the server client. Built once
+// per window; outlives the window's widgets.
+class WindowContext {
+public:
+    WindowContext(bridge::Dispatcher& dispatcher, EventBus& bus, client::ApiClient& api, QString label,
+                  client::Clock& clock = client::Clock::system());
+
+    const QString& label() const { return m_label; }
+    bool is_quick_bar() const;
+    const PlacementProfile& profile() const { return m_profile; }
+
+    client::CoreApi& core() { return m_core; }
+    client::DataCache& cache() { return m_cache; }
+    client::ChangeListener& listener() { return m_listener; }
+    client::Account& account() { return m_account; }
+    client::ApiClient& api() { return m_api; }
+    client::Clock& clock() { return m_clock; }
+    EventBus& bus() { return m_bus; }
+
+private:
+    QString m_label;
+    PlacementProfile m_profile;
+    EventBus& m_bus;
+    client::ApiClient& m_api;
+    client::Clock& m_clock;
+    client::CoreApi m_core;
+    client::DataCache m_cache;
+    client::ChangeListener m_listener;
+    client::Account m_account;
+};
+
+} // namespace wisp::views
