@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QStyle>
 
+#include <cmath>
+
 namespace wisp::views {
 namespace {
 
@@ -48,8 +50,8 @@ void Chip::set_icon(std::optional<Icon> icon) {
 }
 
 QSize Chip::sizeHint() const {
-    const QFontMetrics metrics(chip_font(font()));
-    int width = 2 * kPadding + metrics.horizontalAdvance(m_text);
+    const QFontMetricsF metrics(chip_font(font()));
+    int width = 2 * kPadding + static_cast<int>(std::ceil(metrics.horizontalAdvance(m_text)));
     if (m_icon)
         width += kIconSize + (m_text.isEmpty() ? 0 : kIconGap);
     return {width, kHeight};
