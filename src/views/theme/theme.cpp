@@ -30,10 +30,9 @@ QFont system_font() {
     }
     if (px < kBaseTextPx)
         font.setPixelSize(static_cast<int>(kBaseTextPx));
-    // Glyphs the UI font lacks (emoji typed into a line) come from a colour emoji font.
-    // The first family must be one the font database knows by that name: an alias such as
-    // "Sans Serif" is skipped in a list, and the emoji font would then draw digits and spaces.
-    font.setFamilies({QFontInfo(font).family(), QStringLiteral("Noto Color Emoji")});
+    // Emoji typed into a line come from fontconfig's fallback (the colour emoji font). Naming the
+    // emoji font as a second family would be worse: it also has digits and a space, which then
+    // replace the UI font's own.
     return font;
 }
 
