@@ -2,7 +2,8 @@
 # The real app in a Wayland session whose desktop portal offers global shortcuts: a fake portal on
 # a private D-Bus session (tests/support/with-dbus) and Xvfb standing in for XWayland
 # (tests/support/with-x11). The app runs its windows through XWayland, binds both shortcuts through
-# the portal, and the portal's activations show the windows, also after the portal closed the session.
+# the portal, and the portal's activations show the windows, also after the portal closed the
+# session and after the portal itself was restarted.
 # Usage: portal_app_test.sh WISP WISPCTL FAKE_PORTAL
 set -euo pipefail
 wisp=$1 wispctl=$2 fake=$3
@@ -65,6 +66,17 @@ portal CloseSession >/dev/null
 wait_for "a second binding" binds 2
 wait_for "the new session takes activations" portal Activate string:quick
 wait_for "the quick bar shows again" visible "Quick stage"
+
+step "the portal restarts: the app registers and binds again with the new one"
+portal Quit >/dev/null
+wait "$portal_pid" 2>/dev/null || true
+"$fake" >"$tmp/portal2.out" 2>"$tmp/portal2.err" &
+portal_pid=$!
+wait_for "the new fake portal is ready" grep -q '^ready$' "$tmp/portal2.out"
+wait_for "a binding with the new portal" binds 1
+portal Calls | grep -q '"Register io.wispapp.Wisp"' || fail "the app id was not registered again: $(portal Calls)"
+portal Activate string:main >/dev/null
+wait_for "the main window shows" visible "Wisp"
 
 kill -TERM "$app"
 wait "$app" 2>/dev/null || true

@@ -6,6 +6,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QRandomGenerator>
@@ -42,8 +43,11 @@ class PortalHotkeyService final : public QObject, public HotkeyService {
 
 public:
     PortalHotkeyService(QDBusConnection bus, QString app_id)
-        : m_bus(std::move(bus)), m_app_id(std::move(app_id)) {
+        : m_bus(std::move(bus)), m_app_id(std::move(app_id)),
+          m_watcher(portal::kService, m_bus, QDBusServiceWatcher::WatchForOwnerChange) {
         portal::register_types();
+        connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                &PortalHotkeyService::on_portal_restarted);
         m_rebind.setSingleShot(true);
         connect(&m_rebind, &QTimer::timeout, this, &PortalHotkeyService::start_session);
         for (const char* signal : {"Activated", "Deactivated", "ShortcutsChanged"})
@@ -134,13 +138,24 @@ private slots:
         if (message.path() != m_session)
             return;
         forget_session();
-        // The desktop ended it (a restart of the portal, a logout of its backend): bind again,
-        // waiting longer each time a fresh session is closed again soon.
+        // The desktop ended it (a restart of the portal, a logout of its backend): bind again.
+        rebind_later();
+    }
+
+    // A portal that went away took its sessions along without closing them; a new one knows
+    // neither the app id nor the shortcuts.
+    void on_portal_restarted(const QString&, const QString& old_owner, const QString& new_owner) {
+        if (!old_owner.isEmpty())
+            forget_session();
+        m_app_registered = false;
         if (m_wanted.empty())
             return;
-        const int delay = std::min(kMaxRetryMs, kFirstRetryMs << std::min(m_retries, 8));
-        ++m_retries;
-        m_rebind.start(delay);
+        if (new_owner.isEmpty()) {
+            rebind_later(); // a portal started on demand comes back when it is called
+        } else {
+            m_rebind.stop();
+            start_session();
+        }
     }
 
 private:
@@ -151,6 +166,15 @@ private:
         Handler handler;
     };
     using Callback = std::function<void(const Answer&)>;
+
+    // Waits longer each time a fresh session is lost again soon.
+    void rebind_later() {
+        if (m_wanted.empty())
+            return;
+        const int delay = std::min(kMaxRetryMs, kFirstRetryMs << std::min(m_retries, 8));
+        ++m_retries;
+        m_rebind.start(delay);
+    }
 
     QString next_token() {
         return QStringLiteral("wisp_%1_%2").arg(++m_tokens).arg(QRandomGenerator::global()->generate());
@@ -342,6 +366,7 @@ private:
 
     QDBusConnection m_bus;
     QString m_app_id;
+    QDBusServiceWatcher m_watcher;
     std::vector<Wanted> m_wanted;
     GrantListener m_listener;
     std::map<QString, Callback> m_requests;
