@@ -52,6 +52,11 @@ public:
     client::Clock& clock() { return m_clock; }
     EventBus& bus() { return m_bus; }
 
+    // Set while the system file chooser opened from this window is up (the quick bar must not hide
+    // when it takes the focus); the quick bar clears it the next time its window gains focus.
+    bool file_chooser_open() const { return m_file_chooser_open; }
+    void set_file_chooser_open(bool open) { m_file_chooser_open = open; }
+
     // Follows the window's activation (the change listener refreshes on focus) and the "wisp:shown"
     // event sent to this window's label.
     void watch(QWidget* window);
@@ -74,6 +79,7 @@ private:
     client::DataCache m_cache;
     client::ChangeListener m_listener;
     client::Account m_account;
+    bool m_file_chooser_open = false;
 };
 
 } // namespace wisp::views
