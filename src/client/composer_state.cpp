@@ -21,6 +21,7 @@ ComposerState::ComposerState(QObject* parent)
 
 void ComposerState::reset() {
     m_text.clear();
+    m_link.reset();
     m_dismissed_link.reset();
     m_pending = PendingAction::None;
     m_previous.clear();
@@ -41,6 +42,7 @@ void ComposerState::set_text(const QString& text) {
     if (text == m_text)
         return;
     m_text = text;
+    m_link = find_link(m_text);
     emit changed();
 }
 
@@ -52,10 +54,9 @@ void ComposerState::unlink() {
 }
 
 std::optional<RecognisedLink> ComposerState::recognised_link() const {
-    auto link = find_link(m_text);
-    if (!link || (m_dismissed_link && link->url == *m_dismissed_link))
+    if (!m_link || (m_dismissed_link && m_link->url == *m_dismissed_link))
         return std::nullopt;
-    return link;
+    return m_link;
 }
 
 QString ComposerState::entry_text() const {
@@ -197,6 +198,7 @@ void ComposerState::set_proof_problems(std::optional<QString> problems) {
 
 void ComposerState::clear_text() {
     m_text.clear();
+    m_link.reset();
     m_dismissed_link.reset();
     emit changed();
 }

@@ -92,6 +92,7 @@ signals:
 
 private:
     QString m_text;
+    std::optional<RecognisedLink> m_link; // find_link of the text, found once per change
     std::optional<QString> m_dismissed_link;
     PendingAction m_pending = PendingAction::None;
 

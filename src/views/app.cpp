@@ -25,6 +25,8 @@ std::shared_ptr<void> install(bridge::Dispatcher& dispatcher) {
     state->quick =
         std::make_unique<WindowContext>(dispatcher, EventBus::global(), state->api, windows::kQuick);
     state->main = std::make_unique<WindowContext>(dispatcher, EventBus::global(), state->api, windows::kMain);
+    state->quick->watch(windows::window(windows::kQuick));
+    state->main->watch(windows::window(windows::kMain));
     windows::set_content(windows::kQuick, new QuickBarView(*state->quick));
     windows::set_content(windows::kMain, new MainWindowView(*state->main));
     return state;
