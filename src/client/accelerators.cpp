@@ -1,5 +1,7 @@
 #include "client/accelerators.h"
 
+#include "common/accelerator_tokens.h"
+
 #include <algorithm>
 
 namespace wisp::client {
@@ -10,19 +12,6 @@ const QString kSuper = QStringLiteral("Super");
 const QString kControl = QStringLiteral("Control");
 const QString kAlt = QStringLiteral("Alt");
 const QString kShift = QStringLiteral("Shift");
-
-const char* const kNamedKeys[] = {
-    "Space",        "Enter",     "Tab",       "Backspace", "Delete", "Home",   "End",   "PageUp",
-    "PageDown",     "Up",        "Down",      "Left",      "Right",  "Minus",  "Equal", "BracketLeft",
-    "BracketRight", "Backslash", "Semicolon", "Quote",     "Comma",  "Period", "Slash", "Backquote",
-};
-
-bool is_ascii_letter(QChar c) {
-    return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
-}
-bool is_ascii_digit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
 
 QStringList split_trimmed(const QString& text) {
     QStringList parts = text.split(QLatin1Char('+'));
@@ -39,48 +28,27 @@ void append_once(QStringList& list, const QString& value) {
 } // namespace
 
 std::optional<QString> modifier_alias(const QString& token) {
-    const QString t = token.trimmed().toUpper();
-    if (t == QLatin1String("COMMANDORCONTROL") || t == QLatin1String("COMMANDORCTRL") ||
-        t == QLatin1String("CMDORCTRL") || t == QLatin1String("CMDORCONTROL"))
+    const auto alias = accelerator::modifier_alias(token.toStdString());
+    if (!alias)
+        return std::nullopt;
+    switch (*alias) {
+    case accelerator::Modifier::CommandOrControl:
         return kCommandOrControl;
-    if (t == QLatin1String("COMMAND") || t == QLatin1String("CMD") || t == QLatin1String("SUPER"))
+    case accelerator::Modifier::Super:
         return kSuper;
-    if (t == QLatin1String("CONTROL") || t == QLatin1String("CTRL"))
+    case accelerator::Modifier::Control:
         return kControl;
-    if (t == QLatin1String("ALT") || t == QLatin1String("OPTION"))
+    case accelerator::Modifier::Alt:
         return kAlt;
-    if (t == QLatin1String("SHIFT"))
+    case accelerator::Modifier::Shift:
         return kShift;
+    }
     return std::nullopt;
 }
 
 std::optional<QString> key_name(const QString& token) {
-    const QString t = token.trimmed().toUpper();
-    if (t.size() == 1 && (is_ascii_letter(t[0]) || is_ascii_digit(t[0])))
-        return t;
-    if (t.size() == 4 && t.startsWith(QLatin1String("KEY")) && is_ascii_letter(t[3]))
-        return t.mid(3);
-    if (t.size() == 6 && t.startsWith(QLatin1String("DIGIT")) && is_ascii_digit(t[5]))
-        return t.mid(5);
-    if ((t.size() == 2 || t.size() == 3) && t[0] == QLatin1Char('F') && t[1] != QLatin1Char('0')) {
-        bool ok = false;
-        const int n = t.mid(1).toInt(&ok);
-        if (ok && is_ascii_digit(t.back()) && is_ascii_digit(t[1]) && n >= 1 && n <= 24)
-            return t;
-        return std::nullopt;
-    }
-    if (t == QLatin1String("ARROWUP"))
-        return QStringLiteral("Up");
-    if (t == QLatin1String("ARROWDOWN"))
-        return QStringLiteral("Down");
-    if (t == QLatin1String("ARROWLEFT"))
-        return QStringLiteral("Left");
-    if (t == QLatin1String("ARROWRIGHT"))
-        return QStringLiteral("Right");
-    for (const char* name : kNamedKeys) {
-        if (t.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(name);
-    }
+    if (auto name = accelerator::key_name(token.toStdString()))
+        return QString::fromStdString(*name);
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/key_caps.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,15 +20,6 @@ inline constexpr char kShiftAlone[] = "Shift alone would block typing. Add Cmd, 
 inline constexpr char kSameKeys[] = "Quick stage and Open Wisp need different shortcuts.";
 } // namespace accelerator_messages
 
-// Whether this build runs on macOS (Cmd in place of Ctrl in names and in CommandOrControl).
-constexpr bool running_on_mac() {
-#if defined(Q_OS_MACOS) || defined(__APPLE__)
-    return true;
-#else
-    return false;
-#endif
-}
-
 // The modifier a token names ("cmd" -> "Super", "CmdOrCtrl" -> "CommandOrControl", "option" ->
 // "Alt"), or none when it is no modifier alias.
 std::optional<QString> modifier_alias(const QString& token);
@@ -44,9 +37,9 @@ std::variant<QString, Refusal> check_accelerator(const QString& text);
 
 // A text for comparing accelerators: modifiers by alias, CommandOrControl resolved for the
 // system, repeats removed, sorted, then the key.
-QString canonical_accelerator(const QString& text, bool mac = running_on_mac());
+QString canonical_accelerator(const QString& text, bool mac = is_mac());
 
 // The pair check: the first refusal of either, or the same-keys message, or none.
-std::optional<QString> check_pair(const QString& quick, const QString& main, bool mac = running_on_mac());
+std::optional<QString> check_pair(const QString& quick, const QString& main, bool mac = is_mac());
 
 } // namespace wisp::client

@@ -37,6 +37,9 @@ ShortcutSettings::~ShortcutSettings() {
 }
 
 void ShortcutSettings::start() {
+    // Each showing starts from clean rows.
+    for (auto& message : m_messages)
+        message.reset();
     if (m_subscription.active())
         return;
     CoreApi* core = &m_core;

@@ -45,7 +45,7 @@ struct ShortcutBindings {
 std::optional<ShortcutBindings> shortcut_bindings_from_json(const Json& json);
 
 // "Hold Ctrl, Alt or Win and press a key. Esc cancels." (Cmd, Ctrl or Option on macOS).
-QString recording_hint(bool mac = running_on_mac());
+QString recording_hint(bool mac = is_mac());
 
 // The state and the actions of the Shortcuts section, without widgets: the bindings read through
 // the window's data cache, one recorder and one message per row, and saving (checks, then
@@ -53,7 +53,7 @@ QString recording_hint(bool mac = running_on_mac());
 class ShortcutSettings : public QObject {
     Q_OBJECT
 public:
-    ShortcutSettings(CoreApi& core, DataCache& cache, bool mac = running_on_mac(), QObject* parent = nullptr);
+    ShortcutSettings(CoreApi& core, DataCache& cache, bool mac = is_mac(), QObject* parent = nullptr);
     ~ShortcutSettings() override;
 
     bool mac() const { return m_mac; }

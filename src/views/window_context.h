@@ -44,11 +44,6 @@ public:
     bool is_quick_bar() const;
     const PlacementProfile& profile() const { return m_profile; }
 
-    // Set while the system file chooser opened from the composer is up: the quick bar does not
-    // hide on losing focus meanwhile, and clears the flag the next time its window gains focus.
-    bool file_chooser_open() const { return m_file_chooser_open; }
-    void set_file_chooser_open(bool open) { m_file_chooser_open = open; }
-
     client::CoreApi& core() { return m_core; }
     client::DataCache& cache() { return m_cache; }
     client::ChangeListener& listener() { return m_listener; }
@@ -77,7 +72,6 @@ protected:
 private:
     QString m_label;
     PlacementProfile m_profile;
-    bool m_file_chooser_open = false;
     EventBus& m_bus;
     client::ApiClient& m_api;
     client::Clock& m_clock;

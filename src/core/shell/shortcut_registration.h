@@ -22,7 +22,7 @@ struct ShortcutHost {
     bool available = true;
     // Told when the registry's pair could not be registered (at start, or when resuming after a
     // pause), so that the user hears of it; may be empty.
-    std::function<void(const std::string& message)> on_failure;
+    std::function<void(const std::string& message)> on_failure = nullptr;
 };
 
 // Registers both shortcuts after validating the pair, or returns the message. After a failure

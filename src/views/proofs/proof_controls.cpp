@@ -2,6 +2,7 @@
 
 #include "client/composer_state.h"
 #include "client/proof_attachments.h"
+#include "views/menu_placement.h"
 #include "views/proofs/github_dialog.h"
 #include "views/proofs/link_dialog.h"
 #include "views/proofs/proof_chips.h"
@@ -72,6 +73,26 @@ QWidget* ProofControls::chip_strip() const {
     return m_chips;
 }
 
+QWidget* ProofControls::menu_button() const {
+    return m_menu_button;
+}
+
+QWidget* ProofControls::problems_line() const {
+    return m_problems;
+}
+
+LinkDialog* ProofControls::link_dialog() const {
+    return m_link_dialog;
+}
+
+GithubDialog* ProofControls::github_dialog() const {
+    return m_github_dialog;
+}
+
+QFileDialog* ProofControls::file_chooser() const {
+    return m_file_chooser;
+}
+
 void ProofControls::refresh() {
     m_menu_button->setText(client::proof_menu_label(m_state));
     m_menu_button->setAccessibleName(m_menu_button->text());
@@ -93,12 +114,7 @@ void ProofControls::refresh() {
 }
 
 void ProofControls::open_menu() {
-    // Opens from the button's start, upwards in the quick bar and downwards in the main window.
-    const QSize size = m_menu->sizeHint();
-    const QPoint at = m_context.profile().menus_open_upwards
-                          ? m_menu_button->mapToGlobal(QPoint(0, -size.height() - 4))
-                          : m_menu_button->mapToGlobal(QPoint(0, m_menu_button->height() + 4));
-    m_menu->popup(at);
+    popup_menu(m_menu, m_menu_button, m_context.profile(), MenuAlign::Start);
 }
 
 void ProofControls::open_link_dialog() {

@@ -31,11 +31,11 @@ public:
     ~ProofControls() override;
 
     // For the toolbar's start.
-    QWidget* menu_button() const { return m_menu_button; }
+    QWidget* menu_button() const;
     // For the link row, after the linked chip; shows itself only while there are chips.
     QWidget* chip_strip() const;
     // One line of small danger text, shown only while the last batch of files had problems.
-    QWidget* problems_line() const { return m_problems; }
+    QWidget* problems_line() const;
 
     // Files dropped on the composer or chosen in the file chooser, as one batch.
     void add_files(const QList<QUrl>& files);
@@ -48,9 +48,9 @@ public:
     void open_link_dialog();
     void open_github_dialog();
     void open_file_chooser();
-    LinkDialog* link_dialog() const { return m_link_dialog; }
-    GithubDialog* github_dialog() const { return m_github_dialog; }
-    QFileDialog* file_chooser() const { return m_file_chooser; }
+    LinkDialog* link_dialog() const;
+    GithubDialog* github_dialog() const;
+    QFileDialog* file_chooser() const;
     ProofChipStrip* chips() const { return m_chips; }
 
 signals:
