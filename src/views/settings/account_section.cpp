@@ -91,6 +91,7 @@ void AccountSection::on_credentials(const client::CacheSnapshot& snapshot) {
     m_server->setText(QString::fromStdString(credentials ? credentials->api_url : client::default_api_url()));
     m_server->setCursorPosition(0);
     m_sign_out->setVisible(m_signed_in);
+    m_prompt->setVisible(!m_signed_in && !snapshot.first_load());
 }
 
 } // namespace wisp::views
