@@ -54,7 +54,8 @@ std::optional<QString> key_name(const QString& token) {
 
 std::variant<QString, Refusal> check_accelerator(const QString& text) {
     const QStringList parts = split_trimmed(text);
-    if (parts.size() < 2 || std::any_of(parts.begin(), parts.end(), [](const QString& p) { return p.isEmpty(); }))
+    if (parts.size() < 2 ||
+        std::any_of(parts.begin(), parts.end(), [](const QString& p) { return p.isEmpty(); }))
         return Refusal{QString::fromLatin1(accelerator_messages::kModifierPlusKey)};
     const auto key = key_name(parts.back());
     QStringList modifiers;

@@ -44,7 +44,8 @@ void GithubPicker::set_selected(const std::string& url, bool selected) {
 
 GithubPicker::HeaderState GithubPicker::header_state() const {
     const auto shown = shown_rows();
-    const auto ticked = std::count_if(shown.begin(), shown.end(), [&](const GithubRow& r) { return is_selected(r.url); });
+    const auto ticked =
+        std::count_if(shown.begin(), shown.end(), [&](const GithubRow& r) { return is_selected(r.url); });
     if (ticked == 0)
         return HeaderState::Unchecked;
     return static_cast<std::size_t>(ticked) == shown.size() ? HeaderState::Checked : HeaderState::Partial;

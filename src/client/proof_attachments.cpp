@@ -41,8 +41,8 @@ bool add_pasted_github_link(ComposerState& state, const QString& text) {
 
 const QStringList& accepted_proof_extensions() {
     static const QStringList kExtensions = {
-        QStringLiteral("pdf"),  QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
-        QStringLiteral("webp"), QStringLiteral("gif"),  QStringLiteral("csv"),  QStringLiteral("txt"),
+        QStringLiteral("pdf"),  QStringLiteral("png"),  QStringLiteral("jpg"),   QStringLiteral("jpeg"),
+        QStringLiteral("webp"), QStringLiteral("gif"),  QStringLiteral("csv"),   QStringLiteral("txt"),
         QStringLiteral("md"),   QStringLiteral("json"), QStringLiteral("ipynb"), QStringLiteral("docx"),
         QStringLiteral("xlsx"), QStringLiteral("pptx"), QStringLiteral("zip")};
     return kExtensions;
@@ -114,8 +114,8 @@ QCoro::Task<> attach_files(ComposerState& state_ref, CoreApi& core, std::vector<
         }
         const std::string id = new_uuid();
         state->begin_upload(id, file.name);
-        // Let the uploading chip show before the copy holds the thread.
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        // One frame for the uploading chip to reach the screen before the copy holds the thread.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(16));
         if (!state)
             co_return;
 
@@ -123,8 +123,9 @@ QCoro::Task<> attach_files(ComposerState& state_ref, CoreApi& core, std::vector<
         Result<std::string> stored = fail("");
         if (source.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = source.readAll();
-            stored = core.proof_file_store(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                           file.name.toStdString(), id);
+            stored =
+                core.proof_file_store(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                      file.name.toStdString(), id);
         } else {
             stored = fail(source.errorString().toStdString());
         }
@@ -133,8 +134,9 @@ QCoro::Task<> attach_files(ComposerState& state_ref, CoreApi& core, std::vector<
         const bool still_wanted = state->uploading_ids().count(id) > 0;
         state->end_upload(id);
         if (!stored) {
-            problems << file.name + (stored.error().empty() ? QLatin1String(proof_texts::kNotCopied)
-                                                            : QStringLiteral(": ") + QString::fromStdString(stored.error()));
+            problems << file.name + (stored.error().empty()
+                                         ? QLatin1String(proof_texts::kNotCopied)
+                                         : QStringLiteral(": ") + QString::fromStdString(stored.error()));
             continue;
         }
         if (still_wanted)
@@ -142,7 +144,8 @@ QCoro::Task<> attach_files(ComposerState& state_ref, CoreApi& core, std::vector<
     }
     if (!state)
         co_return;
-    state->set_proof_problems(problems.isEmpty() ? std::nullopt : std::optional<QString>(problems.join(QLatin1Char(' '))));
+    state->set_proof_problems(problems.isEmpty() ? std::nullopt
+                                                 : std::optional<QString>(problems.join(QLatin1Char(' '))));
 }
 
 void remove_attached_proof(ComposerState& state, CoreApi& core, const std::string& id) {

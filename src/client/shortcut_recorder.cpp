@@ -23,14 +23,16 @@ QString code_from_evdev(std::uint32_t evdev) {
         const char* code;
     };
     static const Entry kTable[] = {
-        {1, "Escape"},        {12, "Minus"},       {13, "Equal"},       {14, "Backspace"},  {15, "Tab"},
-        {26, "BracketLeft"},  {27, "BracketRight"}, {28, "Enter"},      {29, "ControlLeft"}, {39, "Semicolon"},
-        {40, "Quote"},        {41, "Backquote"},   {42, "ShiftLeft"},   {43, "Backslash"},  {51, "Comma"},
-        {52, "Period"},       {53, "Slash"},       {54, "ShiftRight"},  {56, "AltLeft"},    {57, "Space"},
-        {58, "CapsLock"},     {87, "F11"},         {88, "F12"},         {97, "ControlRight"}, {100, "AltRight"},
-        {102, "Home"},        {103, "ArrowUp"},    {104, "PageUp"},     {105, "ArrowLeft"}, {106, "ArrowRight"},
-        {107, "End"},         {108, "ArrowDown"},  {109, "PageDown"},   {110, "Insert"},    {111, "Delete"},
-        {125, "MetaLeft"},    {126, "MetaRight"},
+        {1, "Escape"},       {12, "Minus"},       {13, "Equal"},        {14, "Backspace"},
+        {15, "Tab"},         {26, "BracketLeft"}, {27, "BracketRight"}, {28, "Enter"},
+        {29, "ControlLeft"}, {39, "Semicolon"},   {40, "Quote"},        {41, "Backquote"},
+        {42, "ShiftLeft"},   {43, "Backslash"},   {51, "Comma"},        {52, "Period"},
+        {53, "Slash"},       {54, "ShiftRight"},  {56, "AltLeft"},      {57, "Space"},
+        {58, "CapsLock"},    {87, "F11"},         {88, "F12"},          {97, "ControlRight"},
+        {100, "AltRight"},   {102, "Home"},       {103, "ArrowUp"},     {104, "PageUp"},
+        {105, "ArrowLeft"},  {106, "ArrowRight"}, {107, "End"},         {108, "ArrowDown"},
+        {109, "PageDown"},   {110, "Insert"},     {111, "Delete"},      {125, "MetaLeft"},
+        {126, "MetaRight"},
     };
     for (const Entry& e : kTable) {
         if (e.evdev == evdev)
@@ -190,7 +192,8 @@ KeyPressStep classify_key_press(const QString& code, const QStringList& modifier
     return {Kind::Ignored, {}, {}};
 }
 
-ShortcutRecorder::ShortcutRecorder(Pause pause, QObject* parent) : QObject(parent), m_pause(std::move(pause)) {}
+ShortcutRecorder::ShortcutRecorder(Pause pause, QObject* parent)
+    : QObject(parent), m_pause(std::move(pause)) {}
 
 void ShortcutRecorder::start() {
     m_recording = true;

@@ -7,8 +7,8 @@
 namespace wisp::client {
 
 std::optional<ShortcutBindings> shortcut_bindings_from_json(const Json& json) {
-    if (!json.is_object() || !json.contains("quick") || !json.contains("main") || !json["quick"].is_string() ||
-        !json["main"].is_string())
+    if (!json.is_object() || !json.contains("quick") || !json.contains("main") ||
+        !json["quick"].is_string() || !json["main"].is_string())
         return std::nullopt;
     ShortcutBindings out{QString::fromStdString(json["quick"].get<std::string>()),
                          QString::fromStdString(json["main"].get<std::string>()), std::nullopt};
@@ -18,7 +18,8 @@ std::optional<ShortcutBindings> shortcut_bindings_from_json(const Json& json) {
 }
 
 QString recording_hint(bool mac) {
-    return QStringLiteral("Hold ") + (mac ? QStringLiteral("Cmd, Ctrl or Option") : QStringLiteral("Ctrl, Alt or Win")) +
+    return QStringLiteral("Hold ") +
+           (mac ? QStringLiteral("Cmd, Ctrl or Option") : QStringLiteral("Ctrl, Alt or Win")) +
            QStringLiteral(" and press a key. Esc cancels.");
 }
 
@@ -26,7 +27,8 @@ ShortcutSettings::ShortcutSettings(CoreApi& core, DataCache& cache, bool mac, QO
     : QObject(parent), m_core(core), m_cache(cache), m_mac(mac) {
     for (auto& recorder : m_recorders) {
         // Not waited for, result ignored: a failed pause leaves the old keys working, nothing worse.
-        recorder = std::make_unique<ShortcutRecorder>([this](bool paused) { (void)m_core.shortcuts_pause(paused); });
+        recorder =
+            std::make_unique<ShortcutRecorder>([this](bool paused) { (void)m_core.shortcuts_pause(paused); });
         connect(recorder.get(), &ShortcutRecorder::changed, this, &ShortcutSettings::changed);
     }
 }
@@ -44,8 +46,7 @@ void ShortcutSettings::start() {
         return;
     CoreApi* core = &m_core;
     m_subscription = m_cache.observe(
-        cache_keys::shortcuts(),
-        [core]() -> QCoro::Task<Result<Json>> { co_return core->shortcuts_get(); },
+        cache_keys::shortcuts(), [core]() -> QCoro::Task<Result<Json>> { co_return core->shortcuts_get(); },
         [this](const CacheSnapshot& snapshot) {
             std::optional<ShortcutBindings> next;
             if (snapshot.data)
@@ -78,7 +79,8 @@ std::optional<int> ShortcutSettings::recording_row() const {
 bool ShortcutSettings::can_reset(int row) const {
     if (m_saving || recorder(row).recording() || !m_bindings)
         return false;
-    const QString fallback = QString::fromLatin1(kShortcutRows[static_cast<std::size_t>(row)].default_accelerator);
+    const QString fallback =
+        QString::fromLatin1(kShortcutRows[static_cast<std::size_t>(row)].default_accelerator);
     return canonical_accelerator(accelerator(row), m_mac) != canonical_accelerator(fallback, m_mac);
 }
 

@@ -29,7 +29,8 @@ struct ShortcutRowSpec {
     const char* default_accelerator;
 };
 inline constexpr std::array<ShortcutRowSpec, 2> kShortcutRows = {{
-    {"quick", "Quick stage", "A small bar to stage or commit without leaving what you are doing.", "Alt+Space"},
+    {"quick", "Quick stage", "A small bar to stage or commit without leaving what you are doing.",
+     "Alt+Space"},
     {"main", "Open Wisp", "This window, with everything you have staged.", "CommandOrControl+Shift+L"},
 }};
 

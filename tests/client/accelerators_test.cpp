@@ -52,7 +52,8 @@ TEST(AcceleratorCheck, PairCheck) {
     const QString same = QString::fromLatin1(accelerator_messages::kSameKeys);
     EXPECT_EQ(check_pair(QStringLiteral("Ctrl+Shift+Q"), QStringLiteral("Control+shift+q"), false), same);
     EXPECT_EQ(check_pair(QStringLiteral("CommandOrControl+K"), QStringLiteral("Super+K"), true), same);
-    EXPECT_EQ(check_pair(QStringLiteral("CommandOrControl+K"), QStringLiteral("Super+K"), false), std::nullopt);
+    EXPECT_EQ(check_pair(QStringLiteral("CommandOrControl+K"), QStringLiteral("Super+K"), false),
+              std::nullopt);
     EXPECT_EQ(check_pair(QStringLiteral("Shift+K"), QStringLiteral("A"), false),
               QString::fromLatin1(accelerator_messages::kShiftAlone));
 }
@@ -130,13 +131,15 @@ TEST(Recorder, PausesWhileRecordingAndTracksHeldModifiers) {
     recorder.start();
     EXPECT_TRUE(recorder.recording());
     recorder.press(QStringLiteral("ControlLeft"), {QStringLiteral("CommandOrControl")});
-    recorder.press(QStringLiteral("ShiftLeft"), {QStringLiteral("CommandOrControl"), QStringLiteral("Shift")});
+    recorder.press(QStringLiteral("ShiftLeft"),
+                   {QStringLiteral("CommandOrControl"), QStringLiteral("Shift")});
     EXPECT_EQ(recorder.held().join(QLatin1Char('+')), "CommandOrControl+Shift");
     recorder.release({QStringLiteral("CommandOrControl")});
     EXPECT_EQ(recorder.held().join(QLatin1Char('+')), "CommandOrControl");
     EXPECT_EQ(recorder.press(QStringLiteral("CapsLock"), {}), std::nullopt);
     EXPECT_TRUE(recorder.recording());
-    EXPECT_EQ(recorder.press(QStringLiteral("KeyJ"), {QStringLiteral("CommandOrControl")}), "CommandOrControl+J");
+    EXPECT_EQ(recorder.press(QStringLiteral("KeyJ"), {QStringLiteral("CommandOrControl")}),
+              "CommandOrControl+J");
     EXPECT_FALSE(recorder.recording());
     EXPECT_TRUE(recorder.held().isEmpty());
     recorder.stop(); // already stopped: no second resume

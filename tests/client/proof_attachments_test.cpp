@@ -51,7 +51,8 @@ TEST(ProofLinks, SameUrlTwiceKeepsOneAndStillCountsAsAccepted) {
 TEST(ProofLinks, PasteFormTakesOnlyGithubWork) {
     ComposerState state;
     EXPECT_FALSE(add_pasted_github_link(state, QStringLiteral("https://example.com/a")));
-    EXPECT_FALSE(add_pasted_github_link(state, QStringLiteral("fixed https://github.com/o/r/commit/abcdef1")));
+    EXPECT_FALSE(
+        add_pasted_github_link(state, QStringLiteral("fixed https://github.com/o/r/commit/abcdef1")));
     EXPECT_TRUE(add_pasted_github_link(state, QStringLiteral("https://github.com/o/r/commit/abcdef1")));
     EXPECT_TRUE(add_pasted_github_link(state, QStringLiteral("https://github.com/o/r/pull/3")));
     ASSERT_EQ(state.attached_proofs().size(), 2u);
@@ -63,7 +64,8 @@ TEST(ProofChips, Labels) {
     const auto proof = [](std::string kind, std::optional<std::string> url, std::optional<std::string> name) {
         return NewProof{"id", std::move(kind), std::move(url), std::nullopt, std::move(name)};
     };
-    EXPECT_EQ(proof_chip_text(proof("github_pr", "https://github.com/octo/app/pull/12", {})), "PR: octo/app#12");
+    EXPECT_EQ(proof_chip_text(proof("github_pr", "https://github.com/octo/app/pull/12", {})),
+              "PR: octo/app#12");
     EXPECT_EQ(proof_chip_text(proof("link", "https://github.com/octo/app/commit/1A2B3C4D5", {})),
               "Link: octo/app@1a2b3c4");
     EXPECT_EQ(proof_chip_text(proof("link", "https://www.example.com/x/y", {})), "Link: www.example.com");
@@ -123,10 +125,11 @@ TEST_F(ProofBatch, RefusalsDoNotStopTheRestAndProblemsJoin) {
         if (!state.uploading_ids().empty())
             commit_blocked.push_back(!state.can_commit());
     });
-    wisp::testing::run(attach_files(state, m_core,
-                              {file(QStringLiteral("empty.pdf"), 0), file(QStringLiteral("README"), 3),
-                               file(QStringLiteral("exact.pdf"), 26214400), file(QStringLiteral("over.pdf"), 26214401),
-                               file(QString::fromUtf8("résumé Q3 (final).pdf"), 5)}));
+    wisp::testing::run(
+        attach_files(state, m_core,
+                     {file(QStringLiteral("empty.pdf"), 0), file(QStringLiteral("README"), 3),
+                      file(QStringLiteral("exact.pdf"), 26214400), file(QStringLiteral("over.pdf"), 26214401),
+                      file(QString::fromUtf8("résumé Q3 (final).pdf"), 5)}));
 
     EXPECT_EQ(state.proof_problems().value_or(QString()).toStdString(),
               "empty.pdf: the file is empty. README: this file type is not accepted as proof. "

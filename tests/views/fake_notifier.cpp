@@ -21,8 +21,8 @@ public:
     using QObject::QObject;
 
 public slots:
-    uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary, const QString& body,
-                const QStringList& actions, const QVariantMap& hints, int timeout) {
+    uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary,
+                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout) {
         (void)app;
         (void)icon;
         (void)hints;
@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
             return;
         }
         if (line.rfind("click ", 0) == 0)
-            emit notifications.ActionInvoked(static_cast<uint>(std::stoul(line.substr(6))), QStringLiteral("default"));
+            emit notifications.ActionInvoked(static_cast<uint>(std::stoul(line.substr(6))),
+                                             QStringLiteral("default"));
     });
     return QCoreApplication::exec();
 }

@@ -16,13 +16,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPlainTextEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -158,7 +158,8 @@ TEST_F(ProofsTest, LinkDialogRefusesKeepsTextAndAttachesOnce) {
     dialog->add_button()->click();
     EXPECT_FALSE(dialog->is_open());
     EXPECT_EQ(chips().size(), 1u);
-    EXPECT_EQ(static_cast<QPushButton*>(proofs()->menu_button())->text(), QString::fromUtf8("Proof \u00B7 1"));
+    EXPECT_EQ(static_cast<QPushButton*>(proofs()->menu_button())->text(),
+              QString::fromUtf8("Proof \u00B7 1"));
     EXPECT_TRUE(proofs()->chips()->isVisible());
     EXPECT_EQ(proofs()->chips()->accessibleName(), "Attached proof");
 }
@@ -186,11 +187,14 @@ TEST_F(ProofsTest, FilesAreCheckedCopiedOneByOneAndBlockTheCommitMeanwhile) {
     auto* problems = qobject_cast<QLabel*>(composer()->problems_line());
     ASSERT_NE(problems, nullptr);
     EXPECT_TRUE(problems->isVisibleTo(bar()));
-    EXPECT_EQ(problems->text(), "empty.pdf: the file is empty. README: this file type is not accepted as proof. "
-                                "over.pdf: larger than 25 MB.");
-    EXPECT_EQ(chips(), (std::vector<QString>{"File: exact.pdf", QString::fromUtf8("File: Q3 résumé (final).pdf")}));
+    EXPECT_EQ(problems->text(),
+              "empty.pdf: the file is empty. README: this file type is not accepted as proof. "
+              "over.pdf: larger than 25 MB.");
+    EXPECT_EQ(chips(),
+              (std::vector<QString>{"File: exact.pdf", QString::fromUtf8("File: Q3 résumé (final).pdf")}));
     EXPECT_FALSE(enabled_while_copying.empty());
-    EXPECT_TRUE(std::none_of(enabled_while_copying.begin(), enabled_while_copying.end(), [](bool b) { return b; }));
+    EXPECT_TRUE(
+        std::none_of(enabled_while_copying.begin(), enabled_while_copying.end(), [](bool b) { return b; }));
     EXPECT_FALSE(uploading_chips.empty());
     EXPECT_TRUE(commit->isEnabled());
 
@@ -237,10 +241,10 @@ public:
     // A fresh API key of a seeded user, as curl would ask for it.
     std::string key(const std::string& handle) {
         QProcess curl;
-        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-X"), QStringLiteral("POST"),
-                                            QStringLiteral("-d"),
-                                            QString::fromStdString(Json{{"handle", handle}}.dump()),
-                                            QString::fromStdString(m_base + "/_admin/keys")});
+        curl.start(QStringLiteral("curl"),
+                   {QStringLiteral("-s"), QStringLiteral("-X"), QStringLiteral("POST"), QStringLiteral("-d"),
+                    QString::fromStdString(Json{{"handle", handle}}.dump()),
+                    QString::fromStdString(m_base + "/_admin/keys")});
         curl.waitForFinished(10000);
         const Json answer = Json::parse(curl.readAllStandardOutput().toStdString(), nullptr, false);
         return answer.is_object() ? answer.value("apiKey", std::string()) : std::string();
@@ -336,7 +340,8 @@ TEST_F(GithubDialogTest, TicksSurviveTheKindSwitchAndAllAreAttached) {
     EXPECT_FALSE(dialog->is_open());
     const auto shown = chips();
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_TRUE(shown[0].startsWith(QLatin1String("PR: northwind/")) || shown[0].startsWith(QLatin1String("PR: sam/")));
+    EXPECT_TRUE(shown[0].startsWith(QLatin1String("PR: northwind/")) ||
+                shown[0].startsWith(QLatin1String("PR: sam/")));
     EXPECT_TRUE(shown[1].startsWith(QLatin1String("PR: ")));
     EXPECT_TRUE(shown[2].startsWith(QLatin1String("Link: ")) && shown[2].contains(QLatin1Char('@')));
 
@@ -358,7 +363,8 @@ TEST_F(GithubDialogTest, HeaderTicksExactlyTheRowsShown) {
     type_into(dialog->filter_field(), title.left(6));
     ASSERT_GE(dialog->table()->model()->rowCount(), 1);
     dialog->header_check()->click();
-    EXPECT_EQ(dialog->picker().selected().size(), static_cast<std::size_t>(dialog->table()->model()->rowCount()));
+    EXPECT_EQ(dialog->picker().selected().size(),
+              static_cast<std::size_t>(dialog->table()->model()->rowCount()));
     dialog->header_check()->click();
     EXPECT_TRUE(dialog->picker().selected().empty());
     EXPECT_FALSE(dialog->attach_button()->isEnabled());

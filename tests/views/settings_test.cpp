@@ -42,7 +42,8 @@ constexpr int kMain = 1;
 class SettingsTest : public ViewTest {
 protected:
     void SetUp() override {
-        qputenv("WISP_KEYCHAIN_SERVICE", "wisp-settings-test-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
+        qputenv("WISP_KEYCHAIN_SERVICE",
+                "wisp-settings-test-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
         ViewTest::SetUp();
         app_commands::add_shortcut_commands(*m_dispatcher, m_registry, m_host);
         windows::register_saved(m_host, m_registry, shortcuts::Bindings{});
@@ -61,7 +62,9 @@ protected:
 
     views::ShortcutsSection* section() const { return m_page->shortcuts(); }
     views::ShortcutRow* row(int index) const { return section()->row(index); }
-    const client::ShortcutRecorder& recorder(int index) const { return section()->settings().recorder(index); }
+    const client::ShortcutRecorder& recorder(int index) const {
+        return section()->settings().recorder(index);
+    }
     QWidget* target() const { return row(kQuick)->change_button(); }
 
     // Whether the quick binding is taken right now (not paused).
@@ -77,7 +80,8 @@ protected:
 };
 
 TEST_F(SettingsTest, RowsShowTheBindingsAndTheRegistrationError) {
-    m_registry.set_error(std::string("Alt+Space could not be registered; another app may be using it. (BadAccess)"));
+    m_registry.set_error(
+        std::string("Alt+Space could not be registered; another app may be using it. (BadAccess)"));
     show_page();
     EXPECT_FALSE(section()->placeholder()->isVisible());
     EXPECT_TRUE(section()->error_line()->isVisible());
@@ -85,8 +89,10 @@ TEST_F(SettingsTest, RowsShowTheBindingsAndTheRegistrationError) {
               "Alt+Space could not be registered; another app may be using it. (BadAccess)");
     EXPECT_EQ(row(kQuick)->key_caps()->accelerator(), "Alt+Space");
     EXPECT_EQ(row(kMain)->key_caps()->accelerator(), "CommandOrControl+Shift+L");
-    EXPECT_EQ(row(kQuick)->change_button()->accessibleName(), "Change the Quick stage shortcut, now Alt + Space");
-    EXPECT_EQ(row(kMain)->reset_button()->accessibleName(), "Reset the Open Wisp shortcut to Ctrl + Shift + L");
+    EXPECT_EQ(row(kQuick)->change_button()->accessibleName(),
+              "Change the Quick stage shortcut, now Alt + Space");
+    EXPECT_EQ(row(kMain)->reset_button()->accessibleName(),
+              "Reset the Open Wisp shortcut to Ctrl + Shift + L");
     EXPECT_FALSE(row(kQuick)->reset_button()->isEnabled());
 }
 
@@ -100,8 +106,10 @@ TEST_F(SettingsTest, RecordingRefusesAndCancelsAndPausesTheShortcuts) {
         QString message;
     };
     const Case cases[] = {
-        {"A alone", Qt::Key_A, Qt::NoModifier, false, "Use a modifier (Cmd, Ctrl, Option or Alt) plus one key."},
-        {"Shift+A", Qt::Key_A, Qt::ShiftModifier, false, "Shift alone would block typing. Add Cmd, Ctrl, Option or Alt."},
+        {"A alone", Qt::Key_A, Qt::NoModifier, false,
+         "Use a modifier (Cmd, Ctrl, Option or Alt) plus one key."},
+        {"Shift+A", Qt::Key_A, Qt::ShiftModifier, false,
+         "Shift alone would block typing. Add Cmd, Ctrl, Option or Alt."},
         {"Escape", Qt::Key_Escape, Qt::NoModifier, false, ""},
         {"Caps Lock", Qt::Key_CapsLock, Qt::NoModifier, true, ""},
         {"Escape with Alt", Qt::Key_Escape, Qt::AltModifier, true, ""},
@@ -112,9 +120,11 @@ TEST_F(SettingsTest, RecordingRefusesAndCancelsAndPausesTheShortcuts) {
         ASSERT_TRUE(recorder(kQuick).recording());
         EXPECT_FALSE(quick_held()); // paused while recording
         EXPECT_EQ(row(kQuick)->change_button()->text(), "Cancel");
-        EXPECT_EQ(row(kQuick)->change_button()->accessibleName(), "Cancel recording the Quick stage shortcut");
+        EXPECT_EQ(row(kQuick)->change_button()->accessibleName(),
+                  "Cancel recording the Quick stage shortcut");
         EXPECT_EQ(row(kQuick)->key_display_text(), "Press the new keys");
-        EXPECT_EQ(row(kQuick)->message_label()->text(), "Hold Ctrl, Alt or Win and press a key. Esc cancels.");
+        EXPECT_EQ(row(kQuick)->message_label()->text(),
+                  "Hold Ctrl, Alt or Win and press a key. Esc cancels.");
         EXPECT_FALSE(row(kQuick)->reset_button()->isEnabled());
         QTest::keyClick(target(), c.key, c.modifiers);
         EXPECT_EQ(recorder(kQuick).recording(), c.still_recording);
@@ -182,7 +192,8 @@ TEST_F(SettingsTest, SavingChecksThePairAppliesAndFeedsTheCache) {
     EXPECT_EQ(m_registry.bindings().quick, "CommandOrControl+Alt+K");
     EXPECT_EQ(row(kQuick)->key_caps()->accelerator(), "CommandOrControl+Alt+K");
     auto api = core();
-    EXPECT_EQ(api.settings_get("shortcut.quick").value(), std::optional<std::string>("CommandOrControl+Alt+K"));
+    EXPECT_EQ(api.settings_get("shortcut.quick").value(),
+              std::optional<std::string>("CommandOrControl+Alt+K"));
     // Whoever reads the bindings through the cache (the quick-stage hint) sees them at once.
     const auto cached = section()->settings().bindings();
     const auto snapshot = m_contexts.back()->cache().snapshot(client::cache_keys::shortcuts());
@@ -216,7 +227,7 @@ TEST_F(SettingsTest, WithoutGlobalShortcutsTheCommandsToBindAreShown) {
         EXPECT_TRUE(command->text().endsWith(QStringLiteral("wispctl toggle ") + QLatin1String(id)))
             << command->text().toStdString();
         auto* copy = find_named<QPushButton>(section()->manual_setup(), QStringLiteral("Copy the ") + label +
-                                                                             QStringLiteral(" command"));
+                                                                            QStringLiteral(" command"));
         ASSERT_NE(copy, nullptr);
         copy->click();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), command->text());

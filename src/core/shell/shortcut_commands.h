@@ -27,8 +27,8 @@ wisp::Status shortcuts_pause(windows::ShortcutHost& host, windows::ShortcutRegis
 // at all; where it does not, the desktop's own keyboard settings must run wispctl instead.
 Json shortcuts_support(const windows::ShortcutHost& host);
 
-// Adds shortcuts_get, shortcuts_apply, shortcuts_pause and shortcuts_support. `host` and `registry` must outlive the
-// dispatcher.
+// Adds shortcuts_get, shortcuts_apply, shortcuts_pause and shortcuts_support. `host` and `registry` must
+// outlive the dispatcher.
 void add_shortcut_commands(bridge::Dispatcher& dispatcher, windows::ShortcutRegistry& registry,
                            windows::ShortcutHost& host);
 

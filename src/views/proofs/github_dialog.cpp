@@ -73,7 +73,8 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     : OverlayDialog(anchor, context.profile(), QStringLiteral("Add from GitHub"), 672), m_context(context),
       m_state(state) {
     QWidget* host = panel();
-    body()->addWidget(small_label(QStringLiteral("Your pull requests and commits from the last 30 days."), host, true));
+    body()->addWidget(
+        small_label(QStringLiteral("Your pull requests and commits from the last 30 days."), host, true));
 
     m_stack = new QStackedWidget(host);
     m_message = small_label(QString(), m_stack, true);
@@ -228,7 +229,8 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     body()->addLayout(footer);
 
     connect(m_kinds, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        set_variant(static_cast<QPushButton*>(m_kinds->button(id)), checked ? Variant::Secondary : Variant::Ghost);
+        set_variant(static_cast<QPushButton*>(m_kinds->button(id)),
+                    checked ? Variant::Secondary : Variant::Ghost);
         if (!checked)
             return;
         m_picker.set_kind(static_cast<Kind>(id));
@@ -258,7 +260,8 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     connect(m_message, &QLabel::linkActivated, this, [this] {
         std::optional<std::string> slug;
         if (auto creds = credentials()) {
-            const auto snapshot = m_context.cache().snapshot(client::cache_keys::workspace(QString::fromStdString(creds->handle)));
+            const auto snapshot = m_context.cache().snapshot(
+                client::cache_keys::workspace(QString::fromStdString(creds->handle)));
             if (snapshot.data)
                 slug = client::active_firm_slug(*snapshot.data);
         }
@@ -390,7 +393,8 @@ void GithubDialog::refresh() {
         m_message->setText(kUnavailable.toHtmlEscaped());
         m_stack->setCurrentIndex(kMessagePage);
     } else if (state == QLatin1String("not-connected")) {
-        m_message->setText(QStringLiteral("GitHub is not connected. <a href=\"connect\">Connect it in Settings</a>."));
+        m_message->setText(
+            QStringLiteral("GitHub is not connected. <a href=\"connect\">Connect it in Settings</a>."));
         m_stack->setCurrentIndex(kMessagePage);
     } else {
         m_stack->setCurrentIndex(kWorkPage);

@@ -124,7 +124,8 @@ void GithubRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QFontMetrics chip_metrics(chip_font);
     const int chip_w = chip_metrics.horizontalAdvance(status) + 16;
     const QRect chip(r.right() - kPad - chip_w, r.center().y() - 10, chip_w, 20);
-    const SoftColors soft = soft_colors(status_role(index.data(GithubRowsModel::StatusRole).toString().toStdString()), scheme);
+    const SoftColors soft =
+        soft_colors(status_role(index.data(GithubRowsModel::StatusRole).toString().toStdString()), scheme);
     QPainterPath chip_path;
     chip_path.addRoundedRect(chip, 8, 8);
     painter->fillPath(chip_path, soft.background);
@@ -144,13 +145,15 @@ void GithubRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QRect detail_rect(text_left, r.top() + 28, text_width, 16);
     painter->setFont(title_font);
     painter->setPen(colors.foreground);
-    painter->drawText(title_rect, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(title_font).elidedText(index.data().toString(), Qt::ElideRight, text_width));
+    painter->drawText(
+        title_rect, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(title_font).elidedText(index.data().toString(), Qt::ElideRight, text_width));
     painter->setFont(detail_font);
     painter->setPen(colors.muted);
-    painter->drawText(detail_rect, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(detail_font)
-                          .elidedText(index.data(GithubRowsModel::DetailRole).toString(), Qt::ElideRight, text_width));
+    painter->drawText(
+        detail_rect, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(detail_font)
+            .elidedText(index.data(GithubRowsModel::DetailRole).toString(), Qt::ElideRight, text_width));
 
     if (option.state & QStyle::State_HasFocus) {
         QPen focus(colors.focus, 1.5);

@@ -62,6 +62,7 @@ OverlayDialog::OverlayDialog(QWidget* anchor, const PlacementProfile& profile, c
     m_body->setSpacing(12);
     layout->addLayout(m_body, 1);
 
+    m_panel->installEventFilter(this);
     connect(close, &QPushButton::clicked, this, &OverlayDialog::close_dialog);
     connect(m_panel, &QDialog::finished, this, &OverlayDialog::close_dialog);
 }
@@ -90,10 +91,29 @@ void OverlayDialog::close_dialog() {
     if (!isVisible())
         return;
     hide();
+    unshape();
     emit closed();
-    // Back to where the user was typing.
-    if (m_anchor)
-        m_anchor->setFocus(Qt::PopupFocusReason);
+}
+
+void OverlayDialog::shape() {
+    // A window cut to its content (the quick bar without a compositor) must let the panel show.
+    QWidget* window = parentWidget();
+    if (!window || window->mask().isEmpty())
+        return;
+    if (m_shaped.isEmpty())
+        m_before = window->mask();
+    m_shaped = m_panel->geometry();
+    window->setMask(m_before.united(m_shaped));
+}
+
+void OverlayDialog::unshape() {
+    QWidget* window = parentWidget();
+    if (m_shaped.isEmpty() || !window)
+        return;
+    if (!window->mask().isEmpty())
+        window->setMask(window->mask().subtracted(m_shaped).united(m_before.intersected(m_shaped)));
+    m_shaped = QRect();
+    m_before = QRegion();
 }
 
 void OverlayDialog::place() {
@@ -108,15 +128,18 @@ void OverlayDialog::place() {
         max_height = std::min(max_height, m_profile.max_dialog_height);
     m_panel->setMaximumHeight(max_height);
     const int height = std::clamp(m_panel->heightForWidth(width) > 0 ? m_panel->heightForWidth(width)
-                                                                      : m_panel->sizeHint().height(),
+                                                                     : m_panel->sizeHint().height(),
                                   m_panel->minimumSizeHint().height(), max_height);
     const int x = area.left() + (area.width() - width) / 2;
     const int y = m_profile.dialogs_at_top ? area.top() : area.top() + (area.height() - height) / 2;
     m_panel->setGeometry(x, y, width, height);
+    shape();
 }
 
 bool OverlayDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+    // The window changed size, or the panel's content asks for another height.
+    if (isVisible() && ((watched == parentWidget() && event->type() == QEvent::Resize) ||
+                        (watched == m_panel && event->type() == QEvent::LayoutRequest)))
         place();
     return QWidget::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 class QLabel;
@@ -40,12 +41,16 @@ protected:
 
 private:
     void place();
+    void shape();
+    void unshape();
 
     QPointer<QWidget> m_anchor;
     PlacementProfile m_profile;
     int m_max_width;
     QDialog* m_panel = nullptr;
     QVBoxLayout* m_body = nullptr;
+    QRegion m_before; // the window's own shape while the panel is added to it
+    QRect m_shaped;
 };
 
 } // namespace wisp::views

@@ -18,7 +18,8 @@ constexpr int kTagHeight = 24;
 
 } // namespace
 
-ProofTag::ProofTag(const QString& text, const QString& name, bool removable, QWidget* parent) : QWidget(parent) {
+ProofTag::ProofTag(const QString& text, const QString& name, bool removable, QWidget* parent)
+    : QWidget(parent) {
     setAccessibleName(name);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 0, 2, 0);
@@ -88,10 +89,11 @@ ProofChipStrip::ProofChipStrip(QWidget* parent) : QScrollArea(parent) {
 
 void ProofChipStrip::set_items(const std::vector<Item>& items,
                                const std::function<void(const std::string&)>& on_remove) {
-    const bool same = items.size() == m_items.size() &&
-                      std::equal(items.begin(), items.end(), m_items.begin(), [](const Item& a, const Item& b) {
-                          return a.id == b.id && a.text == b.text && a.removable == b.removable;
-                      });
+    const bool same =
+        items.size() == m_items.size() &&
+        std::equal(items.begin(), items.end(), m_items.begin(), [](const Item& a, const Item& b) {
+            return a.id == b.id && a.text == b.text && a.removable == b.removable;
+        });
     if (same)
         return;
     m_items = items;

@@ -2,6 +2,7 @@
 
 #include "client/composer_state.h"
 #include "client/proof_attachments.h"
+#include "views/composer/composer.h"
 #include "views/menu_placement.h"
 #include "views/proofs/github_dialog.h"
 #include "views/proofs/link_dialog.h"
@@ -22,8 +23,8 @@ namespace wisp::views {
 namespace {
 
 // Runs the batch and tells when it is done; the task runs on even when nobody waits for it.
-QCoro::Task<> handle_batch(QPointer<ProofControls> controls, client::ComposerState& state, client::CoreApi& core,
-                           std::vector<client::ProofFileSource> files) {
+QCoro::Task<> handle_batch(QPointer<ProofControls> controls, client::ComposerState& state,
+                           client::CoreApi& core, std::vector<client::ProofFileSource> files) {
     co_await client::attach_files(state, core, std::move(files));
     if (controls)
         emit controls->files_handled();
@@ -40,7 +41,8 @@ ProofControls::ProofControls(WindowContext& context, client::ComposerState& stat
     m_menu = new QMenu(m_menu_button);
     m_menu->setTitle(QStringLiteral("Attach proof"));
     m_menu->setAccessibleName(QStringLiteral("Attach proof"));
-    m_menu->addAction(icon(Icon::Link), QStringLiteral("Link to the work"), this, &ProofControls::open_link_dialog);
+    m_menu->addAction(icon(Icon::Link), QStringLiteral("Link to the work"), this,
+                      &ProofControls::open_link_dialog);
     m_menu->addAction(icon(Icon::PullRequest), QStringLiteral("From GitHub"), this,
                       &ProofControls::open_github_dialog);
     m_menu->addAction(icon(Icon::Paperclip), QStringLiteral("Upload files"), this,
@@ -57,6 +59,13 @@ ProofControls::ProofControls(WindowContext& context, client::ComposerState& stat
 
     m_link_dialog = new LinkDialog(composer, context.profile(), state);
     m_github_dialog = new GithubDialog(composer, context, state);
+    // A closed dialog hands the keyboard back to the text, where the user goes on typing.
+    for (OverlayDialog* dialog :
+         {static_cast<OverlayDialog*>(m_link_dialog), static_cast<OverlayDialog*>(m_github_dialog)})
+        connect(dialog, &OverlayDialog::closed, this, [this] {
+            if (auto* owner = qobject_cast<Composer*>(m_composer))
+                owner->focus_text_area();
+        });
 
     connect(&state, &client::ComposerState::changed, this, &ProofControls::refresh);
     refresh();
@@ -106,7 +115,8 @@ void ProofControls::refresh() {
         items.push_back({id, client::uploading_chip_text(name), QStringLiteral("Uploading ") + name, false});
     client::CoreApi* core = &m_context.core();
     client::ComposerState* state = &m_state;
-    m_chips->set_items(items, [core, state](const std::string& id) { client::remove_attached_proof(*state, *core, id); });
+    m_chips->set_items(
+        items, [core, state](const std::string& id) { client::remove_attached_proof(*state, *core, id); });
 
     const auto& problems = m_state.proof_problems();
     m_problems->setText(problems.value_or(QString()));

@@ -85,8 +85,8 @@ void AccountSection::on_credentials(const client::CacheSnapshot& snapshot) {
             credentials = *parsed;
     }
     m_signed_in = credentials.has_value();
-    set_description(credentials ? QStringLiteral("Signed in as @") + QString::fromStdString(credentials->handle) +
-                                      QStringLiteral(".")
+    set_description(credentials ? QStringLiteral("Signed in as @") +
+                                      QString::fromStdString(credentials->handle) + QStringLiteral(".")
                                 : kSignedOut);
     m_server->setText(QString::fromStdString(credentials ? credentials->api_url : client::default_api_url()));
     m_server->setCursorPosition(0);

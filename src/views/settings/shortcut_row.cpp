@@ -71,8 +71,9 @@ ShortcutRow::ShortcutRow(client::ShortcutSettings& settings, int row, QWidget* p
     m_reset = new QPushButton(QStringLiteral("Reset"), this);
     set_variant(m_reset, Variant::Ghost);
     m_reset->setAutoDefault(false);
-    m_reset->setAccessibleName(QStringLiteral("Reset the ") + m_label + QStringLiteral(" shortcut to ") +
-                               client::spoken_form(QString::fromLatin1(spec.default_accelerator), settings.mac()));
+    m_reset->setAccessibleName(
+        QStringLiteral("Reset the ") + m_label + QStringLiteral(" shortcut to ") +
+        client::spoken_form(QString::fromLatin1(spec.default_accelerator), settings.mac()));
     line->addWidget(m_reset);
     outer->addLayout(line);
 
@@ -120,10 +121,10 @@ void ShortcutRow::refresh() {
 
     m_change->setText(recording ? QStringLiteral("Cancel") : QStringLiteral("Change"));
     set_variant(m_change, recording ? Variant::Secondary : Variant::Ghost);
-    m_change->setAccessibleName(recording ? QStringLiteral("Cancel recording the ") + m_label +
-                                                QStringLiteral(" shortcut")
-                                          : QStringLiteral("Change the ") + m_label + QStringLiteral(" shortcut, now ") +
-                                                client::spoken_form(accelerator, m_settings.mac()));
+    m_change->setAccessibleName(
+        recording ? QStringLiteral("Cancel recording the ") + m_label + QStringLiteral(" shortcut")
+                  : QStringLiteral("Change the ") + m_label + QStringLiteral(" shortcut, now ") +
+                        client::spoken_form(accelerator, m_settings.mac()));
     const bool busy = m_settings.saving() && !recording;
     m_change->setEnabled(!busy && m_settings.loaded());
     m_change->setProperty("busy", busy);

@@ -67,9 +67,10 @@ QString wispctl_command(const QString& action) {
 }
 
 ShortcutsSection::ShortcutsSection(WindowContext& context, QWidget* parent)
-    : SectionCard(QStringLiteral("Shortcuts"), QStringLiteral("They work from every app, even when Wisp is hidden."),
-                  parent),
-      m_context(context), m_settings(std::make_unique<client::ShortcutSettings>(context.core(), context.cache())) {
+    : SectionCard(QStringLiteral("Shortcuts"),
+                  QStringLiteral("They work from every app, even when Wisp is hidden."), parent),
+      m_context(context),
+      m_settings(std::make_unique<client::ShortcutSettings>(context.core(), context.cache())) {
     // Sessions where no key can be taken get the commands to bind instead of a recorder.
     if (auto support = context.core().invoke("shortcuts_support"); support && support->is_object())
         m_available = support->value("available", true);
