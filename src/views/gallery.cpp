@@ -295,7 +295,8 @@ void Gallery::showEvent(QShowEvent* event) {
     if (m_shown_once)
         return;
     m_shown_once = true;
-    window()->resize(1240, 820);
+    window()->resize(1180, 760);
+    window()->move(40, 40);
     QTimer::singleShot(0, this, [this] {
         show_toast(this, ToastKind::Success, QStringLiteral("Committed on this device"),
                    QStringLiteral("1 items will be sent for scoring."));

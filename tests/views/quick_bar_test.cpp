@@ -247,7 +247,7 @@ TEST_F(QuickBarTest, TheCommitTakesEveryStagedEntryAndKeepsTypeAndDomain) {
     controls->menu_button()->click();
     ASSERT_TRUE(wait_until([&] { return controls->menu_open(); }));
     for (QAction* action : controls->menu()->actions()) {
-        if (action->text() == QStringLiteral("Insight (R&D)") || action->text() == QStringLiteral("Research"))
+        if (action->data() == QStringLiteral("insight") || action->data() == QStringLiteral("research"))
             action->trigger();
     }
     controls->menu()->close();
@@ -265,8 +265,8 @@ TEST_F(QuickBarTest, TheCommitTakesEveryStagedEntryAndKeepsTypeAndDomain) {
     controls->refresh();
     for (QAction* action : controls->menu()->actions()) {
         if (action->isCheckable())
-            EXPECT_EQ(action->isChecked(), action->text() == QStringLiteral("Insight (R&D)") ||
-                                               action->text() == QStringLiteral("Research"))
+            EXPECT_EQ(action->isChecked(), action->data() == QStringLiteral("insight") ||
+                                               action->data() == QStringLiteral("research"))
                 << action->text().toStdString();
     }
 }

@@ -32,6 +32,10 @@ private:
 void register_store_commands(Dispatcher& dispatcher);
 // credentials_load, credentials_save, credentials_clear.
 void register_credentials_commands(Dispatcher& dispatcher);
+// autostart_get, autostart_set.
+void register_autostart_commands(Dispatcher& dispatcher);
+// export_write.
+void register_export_commands(Dispatcher& dispatcher);
 
 // A dispatcher holding every command of the core that needs no running desktop shell. The shell
 // adds its own window and shortcut commands to this.

@@ -1,6 +1,7 @@
 #include "shell/run.h"
 
 #include "bridge/dispatcher.h"
+#include "platform/desktop_session.h"
 #include "platform/hotkeys.h"
 #include "shell/app_commands.h"
 #include "shell/config.h"
@@ -89,6 +90,7 @@ int run(ViewsHook views) {
         return kConfigurationFailed;
     }
 
+    platform::prefer_xwayland(); // so the quick bar can still be placed and kept above on Wayland
     static int argc = 1;
     static char name[] = "wisp";
     static char* argv[] = {name, nullptr};

@@ -32,7 +32,8 @@ wisp::Status register_bindings(ShortcutHost& host, const shortcuts::Bindings& bi
 // Registers one shortcut that toggles the window `label` when the combination is pressed.
 wisp::Status register_one(ShortcutHost& host, const std::string& accelerator, const QString& label);
 
-// At start: registers the saved pair and records the pair and the outcome in the registry.
+// At start: registers the saved pair and records the pair and the outcome in the registry; the
+// registry also follows the desktop's later answers. `registry` must outlive the host's service.
 void register_saved(ShortcutHost& host, ShortcutRegistry& registry, const shortcuts::Bindings& saved);
 
 // true: unregisters both shortcuts; false: registers `bindings` again. Leaves the registry alone.

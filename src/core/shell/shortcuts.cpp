@@ -28,6 +28,13 @@ Json to_json(const Status& status) {
     out["quick"] = status.quick;
     out["main"] = status.main;
     out["error"] = status.error ? Json(*status.error) : Json(nullptr);
+    if (status.granted) {
+        Json granted = Json::object();
+        for (const char* label : {"quick", "main"})
+            if (auto found = status.granted->find(label); found != status.granted->end())
+                granted[label] = found->second;
+        out["granted"] = std::move(granted);
+    }
     return out;
 }
 
