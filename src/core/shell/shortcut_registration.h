@@ -17,6 +17,12 @@ namespace wisp::windows {
 struct ShortcutHost {
     platform::HotkeyService& hotkeys;
     std::function<void(const QString& label)> toggle;
+    // False where this session lets no app take a global shortcut at all (no X11 key grabs and no
+    // desktop shortcut service): every registration fails, whatever the keys.
+    bool available = true;
+    // Told when the registry's pair could not be registered (at start, or when resuming after a
+    // pause), so that the user hears of it; may be empty.
+    std::function<void(const std::string& message)> on_failure = nullptr;
 };
 
 // Registers both shortcuts after validating the pair, or returns the message. After a failure
