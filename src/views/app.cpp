@@ -3,6 +3,7 @@
 #include "client/api.h"
 #include "events/event_bus.h"
 #include "shell/windows.h"
+#include "views/gallery.h"
 #include "views/main_window.h"
 #include "views/quick_bar.h"
 #include "views/theme/theme.h"
@@ -28,7 +29,10 @@ std::shared_ptr<void> install(bridge::Dispatcher& dispatcher) {
     state->quick->watch(windows::window(windows::kQuick));
     state->main->watch(windows::window(windows::kMain));
     windows::set_content(windows::kQuick, new QuickBarView(*state->quick));
-    windows::set_content(windows::kMain, new MainWindowView(*state->main));
+    if (Gallery::requested())
+        windows::set_content(windows::kMain, new Gallery);
+    else
+        windows::set_content(windows::kMain, new MainWindowView(*state->main));
     return state;
 }
 

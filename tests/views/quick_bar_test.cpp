@@ -179,6 +179,7 @@ TEST_F(QuickBarTest, AFailedStageKeepsTheText) {
     type(QStringLiteral("Kept when it fails"));
     press(Qt::Key_Return);
     EXPECT_FALSE(finish(Composer::Action::Stage));
+    EXPECT_TRUE(toast_shown(bar(), QStringLiteral("Could not stage item")));
     EXPECT_EQ(text()->toPlainText(), QStringLiteral("Kept when it fails"));
     EXPECT_TRUE(bar()->isVisible());
     EXPECT_EQ(composer()->state().pending_action(), client::PendingAction::None);
@@ -228,7 +229,8 @@ TEST_F(QuickBarTest, CommittingWithNothingStagedStagesTheTextFirst) {
     ASSERT_EQ(commits->size(), 1u);
     EXPECT_EQ((*commits)[0].summary, "Shipped the export");
     EXPECT_EQ((*commits)[0].client_log_ids.size(), 1u);
-    EXPECT_EQ(client::committed_description(1), QStringLiteral("1 items will be sent for scoring."));
+    EXPECT_TRUE(toast_shown(bar(), QStringLiteral("Committed on this device"),
+                            QStringLiteral("1 items will be sent for scoring.")));
     EXPECT_TRUE(staged().empty()); // committed entries leave the staged list
     EXPECT_TRUE(wait_until([&] { return !bar()->isVisible(); }));
 }
@@ -245,7 +247,7 @@ TEST_F(QuickBarTest, TheCommitTakesEveryStagedEntryAndKeepsTypeAndDomain) {
     controls->menu_button()->click();
     ASSERT_TRUE(wait_until([&] { return controls->menu_open(); }));
     for (QAction* action : controls->menu()->actions()) {
-        if (action->text() == QStringLiteral("Insight (R&D)") || action->text() == QStringLiteral("Research"))
+        if (action->data() == QStringLiteral("insight") || action->data() == QStringLiteral("research"))
             action->trigger();
     }
     controls->menu()->close();
@@ -263,8 +265,8 @@ TEST_F(QuickBarTest, TheCommitTakesEveryStagedEntryAndKeepsTypeAndDomain) {
     controls->refresh();
     for (QAction* action : controls->menu()->actions()) {
         if (action->isCheckable())
-            EXPECT_EQ(action->isChecked(), action->text() == QStringLiteral("Insight (R&D)") ||
-                                               action->text() == QStringLiteral("Research"))
+            EXPECT_EQ(action->isChecked(), action->data() == QStringLiteral("insight") ||
+                                               action->data() == QStringLiteral("research"))
                 << action->text().toStdString();
     }
 }

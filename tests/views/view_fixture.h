@@ -63,6 +63,16 @@ template <typename T = QWidget> T* find_named(QWidget* root, const QString& name
     return nullptr;
 }
 
+// Whether a toast with that title (and description, when given) is up in `window`.
+inline bool toast_shown(QWidget* window, const QString& title, const QString& description = {}) {
+    for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("wisp-toast"))) {
+        if (w->accessibleName() == title &&
+            (description.isEmpty() || w->accessibleDescription() == description))
+            return true;
+    }
+    return false;
+}
+
 class ViewTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -9,8 +9,10 @@
 
 #include <QActionGroup>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
+#include <QWidgetAction>
 
 namespace wisp::views {
 namespace {
@@ -19,11 +21,21 @@ constexpr int kMenuMinWidth = 224;
 
 void add_section(QMenu* menu, const QString& title, const client::Choice* choices, std::size_t count,
                  const char* kind) {
-    menu->addSection(title);
+    // A heading of our own: many styles draw a menu section as a bare separator.
+    auto* heading = new QLabel(title, menu);
+    heading->setProperty("tone", QStringLiteral("muted"));
+    heading->setProperty("size", QStringLiteral("xs"));
+    heading->setContentsMargins(12, 6, 12, 2);
+    auto* heading_action = new QWidgetAction(menu);
+    heading_action->setDefaultWidget(heading);
+    heading_action->setEnabled(false);
+    menu->addAction(heading_action);
     auto* group = new QActionGroup(menu);
     group->setExclusive(true);
     for (std::size_t i = 0; i < count; ++i) {
-        QAction* action = menu->addAction(QString::fromUtf8(choices[i].label));
+        // "&" would mark a mnemonic.
+        QString label = QString::fromUtf8(choices[i].label);
+        QAction* action = menu->addAction(label.replace(QLatin1Char('&'), QStringLiteral("&&")));
         action->setCheckable(true);
         action->setData(QString::fromLatin1(choices[i].value));
         action->setProperty("kind", QString::fromLatin1(kind));
@@ -64,6 +76,7 @@ CommitControls::CommitControls(client::ComposerState& state, const PlacementProf
     m_menu->setToolTipsVisible(true);
     add_section(m_menu, QStringLiteral("Type"), client::kCommitTypes, std::size(client::kCommitTypes),
                 "type");
+    m_menu->addSeparator();
     add_section(m_menu, QStringLiteral("Domain"), client::kDomains, std::size(client::kDomains), "domain");
     connect(m_menu, &QMenu::triggered, this, [this](QAction* action) {
         const QString value = action->data().toString();

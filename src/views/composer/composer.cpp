@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBlock>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <QCoro/QCoroTask>
@@ -103,6 +104,14 @@ Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m
     toolbar->addWidget(m_commit);
     rows->addLayout(toolbar);
 
+    // Keyboard order as the rows read: Unlink, the text, then the toolbar from start to end.
+    setTabOrder(m_link_row->unlink_button(), m_text);
+    setTabOrder(m_text, m_proofs->menu_button());
+    setTabOrder(m_proofs->menu_button(), stage);
+    setTabOrder(stage, m_commit->commit_button());
+    setTabOrder(m_commit->commit_button(), m_commit->menu_button());
+    m_last_item = m_proofs->menu_button();
+
     connect(&m_state, &client::ComposerState::changed, this, &Composer::sync_from_state);
 
     // The selection follows the staged list (every window reads it through its own cache).
@@ -121,6 +130,9 @@ Composer::~Composer() = default;
 
 void Composer::add_toolbar_item(QWidget* item) {
     m_own_items->addWidget(item);
+    setTabOrder(m_last_item, item);
+    setTabOrder(item, m_stage);
+    m_last_item = item;
 }
 
 void Composer::focus_text_area() {

@@ -71,6 +71,7 @@ private:
     ProofControls* m_proofs = nullptr;
     CommitControls* m_commit = nullptr;
     QWidget* m_stage = nullptr;
+    QWidget* m_last_item = nullptr; // the toolbar item that comes before Stage in the tab order
     client::CacheSubscription m_staged;
     std::function<void()> m_escape;
     std::function<void(Action)> m_success;

@@ -40,8 +40,8 @@ LinkRow::LinkRow(QWidget* proof_strip, QWidget* parent)
     layout->addWidget(m_unlink);
     if (proof_strip)
         layout->addWidget(proof_strip, 1);
-    else
-        layout->addStretch(1);
+    // Keeps the chips at the start while the strip is hidden.
+    layout->addStretch(0);
     set_link(std::nullopt);
 }
 

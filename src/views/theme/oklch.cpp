@@ -38,10 +38,10 @@ double decode(double encoded) {
     return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
 }
 
+// Rounded to 8 bits a channel, as every surface shows them, so that equal tokens compare equal.
 QColor to_qcolor(const Rgb& linear, double alpha) {
-    return QColor::fromRgbF(static_cast<float>(encode(linear[0])), static_cast<float>(encode(linear[1])),
-                            static_cast<float>(encode(linear[2])),
-                            static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
+    const auto byte = [](double unit) { return static_cast<int>(std::lround(std::clamp(unit, 0.0, 1.0) * 255.0)); };
+    return QColor(byte(encode(linear[0])), byte(encode(linear[1])), byte(encode(linear[2])), byte(alpha));
 }
 
 } // namespace

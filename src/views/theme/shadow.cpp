@@ -138,8 +138,9 @@ void paint_overlay_shadow(QPainter& painter, const QRectF& card, qreal radius, S
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (scheme == Scheme::Dark) {
-        // 0 0 1px 0 inset, white at 30 %: a soft line along the inside of the edge.
-        painter.setPen(QPen(QColor(255, 255, 255, 77), 1.0));
+        // 0 0 1px 0 inset, white at 30 %: blurred over a pixel it shows as a faint line along the
+        // inside of the edge, about two thirds as strong as the colour itself.
+        painter.setPen(QPen(QColor(255, 255, 255, 51), 1.0));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(rounded(card.adjusted(0.5, 0.5, -0.5, -0.5), std::max<qreal>(0, radius - 0.5)));
         painter.restore();

@@ -44,7 +44,7 @@ void SystemScheme::start() {
     if (!bus.isConnected())
         return;
     bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(on_setting_changed(QString, QString, QDBusVariant)));
+                SLOT(on_setting_changed(QDBusMessage)));
     QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     read << kNamespace << kKey;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read, 2000), this);
@@ -62,11 +62,12 @@ void SystemScheme::on_read(QDBusPendingCallWatcher* call) {
         set(from_portal_value(*value));
 }
 
-void SystemScheme::on_setting_changed(const QString& name_space, const QString& key, const QDBusVariant& value) {
-    if (name_space != kNamespace || key != kKey)
+void SystemScheme::on_setting_changed(const QDBusMessage& message) {
+    const QVariantList args = message.arguments();
+    if (args.size() != 3 || args[0].toString() != kNamespace || args[1].toString() != kKey)
         return;
     m_heard_change = true;
-    const auto number = unwrap(value.variant());
+    const auto number = unwrap(args[2]);
     set(number ? from_portal_value(*number) : std::nullopt);
 }
 

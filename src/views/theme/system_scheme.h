@@ -6,7 +6,8 @@
 
 #include <optional>
 
-class QDBusVariant;
+
+class QDBusMessage;
 class QDBusPendingCallWatcher;
 
 namespace wisp::views {
@@ -32,7 +33,8 @@ signals:
     void changed(std::optional<wisp::views::Scheme> preference);
 
 private slots:
-    void on_setting_changed(const QString& name_space, const QString& key, const QDBusVariant& value);
+    // SettingChanged(namespace, key, value); taken whole, as its value arrives as a variant.
+    void on_setting_changed(const QDBusMessage& message);
 
 private:
     void on_read(QDBusPendingCallWatcher* call);

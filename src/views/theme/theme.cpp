@@ -30,8 +30,9 @@ QFont system_font() {
     }
     if (px < kBaseTextPx)
         font.setPixelSize(static_cast<int>(kBaseTextPx));
-    // Glyphs the UI font lacks (emoji typed into a line) come from a colour emoji font.
-    font.setFamilies({font.family(), QStringLiteral("Noto Color Emoji")});
+    // Emoji typed into a line come from fontconfig's fallback (the colour emoji font). Naming the
+    // emoji font as a second family would be worse: it also has digits and a space, which then
+    // replace the UI font's own.
     return font;
 }
 

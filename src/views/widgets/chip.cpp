@@ -2,9 +2,13 @@
 
 #include "views/theme/theme.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+
+#include <cmath>
 
 namespace wisp::views {
 namespace {
@@ -48,11 +52,19 @@ void Chip::set_icon(std::optional<Icon> icon) {
 }
 
 QSize Chip::sizeHint() const {
-    const QFontMetrics metrics(chip_font(font()));
-    int width = 2 * kPadding + metrics.horizontalAdvance(m_text);
+    // Rounded up, so that the text never counts as too wide for the room it asked for.
+    const QFontMetricsF metrics(chip_font(font()));
+    int width = 2 * kPadding + static_cast<int>(std::ceil(metrics.horizontalAdvance(m_text))) + 1;
     if (m_icon)
         width += kIconSize + (m_text.isEmpty() ? 0 : kIconGap);
     return {width, kHeight};
+}
+
+void Chip::changeEvent(QEvent* event) {
+    // The style sheet sets the font after construction; the size follows it.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        updateGeometry();
+    QWidget::changeEvent(event);
 }
 
 void Chip::paintEvent(QPaintEvent*) {

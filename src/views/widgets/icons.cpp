@@ -75,12 +75,14 @@ public:
         painter->drawPixmap(rect, render(rect.size(), ratio, colour(widget, mode)));
     }
 
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return scaledPixmap(size, mode, state, 1.0);
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        return render(size, 1.0, colour(PaintTarget::instance().widget(), mode));
     }
 
+    // QIcon passes the size already multiplied by the scale: draw exactly that many pixels.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
-        QPixmap out = render(size, scale, colour(PaintTarget::instance().widget(), mode));
+        QPixmap out = render(size, 1.0, colour(PaintTarget::instance().widget(), mode));
+        out.setDevicePixelRatio(scale);
         return out;
     }
 

@@ -66,10 +66,10 @@ public:
         row->addLayout(column, 1);
         refresh_icon();
 
-        m_timer.setSingleShot(true);
-        m_timer.setInterval(kLifetimeMs);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { dismiss(); });
-        m_timer.start();
+        m_timer->setSingleShot(true);
+        m_timer->setInterval(kLifetimeMs);
+        QObject::connect(m_timer, &QTimer::timeout, this, [this] { dismiss(); });
+        m_timer->start();
     }
 
     void dismiss();
@@ -89,11 +89,11 @@ protected:
     bool event(QEvent* event) override {
         switch (event->type()) {
         case QEvent::Enter: // a toast being read stays
-            m_remaining = m_timer.isActive() ? m_timer.remainingTime() : m_remaining;
-            m_timer.stop();
+            m_remaining = m_timer->isActive() ? m_timer->remainingTime() : m_remaining;
+            m_timer->stop();
             break;
         case QEvent::Leave:
-            m_timer.start(std::max(m_remaining, 1000));
+            m_timer->start(std::max(m_remaining, 1000));
             break;
         case QEvent::MouseButtonRelease:
             dismiss();
@@ -117,7 +117,7 @@ private:
 
     ToastKind m_kind;
     QLabel* m_icon = nullptr;
-    QTimer m_timer;
+    QTimer* m_timer = new QTimer(this);
     int m_remaining = kLifetimeMs;
 };
 
@@ -184,7 +184,7 @@ private:
 };
 
 void Toast::dismiss() {
-    m_timer.stop();
+    m_timer->stop();
     hide();
     if (auto* stack = ToastStack::of(window()))
         stack->remove(this);
