@@ -3,7 +3,7 @@
 #include "client/composer_actions.h"
 #include "client/staged_edit.h"
 #include "client/staged_list_model.h"
-#include "views/home/hover_tip.h"
+#include "views/home/delayed_tip.h"
 #include "views/home/icon_button.h"
 #include "views/home/inline_editor.h"
 #include "views/home/row_controls.h"
@@ -99,7 +99,7 @@ StagedList::StagedList(StagedListModel& model, WindowContext& context, QWidget* 
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
 
-    m_tip = new HoverTip(this);
+    m_tip = new DelayedTip(this);
     m_hover_controls = new RowControls(*this, false);
     m_focus_controls = new RowControls(*this, true);
     for (RowControls* controls : {m_hover_controls, m_focus_controls}) {

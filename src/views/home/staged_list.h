@@ -13,7 +13,7 @@ class StagedListModel;
 
 namespace wisp::views {
 
-class HoverTip;
+class DelayedTip;
 class InlineEditor;
 class RowControls;
 class StagedHeader;
@@ -74,7 +74,7 @@ private:
     StagedHeader* m_header = nullptr;
     RowControls* m_hover_controls = nullptr;
     RowControls* m_focus_controls = nullptr;
-    HoverTip* m_tip = nullptr;
+    DelayedTip* m_tip = nullptr;
     int m_hovered = -1;
     QPersistentModelIndex m_editing;
     QPointer<InlineEditor> m_editor;
