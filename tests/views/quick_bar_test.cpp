@@ -264,10 +264,11 @@ TEST_F(QuickBarTest, TheCommitTakesEveryStagedEntryAndKeepsTypeAndDomain) {
     EXPECT_EQ(composer()->state().domain(), QStringLiteral("research"));
     controls->refresh();
     for (QAction* action : controls->menu()->actions()) {
-        if (action->isCheckable())
-            EXPECT_EQ(action->isChecked(), action->data() == QStringLiteral("insight") ||
-                                               action->data() == QStringLiteral("research"))
-                << action->text().toStdString();
+        if (!action->isCheckable())
+            continue;
+        const bool chosen =
+            action->data() == QStringLiteral("insight") || action->data() == QStringLiteral("research");
+        EXPECT_EQ(action->isChecked(), chosen) << action->text().toStdString();
     }
 }
 
