@@ -144,11 +144,13 @@ void QuickBarView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(m_card->geometry());
     const Scheme scheme = Theme::instance().scheme();
-    if (m_compositing)
-        paint_overlay_shadow(painter, card, measures::kCardRadius, scheme);
     QPainterPath path;
     path.addRoundedRect(card, measures::kCardRadius, measures::kCardRadius);
     painter.fillPath(path, tokens(scheme).surface);
+    // After the fill: the dark hairline lies inside the card's edge. The light layers lie outside
+    // it, where a window shaped to the card shows nothing.
+    if (m_compositing || scheme == Scheme::Dark)
+        paint_overlay_shadow(painter, card, measures::kCardRadius, scheme);
 }
 
 void QuickBarView::mousePressEvent(QMouseEvent* event) {

@@ -155,6 +155,7 @@ QFrame[surface="card"] { background: ${surface}; border-radius: 12px; }
 QFrame[surface="field-group"] { background: ${field-secondary}; border-radius: 8px; }
 QFrame[surface="sidebar"] { background: ${surface}; }
 QFrame[surface="header"] { background: transparent; }
+QFrame[surface="tooltip"] { background: ${overlay}; border: 1px solid ${border}; border-radius: 4px; }
 QFrame[surface="overlay"] { background: ${overlay}; border: 1px solid ${border}; border-radius: 12px; }
 
 QLabel[tone="muted"] { color: ${muted}; }
