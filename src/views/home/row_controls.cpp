@@ -3,8 +3,8 @@
 #include "client/links.h"
 #include "client/staged_list_model.h"
 #include "platform/url_opener.h"
-#include "views/home/hover_tip.h"
 #include "views/home/icon_button.h"
+#include "views/home/resting_tip.h"
 #include "views/home/row_paint.h"
 #include "views/home/staged_list.h"
 
@@ -39,12 +39,12 @@ RowControls::RowControls(StagedList& list, bool focusable) : QObject(&list), m_l
         button->hide();
         connect(button, &QAbstractButton::pressed, this, [this] { update_dimmed(); });
     }
-    HoverTip::attach(m_link, 200, [this] {
+    RestingTip::attach(m_link, 200, [this] {
         return m_row.isValid() ? wrapped_tip(m_row.data(StagedListModel::LinkUrlRole).toString(), true)
                                : QString();
     });
-    HoverTip::attach(m_edit, 400, [] { return QStringLiteral("Edit"); });
-    HoverTip::attach(m_remove, 400, [] { return QStringLiteral("Remove"); });
+    RestingTip::attach(m_edit, 400, [] { return QStringLiteral("Edit"); });
+    RestingTip::attach(m_remove, 400, [] { return QStringLiteral("Remove"); });
 
     connect(m_link, &QAbstractButton::clicked, this, [this] {
         if (m_row.isValid())

@@ -1,4 +1,4 @@
-#include "views/home/hover_tip.h"
+#include "views/home/resting_tip.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -7,20 +7,20 @@
 
 namespace wisp::views {
 
-HoverTip::HoverTip(QObject* parent) : QObject(parent) {
+RestingTip::RestingTip(QObject* parent) : QObject(parent) {
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &HoverTip::show_now);
+    connect(&m_timer, &QTimer::timeout, this, &RestingTip::show_now);
 }
 
-void HoverTip::attach(QWidget* widget, int delay_ms, std::function<QString()> text) {
-    auto* tip = new HoverTip(widget);
+void RestingTip::attach(QWidget* widget, int delay_ms, std::function<QString()> text) {
+    auto* tip = new RestingTip(widget);
     tip->m_widget = widget;
     tip->m_delay = delay_ms;
     tip->m_source = std::move(text);
     widget->installEventFilter(tip);
 }
 
-void HoverTip::arm(QWidget* widget, const QRect& area, const QString& text, int delay_ms) {
+void RestingTip::arm(QWidget* widget, const QRect& area, const QString& text, int delay_ms) {
     if (armed_for(area) && m_widget == widget && m_text == text)
         return;
     m_widget = widget;
@@ -29,12 +29,12 @@ void HoverTip::arm(QWidget* widget, const QRect& area, const QString& text, int 
     m_timer.start(delay_ms);
 }
 
-void HoverTip::disarm() {
+void RestingTip::disarm() {
     m_timer.stop();
     m_area = {};
 }
 
-bool HoverTip::eventFilter(QObject* watched, QEvent* event) {
+bool RestingTip::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_widget)
         return false;
     switch (event->type()) {
@@ -58,7 +58,7 @@ bool HoverTip::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void HoverTip::show_now() {
+void RestingTip::show_now() {
     if (!m_widget || !m_widget->isVisible() || m_text.isEmpty())
         return;
     const QPoint local = m_widget->mapFromGlobal(QCursor::pos());

@@ -13,10 +13,10 @@ namespace wisp::views {
 
 // Shows a tooltip after the pointer has rested for a given time (the toolkit's own delay is one for
 // all). As an event filter on a widget it serves that widget; arm() serves painted targets.
-class HoverTip : public QObject {
+class RestingTip : public QObject {
     Q_OBJECT
 public:
-    explicit HoverTip(QObject* parent = nullptr);
+    explicit RestingTip(QObject* parent = nullptr);
 
     // The widget shows `text` (read when the tip shows) after `delay_ms` of rest.
     static void attach(QWidget* widget, int delay_ms, std::function<QString()> text);
