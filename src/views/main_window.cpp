@@ -74,7 +74,10 @@ MainWindowView::MainWindowView(WindowContext& context, QWidget* parent)
     DragRegion::install(m_home_items);
     m_heading = new QLabel(QStringLiteral("Settings"), m_header);
     m_heading->setProperty("size", QStringLiteral("sm"));
-    m_heading->setProperty("weight", QStringLiteral("semibold"));
+    QFont heading = m_heading->font();
+    heading.setPixelSize(measures::kTextSm);
+    heading.setWeight(QFont::DemiBold);
+    m_heading->setFont(heading);
     DragRegion::install(m_heading);
     m_header->add_start(m_home_items);
     m_header->add_start(m_heading);

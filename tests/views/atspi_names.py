@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Prints what screen readers find in a running application, one line per object:
-role, name and (for checkable ones) its checked state, indented by depth.
+"""Reads and drives a running application as a screen reader does (AT-SPI).
 
-atspi_names.py APP_NAME [ROOT_NAME]  -- ROOT_NAME limits the walk to the first object of that name.
+atspi_names.py dump APP [ROOT]    one line per object (role: name [checked]), indented by depth;
+                                  ROOT limits the walk to the first object of that name
+atspi_names.py press APP NAME     performs the first action (press, toggle) of the object so named
+atspi_names.py center APP NAME    prints the screen position "x y" of that object's centre
+APP is matched without regard to case. Exit status 1 when the application or object is not found.
 """
 import sys
 
@@ -13,13 +16,11 @@ def walk(node, depth, out, limit=20000):
     if node is None or len(out) > limit:
         return
     try:
-        role = node.getRoleName()
-        name = node.name or ""
         states = node.getState()
         checked = ""
         if states.contains(pyatspi.STATE_CHECKABLE):
             checked = " [checked]" if states.contains(pyatspi.STATE_CHECKED) else " [unchecked]"
-        out.append(f"{'  ' * depth}{role}: {name}{checked}")
+        out.append(f"{'  ' * depth}{node.getRoleName()}: {node.name or ''}{checked}")
         for i in range(node.childCount):
             walk(node.getChildAtIndex(i), depth + 1, out, limit)
     except Exception:  # objects vanish while the tree is read
@@ -30,7 +31,7 @@ def find(node, name):
     if node is None:
         return None
     try:
-        if node.name == name:
+        if node.name == name and node.getState().contains(pyatspi.STATE_SHOWING):
             return node
         for i in range(node.childCount):
             found = find(node.getChildAtIndex(i), name)
@@ -41,20 +42,33 @@ def find(node, name):
     return None
 
 
-def main():
-    app_name = sys.argv[1]
-    root_name = sys.argv[2] if len(sys.argv) > 2 else None
+def application(name):
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
-        if app is None or app.name != app_name:
+        if app is not None and (app.name or "").lower() == name.lower():
+            yield app
+
+
+def main():
+    command, app_name = sys.argv[1], sys.argv[2]
+    target = sys.argv[3] if len(sys.argv) > 3 else None
+    for app in application(app_name):
+        node = find(app, target) if target else app
+        if node is None:
             continue
-        root = find(app, root_name) if root_name else app
-        if root is None:
-            continue
-        out = []
-        walk(root, 0, out)
-        print("\n".join(out))
+        if command == "dump":
+            out = []
+            walk(node, 0, out)
+            print("\n".join(out))
+        elif command == "press":
+            action = node.queryAction()
+            if action.nActions == 0:
+                return 1
+            action.doAction(0)
+        elif command == "center":
+            x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            print(f"{x + w // 2} {y + h // 2}")
         return 0
     return 1
 

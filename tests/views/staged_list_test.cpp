@@ -108,11 +108,27 @@ TEST_F(StagedListTest, ANewLineArrivesTickedAndUntickedOnesStayUnticked) {
     const auto selected = home().composer()->state().selected_listed();
     EXPECT_EQ(selected, (std::vector<std::string>{model().entry(2).client_log_id, fresh}));
 
+    // The rows' selection is the include state: a press on the words, Space, and Ctrl+A.
+    const QRect words = list().visualRect(model().index(2, StagedListModel::EntryColumn));
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, words.center());
+    EXPECT_FALSE(model().is_included(2));
+    EXPECT_FALSE(list().selectionModel()->isRowSelected(2, {}));
+    QTest::keyClick(&list(), Qt::Key_Space);
+    EXPECT_TRUE(model().is_included(2));
+    EXPECT_TRUE(list().selectionModel()->isRowSelected(3, {}));
+    EXPECT_FALSE(list().selectionModel()->isRowSelected(0, {}));
+    list().open_editor(2); // the keyboard moves, nothing is included or left out
+    list().close_editor();
+    EXPECT_TRUE(model().is_included(2));
+
     // The header box includes every entry, and then none.
     QTest::mouseClick(list().header()->include_all(), Qt::LeftButton);
     EXPECT_EQ(home().composer()->state().selected_listed().size(), 4u);
     QTest::mouseClick(list().header()->include_all(), Qt::LeftButton);
     EXPECT_TRUE(home().composer()->state().selected_listed().empty());
+    EXPECT_FALSE(list().selectionModel()->hasSelection());
+    QTest::keyClick(&list(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(home().composer()->state().selected_listed().size(), 4u);
 }
 
 TEST_F(StagedListTest, SavingAnEditFollowsTheSavingRules) {
@@ -225,7 +241,7 @@ TEST_F(StagedListTest, GainingFocusMovesFocusToTheComposerAndKeepsTheEditor) {
 TEST_F(StagedListTest, RefreshesKeepScrollFocusAndTheEditorUntilTheEntryLeaves) {
     open_with(200);
     list().setFocus();
-    list().setCurrentIndex(model().index(120, StagedListModel::EntryColumn));
+    list().move_focus_to(120);
     list().scrollTo(model().index(120, 0), QAbstractItemView::PositionAtCenter);
     const int scrolled = list().verticalScrollBar()->value();
     ASSERT_GT(scrolled, 0);
@@ -263,7 +279,7 @@ TEST_F(StagedListTest, RowControlsCarryTheEntryInTheirNames) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     ASSERT_TRUE(wait_until([&] { return model().rowCount() == 2; }));
     list().setFocus();
-    list().setCurrentIndex(model().index(0, StagedListModel::EntryColumn));
+    list().move_focus_to(0);
     RowControls* controls = list().focus_controls();
     ASSERT_EQ(controls->row(), 0);
     EXPECT_EQ(controls->link_button()->accessibleName(), QStringLiteral("Open octo/app#7"));
@@ -277,7 +293,7 @@ TEST_F(StagedListTest, RowControlsCarryTheEntryInTheirNames) {
     controls->edit_button()->setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(controls->edit_button()->dimmed());
 
-    list().setCurrentIndex(model().index(1, StagedListModel::EntryColumn));
+    list().move_focus_to(1);
     EXPECT_FALSE(controls->link_button()->isVisible());
     EXPECT_EQ(controls->edit_button()->accessibleName(), QStringLiteral("Edit \"Plain words\""));
 

@@ -99,24 +99,10 @@ void StagedDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->restore();
 }
 
-bool StagedDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem&,
-                                 const QModelIndex& index) {
-    if (index.column() != StagedListModel::IncludeColumn)
-        return false;
-    // The whole include cell is the checkbox's target.
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-    case QEvent::MouseButtonRelease: {
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
-            return false;
-        const bool included = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        return model->setData(index, included ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-    }
-    default:
-        return false;
-    }
+bool StagedDelegate::editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&,
+                                 const QModelIndex&) {
+    // The include box follows the row's selection, which the view toggles on a press.
+    return false;
 }
 
 bool StagedDelegate::helpEvent(QHelpEvent*, QAbstractItemView*, const QStyleOptionViewItem&,

@@ -89,8 +89,9 @@ StagedList::StagedList(StagedListModel& model, WindowContext& context, QWidget* 
     setShowGrid(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
-    // The include column is the selection; a press elsewhere in a row only moves the focus there.
-    setSelectionMode(QAbstractItemView::NoSelection);
+    // The rows' selection is the include state, kept in step both ways: a press on a row, Space,
+    // Ctrl+A and a screen reader's select all include and leave out entries as the boxes do.
+    setSelectionMode(QAbstractItemView::MultiSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
@@ -111,7 +112,14 @@ StagedList::StagedList(StagedListModel& model, WindowContext& context, QWidget* 
     setTabOrder(m_focus_controls->edit_button(), m_focus_controls->remove_button());
 
     connect(&model, &QAbstractItemModel::rowsRemoved, this, [this] { rows_removed(); });
-    connect(&model, &QAbstractItemModel::dataChanged, this, [this] { place_controls(); });
+    connect(&model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& top_left, const QModelIndex&, const QList<int>& roles) {
+                if (top_left.column() == StagedListModel::IncludeColumn &&
+                    (roles.isEmpty() || roles.contains(Qt::CheckStateRole)))
+                    select_included();
+                place_controls();
+            });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &StagedList::include_selected);
 }
 
 StagedList::~StagedList() = default;
@@ -142,7 +150,7 @@ void StagedList::open_editor(int row) {
     m_editing = m_model.index(row, StagedListModel::EntryColumn);
     m_editor = editor;
     setIndexWidget(m_editing, editor);
-    setCurrentIndex(m_model.index(row, StagedListModel::EntryColumn));
+    move_focus_to(row);
     editor->field()->selectAll();
     editor->setFocus(Qt::OtherFocusReason);
     update_row(row);
@@ -186,6 +194,12 @@ void StagedList::remove_row(int row) {
     if (row < 0 || row >= m_model.rowCount())
         return;
     run_remove(this, roads_of(m_context), m_model.entry(row).client_log_id);
+}
+
+void StagedList::move_focus_to(int row) {
+    // Only the keyboard's place: a plain current change would toggle the row's selection.
+    selectionModel()->setCurrentIndex(m_model.index(row, StagedListModel::EntryColumn),
+                                      QItemSelectionModel::NoUpdate);
 }
 
 bool StagedList::has_controls(int row) const {
@@ -267,10 +281,6 @@ bool StagedList::viewportEvent(QEvent* event) {
 void StagedList::keyPressEvent(QKeyEvent* event) {
     const QModelIndex current = currentIndex();
     if (current.isValid() && event->modifiers() == Qt::NoModifier) {
-        if (event->key() == Qt::Key_Space) {
-            m_model.set_included(current.row(), !m_model.is_included(current.row()));
-            return;
-        }
         if (event->key() == Qt::Key_F2) {
             open_editor(current.row());
             return;
@@ -289,7 +299,7 @@ void StagedList::currentChanged(const QModelIndex& current, const QModelIndex& p
 void StagedList::focusInEvent(QFocusEvent* event) {
     QTableView::focusInEvent(event);
     if (!currentIndex().isValid() && m_model.rowCount() > 0)
-        setCurrentIndex(m_model.index(0, StagedListModel::IncludeColumn));
+        move_focus_to(0);
     update_row(currentIndex().row());
 }
 
@@ -307,6 +317,48 @@ void StagedList::scrollContentsBy(int dx, int dy) {
 void StagedList::updateGeometries() {
     QTableView::updateGeometries();
     place_controls();
+}
+
+void StagedList::select_included() {
+    if (m_syncing)
+        return;
+    QItemSelection included;
+    const int rows = m_model.rowCount();
+    int start = -1;
+    for (int row = 0; row <= rows; ++row) {
+        const bool in = row < rows && m_model.is_included(row);
+        if (in && start < 0)
+            start = row;
+        if (!in && start >= 0) {
+            included.select(m_model.index(start, 0),
+                            m_model.index(row - 1, StagedListModel::ColumnCount - 1));
+            start = -1;
+        }
+    }
+    m_syncing = true;
+    selectionModel()->select(included, QItemSelectionModel::ClearAndSelect);
+    m_syncing = false;
+}
+
+void StagedList::include_selected(const QItemSelection& selected, const QItemSelection& deselected) {
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    const int rows = m_model.rowCount();
+    const QModelIndexList chosen = selectionModel()->selectedRows();
+    if (rows > 0 && chosen.size() == rows) {
+        m_model.set_all_included(true);
+    } else if (chosen.isEmpty()) {
+        m_model.set_all_included(false);
+    } else {
+        for (const QItemSelectionRange& range : deselected)
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                m_model.set_included(row, false);
+        for (const QItemSelectionRange& range : selected)
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                m_model.set_included(row, true);
+    }
+    m_syncing = false;
 }
 
 void StagedList::rows_removed() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QItemSelection>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableView>
@@ -39,6 +40,8 @@ public:
     void save_editor();
     // Removes the entry of a row at once.
     void remove_row(int row);
+    // Puts the keyboard on a row without changing what is included.
+    void move_focus_to(int row);
 
     int hovered_row() const { return m_hovered; }
     // Whether real controls stand over that row (the delegate leaves their place empty).
@@ -67,6 +70,9 @@ private:
     void place_controls();
     void arm_tip(const QPoint& position);
     void rows_removed();
+    // The view's row selection mirrors the include state.
+    void select_included();
+    void include_selected(const QItemSelection& selected, const QItemSelection& deselected);
     void update_row(int row);
 
     client::StagedListModel& m_model;
@@ -78,6 +84,7 @@ private:
     int m_hovered = -1;
     QPersistentModelIndex m_editing;
     QPointer<InlineEditor> m_editor;
+    bool m_syncing = false;
 };
 
 } // namespace wisp::views

@@ -64,13 +64,12 @@ AccountButton::AccountButton(WindowContext& context, QWidget* parent) : QWidget(
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     m_handle = new ElidedLabel(m_button);
-    m_handle->setFont(staged_row::small_font(m_handle->font()));
-    m_handle->setProperty("size", QStringLiteral("sm"));
-    m_handle->setProperty("weight", QStringLiteral("medium"));
+    QFont handle_font = staged_row::small_font(m_handle->font());
+    handle_font.setWeight(QFont::Medium);
+    m_handle->setFont(handle_font);
     m_handle->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_server = new ElidedLabel(m_button);
     m_server->setFont(staged_row::extra_small_font(m_server->font()));
-    m_server->setProperty("size", QStringLiteral("xs"));
     m_server->setProperty("tone", QStringLiteral("muted"));
     m_server->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(m_handle);

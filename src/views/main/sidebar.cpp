@@ -21,6 +21,7 @@ QPushButton* nav_button(const QString& text, Icon role, QWidget* parent) {
     button->setAutoExclusive(false);
     button->setIconSize(QSize(16, 16));
     button->setProperty("nav", true);
+    button->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
 }

@@ -173,7 +173,6 @@ void MenuItem::focusOutEvent(QFocusEvent* event) {
 PopupMenu::PopupMenu(const QString& name, QWidget* parent) : QFrame(parent, Qt::Popup) {
     install_accessibility();
     setAccessibleName(name);
-    setProperty("surface", QStringLiteral("overlay"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 4, 1, 4);

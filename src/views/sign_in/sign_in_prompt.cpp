@@ -6,8 +6,10 @@
 #include "views/widgets/spinner.h"
 #include "views/window_context.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,6 +23,21 @@ QLabel* muted_small(const QString& text, QWidget* parent) {
     label->setProperty("size", QStringLiteral("sm"));
     return label;
 }
+
+// A danger alert: a faint tint of the danger colour behind its title and message.
+class Alert : public QFrame {
+public:
+    explicit Alert(QWidget* parent) : QFrame(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(soft_colors(Role::Danger, Theme::instance().scheme()).background);
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+};
 
 } // namespace
 
@@ -55,9 +72,7 @@ SignInPrompt::SignInPrompt(WindowContext& context, QWidget* parent) : QWidget(pa
     waiting->addWidget(m_cancel);
     layout->addWidget(m_waiting_row);
 
-    m_alert = new QFrame(this);
-    m_alert->setProperty("surface", QStringLiteral("alert"));
-    m_alert->setProperty("tone", QStringLiteral("danger"));
+    m_alert = new Alert(this);
     m_alert->setAccessibleName(QStringLiteral("Could not sign in"));
     auto* alert = new QVBoxLayout(m_alert);
     alert->setContentsMargins(12, 10, 12, 10);
@@ -65,7 +80,9 @@ SignInPrompt::SignInPrompt(WindowContext& context, QWidget* parent) : QWidget(pa
     auto* title = new QLabel(QStringLiteral("Could not sign in"), m_alert);
     title->setProperty("tone", QStringLiteral("danger"));
     title->setProperty("size", QStringLiteral("sm"));
-    title->setProperty("weight", QStringLiteral("medium"));
+    QFont title_font = title->font();
+    title_font.setWeight(QFont::Medium);
+    title->setFont(title_font);
     alert->addWidget(title);
     m_alert_message = new QLabel(m_alert);
     m_alert_message->setWordWrap(true);
@@ -102,7 +119,12 @@ void SignInPrompt::render() {
     const bool failed = state.phase == client::SignInState::Phase::Failed;
     m_alert_message->setText(QString::fromStdString(state.message));
     m_alert->setAccessibleDescription(QString::fromStdString(state.message));
+    const bool appeared = failed && m_alert->isHidden();
     m_alert->setVisible(failed);
+    if (appeared) {
+        QAccessibleEvent alert(m_alert, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
 }
 
 } // namespace wisp::views

@@ -20,8 +20,9 @@ SwitcherButton::SwitcherButton(QWidget* leading, int gap, int max_width, QWidget
     m_layout->addWidget(leading);
     m_label = new QLabel(this);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_label->setFont(staged_row::small_font(m_label->font()));
-    m_label->setProperty("weight", QStringLiteral("medium"));
+    QFont font = staged_row::small_font(m_label->font());
+    font.setWeight(QFont::Medium);
+    m_label->setFont(font);
     m_layout->addWidget(m_label, 1);
     auto* chevrons = new IconMark(Icon::ChevronsUpDown, 16, this);
     chevrons->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,0 +1,96 @@
+# The main window: signed out, waiting for approval, a dozen staged entries (some linked, some
+# unticked, one row under the pointer), an open inline editor, the firm menu, and the sync chip
+# after a failed run. Sourced by scripts/screenshot once per scheme.
+
+# The controls are found as a screen reader finds them, by their accessible names.
+a11y_press() { python3 tests/views/atspi_names.py press wisp "$1"; settle; }
+a11y_center() { python3 tests/views/atspi_names.py center wisp "$1"; }
+a11y_has() { python3 tests/views/atspi_names.py center wisp "$1" >/dev/null 2>&1; }
+point_at() { # point_at NAME [click]: the pointer rests on the object so named (and clicks it)
+  local x y
+  read -r x y <<<"$(a11y_center "$1")" || return 1
+  xdotool mousemove "$x" "$y"
+  [ "${2:-}" = click ] && xdotool click 1
+  settle
+}
+main_app() {
+  start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 BROWSER=true "$@"
+  wispctl show main
+  wait_window main
+  settle
+}
+
+scene_main_signed_out() {
+  main_app
+  until_true 100 a11y_has "Sign in"
+  shot main-signed-out main
+}
+
+scene_main_waiting() {
+  a11y_press "Sign in"
+  until_true 200 a11y_has "Waiting for approval"
+  shot main-waiting main
+  a11y_press "Cancel"
+  stop_app
+}
+
+scene_main_staged() {
+  sign_in
+  local lines=(
+    "Reviewed the billing migration plan with Ana"
+    "Fixed the login redirect https://github.com/octo/app/pull/12"
+    "Paired on the flaky upload test"
+    "Wrote the incident notes for the Tuesday outage"
+    "Tightened the rate limits https://github.com/octo/api/commit/1a2b3c4d5e"
+    "Answered the support queue"
+    "Drafted the Q3 roadmap section on sync, the outbox and what happens to edits made offline"
+    "Measured cold start on the old laptops https://perf.example.com/reports/cold-start"
+    "Cleaned up the feature flags nobody uses"
+    "Reviewed the proof upload change https://github.com/octo/app/pull/31"
+    "Sketched the onboarding checklist"
+    "Shipped the staged list"
+  )
+  local ages=(2880 1500 1440 600 300 180 95 60 45 12 3 0) i
+  for i in "${!lines[@]}"; do
+    wispctl stage "${lines[$i]}" >/dev/null
+  done
+  # Spread over two days, oldest first.
+  for i in "${!ages[@]}"; do
+    sqlite3 "$WISP_HOME_DIR/queue.sqlite" "UPDATE local_queue SET created_at =
+      strftime('%Y-%m-%dT%H:%M:%S.000Z', 'now', '-${ages[$i]} minutes') WHERE id = $((i + 1))"
+  done
+  main_app
+  until_true 200 a11y_has 'Include "Shipped the staged list"'
+  for line in "Paired on the flaky upload test" "Answered the support queue" "Cleaned up the feature flags nobody uses"; do
+    a11y_press "Include \"$line\""
+  done
+  point_at "Wrote the incident notes for the Tuesday outage"
+  shot main-staged main
+}
+
+scene_main_editor() {
+  # A click puts the keyboard on the row; F2 opens its editor.
+  point_at "Fixed the login redirect" click
+  press F2 End
+  type_text " for the SSO users"
+  xdotool mousemove 5 5
+  shot main-editor main
+  press Escape
+}
+
+scene_main_firm_menu() {
+  until_true 200 a11y_has "Firm: Northwind Labs. Switch firm"
+  a11y_press "Firm: Northwind Labs. Switch firm"
+  until_true 100 a11y_has "Switch firm"
+  shot main-firm-menu main
+  press Escape
+}
+
+scene_main_sync_error() {
+  standin_admin faults '{"method":"GET","path":"/v1/auth/me","status":500}' >/dev/null
+  wispctl sync >/dev/null 2>&1 || true
+  until_true 200 a11y_has "Retry"
+  shot main-sync-error main
+  curl -sf -X DELETE "$WISP_STANDIN_URL/_admin/faults" >/dev/null
+  stop_app
+}
