@@ -1,6 +1,8 @@
 #include "views/app.h"
 
 #include "client/api.h"
+#include "client/sync_controller.h"
+#include "client/sync_remote.h"
 #include "events/event_bus.h"
 #include "shell/windows.h"
 #include "views/gallery.h"
@@ -29,10 +31,15 @@ std::shared_ptr<void> install(bridge::Dispatcher& dispatcher) {
     state->quick->watch(windows::window(windows::kQuick));
     state->main->watch(windows::window(windows::kMain));
     windows::set_content(windows::kQuick, new QuickBarView(*state->quick));
-    if (Gallery::requested())
+    if (Gallery::requested()) {
         windows::set_content(windows::kMain, new Gallery);
-    else
-        windows::set_content(windows::kMain, new MainWindowView(*state->main));
+    } else {
+        auto* main_window = new MainWindowView(*state->main);
+        windows::set_content(windows::kMain, main_window);
+        // The main window synchronises for as long as the app runs; wispctl sync asks it to.
+        main_window->sync().follow_system_network();
+        client::add_remote_sync_commands(dispatcher, main_window->sync());
+    }
     return state;
 }
 

@@ -163,11 +163,12 @@ QWidget* chips(QWidget* parent) {
         chip->set_icon(glyph);
         return static_cast<QWidget*>(chip);
     };
-    return row(parent, {make(Role::Success, QStringLiteral("Online")), make(Role::Accent, QStringLiteral("Syncing")),
-                        make(Role::Warning, QStringLiteral("3 waiting")),
-                        make(Role::Danger, QStringLiteral("Sync error")),
-                        make(Role::Neutral, QStringLiteral("Offline, 3 waiting")),
-                        make(Role::Neutral, QStringLiteral("Linked pull request octo/app#12"), Icon::PullRequest)});
+    return row(parent,
+               {make(Role::Success, QStringLiteral("Online")), make(Role::Accent, QStringLiteral("Syncing")),
+                make(Role::Warning, QStringLiteral("3 waiting")),
+                make(Role::Danger, QStringLiteral("Sync error")),
+                make(Role::Neutral, QStringLiteral("Offline, 3 waiting")),
+                make(Role::Neutral, QStringLiteral("Linked pull request octo/app#12"), Icon::PullRequest)});
 }
 
 QWidget* fields(QWidget* parent) {
@@ -205,7 +206,8 @@ QWidget* fields(QWidget* parent) {
 
 QWidget* table(QWidget* parent) {
     auto* model = new QStandardItemModel(3, 3, parent);
-    model->setHorizontalHeaderLabels({QStringLiteral("Title"), QStringLiteral("Repository"), QStringLiteral("State")});
+    model->setHorizontalHeaderLabels(
+        {QStringLiteral("Title"), QStringLiteral("Repository"), QStringLiteral("State")});
     const char* rows[][3] = {{"Fix the login redirect", "northwind/api-gateway", "Open"},
                              {"Cache firm list", "northwind/web-app", "Merged"},
                              {"Dotfiles cleanup", "sam/dotfiles", "Closed"}};
@@ -284,7 +286,8 @@ Gallery::Gallery(QWidget* parent) : QWidget(parent) {
     connect(toasts, &QPushButton::clicked, this, [this] {
         show_toast(this, ToastKind::Success, QStringLiteral("Committed on this device"),
                    QStringLiteral("1 items will be sent for scoring."));
-        show_toast(this, ToastKind::Danger, QStringLiteral("Could not stage item"), QStringLiteral("Try again."));
+        show_toast(this, ToastKind::Danger, QStringLiteral("Could not stage item"),
+                   QStringLiteral("Try again."));
     });
     right->addWidget(row(page, {toasts}));
     right->addStretch();
@@ -300,7 +303,8 @@ void Gallery::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, [this] {
         show_toast(this, ToastKind::Success, QStringLiteral("Committed on this device"),
                    QStringLiteral("1 items will be sent for scoring."));
-        show_toast(this, ToastKind::Danger, QStringLiteral("Could not stage item"), QStringLiteral("Try again."));
+        show_toast(this, ToastKind::Danger, QStringLiteral("Could not stage item"),
+                   QStringLiteral("Try again."));
     });
 }
 

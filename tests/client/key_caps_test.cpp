@@ -57,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         CapsCase{u"...", false, u"...", u"", u"..."},
         CapsCase{u"Hyper+K", false, u"⇧ K", u"Shift|", u"Shift + K"},
         // Nothing after the last "+" adds no key cap.
-        CapsCase{u"Ctrl+", false, u"⌃", u"Control", u"Ctrl"},
-        CapsCase{u"", false, u"", u"", u""}));
+        CapsCase{u"Ctrl+", false, u"⌃", u"Control", u"Ctrl"}, CapsCase{u"", false, u"", u"", u""}));
 
 } // namespace
 } // namespace wisp::client

@@ -17,7 +17,7 @@ namespace {
 
 const Json kQueueColumns = {
     "id",     "client_log_id", "raw_text",  "source",  "artifact_id",     "github_pr_url", "created_at",
-    "synced", "synced_at",     "server_id", "deleted", "commit_local_id", "updated_at"};
+    "synced", "synced_at",     "server_id", "deleted", "commit_local_id", "updated_at",    "sent_at"};
 const Json kCommitColumns = {"id",       "summary",    "created_at",  "status", "short_hash",
                              "attempts", "last_error", "commit_type", "domain"};
 
@@ -79,11 +79,11 @@ TEST_F(Database, OldDatabaseGainsTheNewColumnsAndKeepsItsRows) {
 
     EXPECT_EQ(column_names(rows("SELECT name FROM pragma_table_info('local_queue')")), kQueueColumns);
     EXPECT_EQ(column_names(rows("SELECT name FROM pragma_table_info('local_commits')")), kCommitColumns);
-    EXPECT_EQ(
-        rows("SELECT client_log_id, raw_text, synced, server_id, deleted, commit_local_id, updated_at "
-             "FROM local_queue ORDER BY id"),
-        Json::parse(
-            R"([["old-1", "first", 0, null, 0, null, null], ["old-2", "second", 1, null, 0, null, null]])"));
+    EXPECT_EQ(rows("SELECT client_log_id, raw_text, synced, server_id, deleted, commit_local_id, updated_at, "
+                   "sent_at "
+                   "FROM local_queue ORDER BY id"),
+              Json::parse(R"([["old-1", "first", 0, null, 0, null, null, null],
+                        ["old-2", "second", 1, null, 0, null, null, null]])"));
     EXPECT_EQ(ok("commit_list_pending")[0]["commitType"], "output");
     EXPECT_EQ(ok("commit_list_pending")[0]["domain"], nullptr);
 
@@ -184,4 +184,15 @@ TEST_F(Database, WalStaysBoundedAndEveryCommitIsVisibleToOtherConnections) {
     EXPECT_EQ(rows("SELECT count(*), max(raw_text) FROM local_queue"),
               Json::parse(R"([[300, "entry number 99"]])"));
     EXPECT_EQ(rows("PRAGMA integrity_check"), Json::parse(R"([["ok"]])"));
+}
+
+TEST_F(Database, EveryConnectionWritesThroughToTheDisk) {
+    // WAL with synchronous FULL: a commit is on the disk before the command answers, so an
+    // acknowledged capture survives a power cut, not only a crash of the process.
+    auto db = queue::open();
+    ASSERT_TRUE(db.ok()) << db.error();
+    auto st = db->prepare("PRAGMA synchronous");
+    ASSERT_TRUE(st.ok());
+    ASSERT_TRUE(*st->step());
+    EXPECT_EQ(st->integer(0), 2); // FULL
 }

@@ -99,6 +99,12 @@ TEST_F(Outbox, FailurePartWayRollsBackOnlyTheOperationsThatApplyWhole) {
          "SELECT (SELECT count(*) FROM local_commits), commit_local_id FROM local_queue WHERE client_log_id "
          "= 'fresh'",
          ""},
+        {"commit_mark_synced",
+         "BEFORE DELETE ON local_queue",
+         "commit_mark_synced",
+         {{"id", "c1"}, {"shortHash", "abc1234"}},
+         "SELECT (SELECT status FROM local_commits), count(*) FROM local_queue WHERE commit_local_id = 'c1'",
+         ""},
         {"mark_synced",
          "BEFORE UPDATE OF synced ON local_queue WHEN new.client_log_id = 'second'",
          "queue_mark_synced",
@@ -114,6 +120,11 @@ TEST_F(Outbox, FailurePartWayRollsBackOnlyTheOperationsThatApplyWhole) {
         queue_update_and_delete();
         stage("fresh");
         stage("second");
+        if (std::string(c.command) == "commit_mark_synced")
+            ok("commit_create_local",
+               {{"commit",
+                 {{"id", "c1"}, {"summary", "s"}, {"commitType", "output"}, {"clientLogIds", {"second"}}}},
+                {"proofs", Json::array()}});
         sql(std::string("CREATE TRIGGER refuse ") + c.trigger +
             " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
         const Json before = rows(c.check);

@@ -144,3 +144,79 @@ TEST_F(ProofFiles, FileSystemFailuresPassThroughAsTheirMessages) {
     const std::string long_name(300, 'n');
     EXPECT_EQ(store("x", {{"x-file-name", long_name}, {"x-unique", "u"}}).text(), "File name too long");
 }
+
+// Hostile names and paths (".." parts, links to files and folders, a link already at the target
+// name, a sibling folder with the same prefix, very long names, bytes that are not UTF-8): nothing
+// outside the proofs folder is read, written or removed.
+TEST_F(ProofFiles, NothingOutsideTheFolderIsReadWrittenOrRemoved) {
+    fs::create_directories(proofs());
+    fs::create_directories(m_root / "outside-dir");
+    fs::create_directories(m_home / "proofs-sibling");
+    write_file(m_root / "outside.txt", "outside");
+    write_file(m_root / "outside-dir" / "u2-a.txt", "outside dir");
+    write_file(m_home / "proofs-sibling" / "x.txt", "sibling");
+    write_file(m_root / std::string("odd-\xff\xfe.txt"), "odd bytes");
+    fs::create_symlink(m_root / "outside.txt", proofs() / "u1-a.txt"); // at the name a store will use
+    fs::create_symlink(m_root / "outside-dir", proofs() / "dir-link");
+    fs::create_symlink(m_root / "outside.txt", proofs() / "file-link");
+    fs::create_symlink(m_root / std::string("odd-\xff\xfe.txt"), proofs() / std::string("odd-\xff.txt"));
+
+    // Everything outside the folder, as it must stay.
+    auto outside = [&] {
+        std::map<std::string, std::string> files;
+        for (auto it = fs::recursive_directory_iterator(m_root); it != fs::recursive_directory_iterator();
+             ++it) {
+            if (it->path() == proofs()) {
+                it.disable_recursion_pending();
+                continue;
+            }
+            if (it->is_symlink())
+                files[it->path().string()] = "-> " + fs::read_symlink(it->path()).string();
+            else if (it->is_regular_file())
+                files[it->path().string()] = read_file(it->path());
+        }
+        return files;
+    };
+    const auto before = outside();
+
+    // Stores: the link at the target name is replaced by the new copy, never written through.
+    const std::string long_name(5000, 'n');
+    const std::map<std::string, std::string> stores[] = {
+        {{"x-file-name", "a.txt"}, {"x-unique", "u1"}},
+        {{"x-file-name", "a.txt"}, {"x-unique", "../outside-dir/u2"}},
+        {{"x-file-name", "%2e%2e%2f%2e%2e%2foutside.txt"}, {"x-unique", "u3"}},
+        {{"x-file-name", long_name}, {"x-unique", "u4"}},
+        {{"x-file-name", "%FF%FE%2F..%2F"}, {"x-unique", "u5"}},
+        {{"x-file-name", "dir-link"}, {"x-unique", "../proofs"}},
+    };
+    for (const auto& headers : stores) {
+        auto r = store("new bytes", headers);
+        if (r.kind() == bridge::Response::Kind::Value)
+            EXPECT_EQ(fs::path(r.json().get<std::string>()).parent_path(), proofs());
+        else
+            EXPECT_EQ(r.text(), "File name too long");
+    }
+    EXPECT_FALSE(fs::is_symlink(proofs() / "u1-a.txt"));
+    EXPECT_EQ(read_file(proofs() / "u1-a.txt"), "new bytes");
+    for (const auto& entry : fs::directory_iterator(proofs()))
+        EXPECT_NE(entry.path().filename().string().rfind(".wisp-", 0), 0u) << "left behind: " << entry.path();
+
+    // Reads and removals of every kind of path that leads out.
+    const std::string paths[] = {
+        (proofs() / ".." / ".." / "outside.txt").string(),
+        (proofs() / "file-link").string(),
+        (proofs() / "dir-link" / "u2-a.txt").string(),
+        (m_home / "proofs-sibling" / "x.txt").string(),
+        (proofs() / std::string("odd-\xff.txt")).string(),
+        (m_root / std::string("odd-\xff\xfe.txt")).string(),
+        proofs().string() + "/../proofs-sibling/x.txt",
+        proofs().string() + std::string(4096, '/') + "x",
+        std::string("\xff\xfe"),
+    };
+    for (const auto& p : paths) {
+        auto read = call("proof_file_read", {{"path", p}});
+        EXPECT_EQ(read.kind(), bridge::Response::Kind::Error) << p;
+        EXPECT_EQ(call("proof_file_remove", {{"path", p}}).kind(), bridge::Response::Kind::Value) << p;
+    }
+    EXPECT_EQ(outside(), before);
+}

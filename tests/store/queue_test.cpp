@@ -194,6 +194,34 @@ TEST_F(Queue, DeleteRemovesLocalEntriesAndQueuesDeletionOfServerEntries) {
     EXPECT_EQ(error("queue_delete", {{"clientLogId", "remote"}}), "That entry is no longer staged.");
 }
 
+// Once listed for sending, an entry may be on the server before any answer says so (the answer
+// was lost, or is still on its way): its edits and deletions are queued for the server too.
+TEST_F(Queue, EntriesListedForSendingQueueTheirEditsAndDeletions) {
+    for (const char* id : {"sent-edited", "sent-deleted", "unsent-edited", "unsent-deleted"})
+        stage(id);
+    EXPECT_EQ(ids(ok("queue_list_pending", {{"limit", 2}})),
+              Json::parse(R"(["sent-edited", "sent-deleted"])"));
+    EXPECT_EQ(rows("SELECT client_log_id, sent_at IS NOT NULL FROM local_queue ORDER BY id"),
+              Json::parse(R"([["sent-edited", 1], ["sent-deleted", 1], ["unsent-edited", 0],
+                              ["unsent-deleted", 0]])"));
+
+    ok("queue_edit", {{"clientLogId", "sent-edited"}, {"rawText", "new text"}});
+    ok("queue_edit", {{"clientLogId", "unsent-edited"}, {"rawText", "new text"}});
+    ok("queue_delete", {{"clientLogId", "sent-deleted"}});
+    ok("queue_delete", {{"clientLogId", "unsent-deleted"}});
+
+    // Both deleted rows are gone at once; the sent ones leave word for the server.
+    EXPECT_EQ(rows("SELECT client_log_id, raw_text, synced FROM local_queue ORDER BY id"),
+              Json::parse(R"([["sent-edited", "new text", 0], ["unsent-edited", "new text", 0]])"));
+    EXPECT_EQ(rows("SELECT op, client_log_id, payload FROM local_outbox ORDER BY id"),
+              Json::parse(R"([["update", "sent-edited", "{\"githubPrUrl\":null,\"rawText\":\"new text\"}"],
+                              ["delete", "sent-deleted", "{}"]])"));
+    // Still sent with the next batch, whatever the server had.
+    EXPECT_EQ(ids(ok("queue_list_pending", {{"limit", 10}})),
+              Json::parse(R"(["sent-edited", "unsent-edited"])"));
+    EXPECT_EQ(ok("queue_pending_count"), 4);
+}
+
 TEST_F(Queue, MarkSyncedCountsChangedRowsAndServerIdsAreKeptPerEntry) {
     stage("a");
     stage("b");

@@ -119,7 +119,9 @@ TEST(Chip, IsNamedByItsTextAndPaintsItsRoleTint) {
     const QColor tint = soft_colors(Role::Danger, Theme::instance().scheme()).background;
     const QColor under = chip.palette().color(QPalette::Window);
     const QColor seen = image.pixelColor(12, 1);
-    const auto over = [&](float top, float bottom) { return 255 * (top * tint.alphaF() + bottom * (1 - tint.alphaF())); };
+    const auto over = [&](float top, float bottom) {
+        return 255 * (top * tint.alphaF() + bottom * (1 - tint.alphaF()));
+    };
     EXPECT_NEAR(seen.red(), over(tint.redF(), under.redF()), 2);
     EXPECT_NEAR(seen.green(), over(tint.greenF(), under.greenF()), 2);
     EXPECT_NEAR(seen.blue(), over(tint.blueF(), under.blueF()), 2);
@@ -158,7 +160,8 @@ TEST(Toast, StacksAtTheBottomEndAndAnnouncesItself) {
     show_toast(&window, ToastKind::Success, QStringLiteral("Committed on this device"),
                QStringLiteral("1 items will be sent for scoring."));
     auto* inner = new QLabel(&window); // any widget of the window will do
-    show_toast(inner, ToastKind::Danger, QStringLiteral("Could not stage item"), QStringLiteral("Try again."));
+    show_toast(inner, ToastKind::Danger, QStringLiteral("Could not stage item"),
+               QStringLiteral("Try again."));
 
     const auto toasts = toasts_of(window);
     ASSERT_EQ(toasts.size(), 2);

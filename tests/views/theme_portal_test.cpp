@@ -67,7 +67,8 @@ protected:
 
     static bool shows(Scheme scheme, const QWidget& widget) {
         const QColor expected = tokens(scheme).background;
-        return Theme::instance().scheme() == scheme && QApplication::palette().color(QPalette::Window) == expected &&
+        return Theme::instance().scheme() == scheme &&
+               QApplication::palette().color(QPalette::Window) == expected &&
                widget.palette().color(QPalette::Window) == expected;
     }
 
@@ -87,11 +88,13 @@ TEST_F(PortalTheme, FollowsTheDesktopSettingAtOnce) {
     // The offscreen platform's palette is light; the portal's answer (dark) follows without a wait
     // of the start-up for it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return shows(Scheme::Dark, window); }));
-    EXPECT_EQ(button->palette().color(QPalette::ButtonText).rgb(), tokens(Scheme::Dark).accent_foreground.rgb());
+    EXPECT_EQ(button->palette().color(QPalette::ButtonText).rgb(),
+              tokens(Scheme::Dark).accent_foreground.rgb());
 
     send_change(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shows(Scheme::Light, window); }));
-    EXPECT_EQ(button->palette().color(QPalette::ButtonText).rgb(), tokens(Scheme::Light).accent_foreground.rgb());
+    EXPECT_EQ(button->palette().color(QPalette::ButtonText).rgb(),
+              tokens(Scheme::Light).accent_foreground.rgb());
 
     // Another key of the namespace changes nothing.
     send_change(1, QStringLiteral("accent-color"));

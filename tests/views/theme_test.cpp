@@ -23,7 +23,8 @@ TEST(Palette, SetsEveryRoleOfEveryGroupFromTheTokens) {
         const QPalette p = build_palette(scheme);
         for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             for (int role = 0; role < QPalette::NColorRoles; ++role)
-                EXPECT_TRUE(p.isBrushSet(group, static_cast<QPalette::ColorRole>(role))) << group << " " << role;
+                EXPECT_TRUE(p.isBrushSet(group, static_cast<QPalette::ColorRole>(role)))
+                    << group << " " << role;
             EXPECT_EQ(p.color(group, QPalette::Window), t.background);
             EXPECT_EQ(p.color(group, QPalette::Base), t.field_background);
             EXPECT_EQ(p.color(group, QPalette::PlaceholderText), t.field_placeholder);
@@ -44,7 +45,8 @@ TEST(StyleSheet, FillsEveryPlaceholderWithTheSchemesColours) {
         EXPECT_FALSE(sheet.contains(QRegularExpression(QStringLiteral(R"(:\s*;)"))));
         EXPECT_FALSE(sheet.contains(QStringLiteral("url()")));
         const QColor bg = tokens(scheme).surface;
-        EXPECT_TRUE(sheet.contains(QStringLiteral("rgba(%1, %2, %3, 1.000)").arg(bg.red()).arg(bg.green()).arg(bg.blue())));
+        EXPECT_TRUE(sheet.contains(
+            QStringLiteral("rgba(%1, %2, %3, 1.000)").arg(bg.red()).arg(bg.green()).arg(bg.blue())));
     }
     EXPECT_NE(build_style_sheet(Scheme::Light), build_style_sheet(Scheme::Dark));
 }
@@ -85,8 +87,11 @@ TEST(Theme, ReadsTheOverrideFromTheEnvironment) {
     const struct {
         const char* value;
         std::optional<Scheme> scheme;
-    } cases[] = {{"light", Scheme::Light}, {"dark", Scheme::Dark}, {" Dark ", Scheme::Dark},
-                 {"", std::nullopt},       {"auto", std::nullopt}};
+    } cases[] = {{"light", Scheme::Light},
+                 {"dark", Scheme::Dark},
+                 {" Dark ", Scheme::Dark},
+                 {"", std::nullopt},
+                 {"auto", std::nullopt}};
     for (const auto& c : cases) {
         qputenv("WISP_COLOR_SCHEME", c.value);
         EXPECT_EQ(Theme::scheme_override(), c.scheme) << c.value;

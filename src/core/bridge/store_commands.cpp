@@ -100,7 +100,7 @@ void add_queue_commands(Dispatcher& d) {
         auto limit = a.count("limit");
         if (!a.ok())
             return a.rejection();
-        return answer(queue::list_pending_logs(limit));
+        return answer(queue::list_pending_logs(limit, now_iso()));
     });
     d.add("queue_pending_count", [](const Request&) {
         return with_db([](db::Connection& db) { return answer(queue::waiting_count(db)); });

@@ -25,55 +25,57 @@ Result<std::vector<LocalCommit>> get_each(db::Connection& db, db::Statement& ids
 
 Result<LocalCommit> create(db::Connection& db, const NewCommit& commit, const std::vector<NewProof>& proofs,
                            const std::string& now) {
-    {
-        auto tx = db::Transaction::begin(db);
-        if (!tx)
-            return tx.take_error();
-        if (commit.client_log_ids.empty())
-            return fail(kNothingStaged);
+    auto tx = db::Transaction::begin(db);
+    if (!tx)
+        return tx.take_error();
+    if (commit.client_log_ids.empty())
+        return fail(kNothingStaged);
 
-        auto attach = db.prepare("UPDATE local_queue SET commit_local_id = ?1 "
-                                 "WHERE client_log_id = ?2 AND deleted = 0 AND commit_local_id IS NULL");
-        if (!attach)
-            return attach.take_error();
-        std::int64_t attached = 0;
-        for (const auto& entry : commit.client_log_ids) {
-            attach->reset();
-            attach->bind(1, commit.id).bind(2, entry);
-            if (auto step = attach->step(); !step)
-                return step.take_error();
-            attached += db.changes();
-        }
-        if (attached == 0)
-            return fail(kNothingStaged);
-
-        auto inserted =
-            db.execute("INSERT INTO local_commits (id, summary, created_at, commit_type, domain) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5)",
-                       commit.id, text::trim(commit.summary), now, commit.commit_type, commit.domain);
-        if (!inserted)
-            return inserted.take_error();
-
-        auto add_proof = db.prepare("INSERT INTO local_proofs (id, commit_local_id, kind, url, file_path, "
-                                    "file_name, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-        if (!add_proof)
-            return add_proof.take_error();
-        for (const auto& proof : proofs) {
-            add_proof->reset();
-            add_proof->bind(1, proof.id)
-                .bind(2, commit.id)
-                .bind(3, proof.kind)
-                .bind(4, proof.url)
-                .bind(5, proof.file_path)
-                .bind(6, proof.file_name)
-                .bind(7, now);
-            if (auto step = add_proof->step(); !step)
-                return step.take_error();
-        }
-        if (auto committed = tx->commit(); !committed)
-            return committed.take_error();
+    auto attach = db.prepare("UPDATE local_queue SET commit_local_id = ?1 "
+                             "WHERE client_log_id = ?2 AND deleted = 0 AND commit_local_id IS NULL");
+    if (!attach)
+        return attach.take_error();
+    std::int64_t attached = 0;
+    for (const auto& entry : commit.client_log_ids) {
+        attach->reset();
+        attach->bind(1, commit.id).bind(2, entry);
+        if (auto step = attach->step(); !step)
+            return step.take_error();
+        attached += db.changes();
     }
-    return get(db, commit.id);
+    if (attached == 0)
+        return fail(kNothingStaged);
+
+    auto inserted = db.execute("INSERT INTO local_commits (id, summary, created_at, commit_type, domain) "
+                               "VALUES (?1, ?2, ?3, ?4, ?5)",
+                               commit.id, text::trim(commit.summary), now, commit.commit_type, commit.domain);
+    if (!inserted)
+        return inserted.take_error();
+
+    auto add_proof = db.prepare("INSERT INTO local_proofs (id, commit_local_id, kind, url, file_path, "
+                                "file_name, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    if (!add_proof)
+        return add_proof.take_error();
+    for (const auto& proof : proofs) {
+        add_proof->reset();
+        add_proof->bind(1, proof.id)
+            .bind(2, commit.id)
+            .bind(3, proof.kind)
+            .bind(4, proof.url)
+            .bind(5, proof.file_path)
+            .bind(6, proof.file_name)
+            .bind(7, now);
+        if (auto step = add_proof->step(); !step)
+            return step.take_error();
+    }
+    // Read back before the commit: a commit answered with an error is not stored, so the
+    // composer's retry cannot find its entries gone.
+    auto stored = get(db, commit.id);
+    if (!stored)
+        return stored.take_error();
+    if (auto committed = tx->commit(); !committed)
+        return committed.take_error();
+    return stored;
 }
 
 Result<LocalCommit> get(db::Connection& db, const std::string& id) {
@@ -148,6 +150,11 @@ Result<std::vector<LocalCommit>> recent(db::Connection& db, std::int64_t limit) 
 }
 
 Status mark_synced(db::Connection& db, const std::string& id, const std::string& short_hash) {
+    // One transaction: a commit marked synced whose entries stayed behind would keep them hidden in
+    // the queue for good.
+    auto tx = db::Transaction::begin(db, db::Transaction::Mode::Immediate);
+    if (!tx)
+        return tx.take_error();
     auto published = db.execute(
         "UPDATE local_commits SET status = 'synced', short_hash = ?1, last_error = NULL WHERE id = ?2",
         short_hash, id);
@@ -156,7 +163,7 @@ Status mark_synced(db::Connection& db, const std::string& id, const std::string&
     auto dropped = db.execute("DELETE FROM local_queue WHERE commit_local_id = ?1", id);
     if (!dropped)
         return dropped.take_error();
-    return {};
+    return tx->commit();
 }
 
 Status mark_failed(db::Connection& db, const std::string& id, const std::string& error) {

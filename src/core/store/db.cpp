@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <utility>
 
 namespace wisp::db {
@@ -11,6 +12,20 @@ namespace wisp::db {
 namespace {
 Error error_of(sqlite3* db) {
     return fail(sqlite3_errmsg(db));
+}
+
+std::atomic<std::int64_t> g_calls{0};
+std::atomic<std::int64_t> g_fail_at{0};
+
+// Counts one call; true when the seam says this one fails.
+bool injected_failure() {
+    const std::int64_t n = ++g_calls;
+    const std::int64_t at = g_fail_at.load();
+    return at != 0 && n == at;
+}
+
+Error injected_error() {
+    return fail(sqlite3_errstr(SQLITE_IOERR));
 }
 
 // About sixteen captures' worth of WAL: rebuilding the index of a WAL this size on open costs far
@@ -21,6 +36,19 @@ constexpr off_t kWalCheckpointBytes = 256 * 1024;
 std::string no_row_message() {
     return sqlite3_errstr(SQLITE_DONE);
 }
+
+namespace fault_seam {
+void fail_call(std::int64_t n) {
+    g_fail_at = n;
+}
+std::int64_t calls() {
+    return g_calls;
+}
+void reset() {
+    g_fail_at = 0;
+    g_calls = 0;
+}
+} // namespace fault_seam
 
 // ---- Statement
 
@@ -69,6 +97,8 @@ Statement& Statement::bind(int index, std::nullptr_t) {
 Result<bool> Statement::step() {
     if (m_bind_error)
         return fail(*m_bind_error);
+    if (injected_failure())
+        return injected_error();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -106,6 +136,8 @@ std::int64_t Statement::integer(int column) const {
 // ---- Connection
 
 Result<Connection> Connection::open(const std::string& path) {
+    if (injected_failure())
+        return injected_error();
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
@@ -154,12 +186,16 @@ void Connection::close() {
 }
 
 Status Connection::exec(const char* sql) {
+    if (injected_failure())
+        return injected_error();
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         return error_of(m_db);
     return {};
 }
 
 Result<Statement> Connection::prepare(std::string_view sql) {
+    if (injected_failure())
+        return injected_error();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), 0, &stmt, nullptr) != SQLITE_OK)
         return error_of(m_db);

@@ -128,4 +128,13 @@ private:
 // SQLite's own text for a query that found no row.
 std::string no_row_message();
 
+// A seam for fault tests: the wrapper counts the SQLite calls it makes in this process (opening,
+// preparing, stepping, running a batch) and fails the n-th one with SQLite's text for a disk I/O
+// error, without making it. Off unless a test sets it; nothing outside the process can.
+namespace fault_seam {
+void fail_call(std::int64_t n); // 0 turns it off
+std::int64_t calls();           // counted since the last reset
+void reset();                   // off, and the count back to 0
+} // namespace fault_seam
+
 } // namespace wisp::db

@@ -1,11 +1,11 @@
 #include "store/exporter.h"
 
-#include "store/commits.h"
 #include "store/export_writers.h"
 
 #include <cerrno>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 namespace wisp::exporter {
@@ -61,17 +61,78 @@ private:
     bool m_done = true;
 };
 
-// The commits newest first, each with its entries and proofs.
-class CommitCursor {
+// Rows of (commit id, ...) in the commits' order, read alongside the commits: the entries and the
+// proofs of all commits come from one statement each, as a query per commit would scan the whole
+// queue every time (no index on commit_local_id).
+class Attached {
 public:
-    static Result<CommitCursor> open(db::Connection& db, const std::string& since) {
-        auto st = db.prepare("SELECT id, summary, created_at, status, short_hash, last_error, commit_type, "
-                             "domain FROM local_commits WHERE created_at >= ?1 "
-                             "ORDER BY created_at DESC, rowid DESC");
+    static Result<Attached> open(db::Connection& db, std::string_view sql, const std::string& since) {
+        auto st = db.prepare(sql);
         if (!st)
             return st.take_error();
         st->bind(1, since);
-        CommitCursor cursor(db, std::move(*st));
+        Attached attached(std::move(*st));
+        if (auto moved = attached.next(); !moved)
+            return moved.take_error();
+        return attached;
+    }
+
+    // Hands `take` each row of the commit `id`; the rows of a commit all come before the next one's.
+    template <typename Take> Status rows_of(const std::string& id, Take take) {
+        while (!m_done && m_st.text(0) == id) {
+            take(m_st);
+            if (auto moved = next(); !moved)
+                return moved;
+        }
+        return {};
+    }
+
+private:
+    explicit Attached(db::Statement st) : m_st(std::move(st)) {}
+
+    Status next() {
+        auto row = m_st.step();
+        if (!row)
+            return row.take_error();
+        m_done = !*row;
+        return {};
+    }
+
+    db::Statement m_st;
+    bool m_done = true;
+};
+
+// The commits newest first, each with its entries (in staging order) and proofs (oldest first).
+class CommitCursor {
+public:
+    static Result<CommitCursor> open(db::Connection& db, const std::string& since) {
+        constexpr const char* kOrder = " ORDER BY c.created_at DESC, c.rowid DESC";
+        auto st = db.prepare(std::string("SELECT c.id, c.summary, c.created_at, c.status, c.short_hash, "
+                                         "c.last_error, c.commit_type, c.domain FROM local_commits c "
+                                         "WHERE c.created_at >= ?1") +
+                             kOrder);
+        if (!st)
+            return st.take_error();
+        st->bind(1, since);
+        auto entries = Attached::open(db,
+                                      std::string("SELECT c.id, q.client_log_id FROM local_queue q "
+                                                  "JOIN local_commits c ON c.id = q.commit_local_id "
+                                                  "WHERE q.deleted = 0 AND c.created_at >= ?1") +
+                                          kOrder + ", q.id ASC",
+                                      since);
+        if (!entries)
+            return entries.take_error();
+        auto proofs =
+            Attached::open(db,
+                           std::string("SELECT c.id, p.id, p.kind, p.url, p.file_path, p.file_name, "
+                                       "p.artifact_id FROM local_proofs p "
+                                       "JOIN local_commits c ON c.id = p.commit_local_id "
+                                       "WHERE c.created_at >= ?1") +
+                               kOrder + ", p.created_at ASC, p.rowid ASC",
+                           since);
+        if (!proofs)
+            return proofs.take_error();
+        CommitCursor cursor(std::move(*st), std::move(*entries), std::move(*proofs));
         if (auto moved = cursor.next(); !moved)
             return moved.take_error();
         return cursor;
@@ -97,22 +158,23 @@ public:
                                 m_st.text_or_null(5),
                                 {},
                                 {}};
-        auto entries = commits::entries_of(*m_db, m_current.id);
-        if (!entries)
-            return entries.take_error();
-        m_current.client_log_ids = std::move(*entries);
-        auto proofs = commits::proofs_of(*m_db, m_current.id);
-        if (!proofs)
-            return proofs.take_error();
-        m_current.proofs = std::move(*proofs);
-        return {};
+        if (auto read = m_entries.rows_of(
+                m_current.id, [&](db::Statement& r) { m_current.client_log_ids.push_back(r.text(1)); });
+            !read)
+            return read;
+        return m_proofs.rows_of(m_current.id, [&](db::Statement& r) {
+            m_current.proofs.push_back(LocalProof{r.text(1), r.text(2), r.text_or_null(3), r.text_or_null(4),
+                                                  r.text_or_null(5), r.text_or_null(6)});
+        });
     }
 
 private:
-    CommitCursor(db::Connection& db, db::Statement st) : m_db(&db), m_st(std::move(st)) {}
+    CommitCursor(db::Statement st, Attached entries, Attached proofs)
+        : m_st(std::move(st)), m_entries(std::move(entries)), m_proofs(std::move(proofs)) {}
 
-    db::Connection* m_db;
     db::Statement m_st;
+    Attached m_entries;
+    Attached m_proofs;
     LocalCommit m_current;
     bool m_done = true;
 };

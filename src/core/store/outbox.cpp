@@ -16,13 +16,18 @@ Status done(db::Connection& db, std::int64_t id) {
     if (!tx)
         return tx.take_error();
 
-    // A row that cannot be read counts as gone: there is nothing more to confirm.
+    // A read that fails must fail the whole settling: taken as "no row", it would drop a deletion's
+    // outbox row and leave the entry hidden in the queue for good.
     std::optional<std::pair<std::string, std::string>> row_read;
-    if (auto st = db.prepare("SELECT op, client_log_id FROM local_outbox WHERE id = ?1")) {
-        st->bind(1, id);
-        if (auto row = st->step(); row && *row)
-            row_read.emplace(st->text(0), st->text(1));
-    }
+    auto st = db.prepare("SELECT op, client_log_id FROM local_outbox WHERE id = ?1");
+    if (!st)
+        return st.take_error();
+    st->bind(1, id);
+    auto row = st->step();
+    if (!row)
+        return row.take_error();
+    if (*row)
+        row_read.emplace(st->text(0), st->text(1));
 
     auto removed = db.execute("DELETE FROM local_outbox WHERE id = ?1", id);
     if (!removed)

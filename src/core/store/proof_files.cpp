@@ -123,23 +123,44 @@ std::string percent_decode(std::string_view value) {
 Result<std::string> store_in(const fs::path& folder, std::string_view unique, std::string_view name,
                              std::string_view bytes) {
     const fs::path target = folder / (safe_unique(unique) + "-" + safe_name(name));
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Written to a new file of our own and renamed into place: whatever sits at the target name,
+    // a symbolic link included, is replaced, never written through. The copy reaches the disk
+    // before it is answered, like the commit that will refer to it.
+    std::string temp = (folder / ".wisp-XXXXXX").string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return os_error(errno);
+    auto abandon = [&](int code) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return os_error(code);
+    };
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const int code = errno;
-            ::close(fd);
-            return os_error(code);
+            return abandon(errno);
         }
         written += static_cast<std::size_t>(n);
     }
-    if (::close(fd) != 0 && errno != EINTR)
-        return os_error(errno);
+    if (::fsync(fd) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0 && errno != EINTR) {
+        const int code = errno;
+        ::unlink(temp.c_str());
+        return os_error(code);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int code = errno;
+        ::unlink(temp.c_str());
+        return os_error(code);
+    }
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        (void)::fsync(dir); // the new name, too, survives a power cut
+        ::close(dir);
+    }
     return text::utf8_lossy(target.native());
 }
 
@@ -147,7 +168,8 @@ Result<std::string> read_in(const fs::path& folder, const std::string& path) {
     auto file = resolve_inside(folder, path);
     if (!file)
         return file.take_error();
-    const int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
+    // The path was resolved just now; a link put in its place since then is not followed.
+    const int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return os_error(errno);
     std::string bytes;

@@ -12,10 +12,17 @@ namespace wisp::queue {
 
 namespace {
 
-// The synced value of an entry that is still staged (not deleted, not in a commit).
-Result<std::optional<std::int64_t>> staged_synced(db::Connection& db, const std::string& client_log_id) {
-    auto st = db.prepare("SELECT synced FROM local_queue WHERE client_log_id = ?1 AND deleted = 0 AND "
-                         "commit_local_id IS NULL");
+// Where a staged entry stands with the server.
+struct Standing {
+    bool synced = false; // the server said it holds the entry
+    bool sent = false;   // listed for sending: the server may hold it without having said so
+    bool server_may_hold() const { return synced || sent; }
+};
+
+// The standing of an entry that is still staged (not deleted, not in a commit).
+Result<std::optional<Standing>> staged_standing(db::Connection& db, const std::string& client_log_id) {
+    auto st = db.prepare("SELECT synced, sent_at IS NOT NULL FROM local_queue WHERE client_log_id = ?1 AND "
+                         "deleted = 0 AND commit_local_id IS NULL");
     if (!st)
         return st.take_error();
     st->bind(1, client_log_id);
@@ -23,8 +30,20 @@ Result<std::optional<std::int64_t>> staged_synced(db::Connection& db, const std:
     if (!row)
         return row.take_error();
     if (!*row)
-        return std::optional<std::int64_t>();
-    return std::optional<std::int64_t>(st->integer(0));
+        return std::optional<Standing>();
+    return std::optional<Standing>(Standing{st->integer(0) != 0, st->integer(1) != 0});
+}
+
+Status queue_deletion(db::Connection& db, const std::string& client_log_id, const std::string& now) {
+    auto dropped = db.execute("DELETE FROM local_outbox WHERE client_log_id = ?1", client_log_id);
+    if (!dropped)
+        return dropped.take_error();
+    auto queued = db.execute("INSERT INTO local_outbox (op, client_log_id, payload, created_at) "
+                             "VALUES ('delete', ?1, '{}', ?2)",
+                             client_log_id, now);
+    if (!queued)
+        return queued.take_error();
+    return {};
 }
 
 } // namespace
@@ -42,6 +61,11 @@ Result<db::Connection> open() {
 Result<OverlayCaptureResult> stage(db::Connection& db, const std::string& client_log_id,
                                    const std::string& raw_text, const OptionalText& github_pr_url,
                                    const std::string& now) {
+    // The insert and the count that answers it succeed or fail together: a capture answered with
+    // an error must not have been stored, or trying again would stage it twice.
+    auto tx = db::Transaction::begin(db, db::Transaction::Mode::Immediate);
+    if (!tx)
+        return tx.take_error();
     const auto started = std::chrono::steady_clock::now();
     OverlayCaptureResult result;
     result.client_log_id = client_log_id;
@@ -60,6 +84,8 @@ Result<OverlayCaptureResult> stage(db::Connection& db, const std::string& client
         return waiting.take_error();
     result.total_pending_count = *waiting;
     result.flushed_to_cloud = false;
+    if (auto committed = tx->commit(); !committed)
+        return committed.take_error();
     return result;
 }
 
@@ -85,11 +111,25 @@ Result<std::vector<PendingLog>> list_pending(db::Connection& db, std::int64_t li
     });
 }
 
-Result<std::vector<PendingLog>> list_pending_logs(std::int64_t limit) {
+Result<std::vector<PendingLog>> list_pending_logs(std::int64_t limit, const std::string& now) {
     auto db = open();
     if (!db)
         return db.take_error();
-    return list_pending(*db, limit);
+    auto tx = db::Transaction::begin(*db, db::Transaction::Mode::Immediate);
+    if (!tx)
+        return tx.take_error();
+    auto listed = list_pending(*db, limit);
+    if (!listed)
+        return listed.take_error();
+    auto marked = db->execute("UPDATE local_queue SET sent_at = ?1 WHERE sent_at IS NULL AND id IN "
+                              "(SELECT id FROM local_queue WHERE synced = 0 AND deleted = 0 "
+                              "ORDER BY id ASC LIMIT ?2)",
+                              now, limit);
+    if (!marked)
+        return marked.take_error();
+    if (auto committed = tx->commit(); !committed)
+        return committed.take_error();
+    return listed;
 }
 
 Result<std::int64_t> count(db::Connection& db, const char* sql) {
@@ -129,10 +169,10 @@ Status edit(db::Connection& db, const std::string& client_log_id, const std::str
     auto tx = db::Transaction::begin(db, db::Transaction::Mode::Immediate);
     if (!tx)
         return tx.take_error();
-    auto synced = staged_synced(db, client_log_id);
-    if (!synced)
-        return synced.take_error();
-    if (!*synced)
+    auto standing = staged_standing(db, client_log_id);
+    if (!standing)
+        return standing.take_error();
+    if (!*standing)
         return fail(kNoLongerStaged);
 
     auto updated = db.execute(
@@ -141,7 +181,7 @@ Status edit(db::Connection& db, const std::string& client_log_id, const std::str
     if (!updated)
         return updated.take_error();
 
-    if (**synced == 1) {
+    if ((*standing)->server_may_hold()) {
         auto dropped =
             db.execute("DELETE FROM local_outbox WHERE op = 'update' AND client_log_id = ?1", client_log_id);
         if (!dropped)
@@ -163,30 +203,28 @@ Status delete_entry(db::Connection& db, const std::string& client_log_id, const 
     auto tx = db::Transaction::begin(db, db::Transaction::Mode::Immediate);
     if (!tx)
         return tx.take_error();
-    auto synced = staged_synced(db, client_log_id);
-    if (!synced)
-        return synced.take_error();
-    if (!*synced)
+    auto standing = staged_standing(db, client_log_id);
+    if (!standing)
+        return standing.take_error();
+    if (!*standing)
         return fail(kNoLongerStaged);
 
-    if (**synced != 0) {
+    if ((*standing)->synced) {
         // The row stays, hidden, until the server confirms the deletion.
         auto hidden =
             db.execute("UPDATE local_queue SET deleted = 1 WHERE client_log_id = ?1", client_log_id);
         if (!hidden)
             return hidden.take_error();
-        auto dropped = db.execute("DELETE FROM local_outbox WHERE client_log_id = ?1", client_log_id);
-        if (!dropped)
-            return dropped.take_error();
-        auto queued = db.execute("INSERT INTO local_outbox (op, client_log_id, payload, created_at) "
-                                 "VALUES ('delete', ?1, '{}', ?2)",
-                                 client_log_id, now);
-        if (!queued)
-            return queued.take_error();
     } else {
+        // Not on the server as far as we know: the row goes at once and is never sent again.
         auto removed = db.execute("DELETE FROM local_queue WHERE client_log_id = ?1", client_log_id);
         if (!removed)
             return removed.take_error();
+    }
+    if ((*standing)->server_may_hold()) {
+        // A batch whose answer was lost (or is still under way) may have put it on the server.
+        if (auto queued = queue_deletion(db, client_log_id, now); !queued)
+            return queued;
     }
     return tx->commit();
 }

@@ -24,20 +24,23 @@ Result<OverlayCaptureResult> stage(db::Connection& db, const std::string& client
 Result<std::vector<LocalEntry>> list_staged(db::Connection& db);
 // Entries not yet on the server and not deleted (commits' entries included), at most `limit`.
 Result<std::vector<PendingLog>> list_pending(db::Connection& db, std::int64_t limit);
-// list_pending on a connection of its own.
-Result<std::vector<PendingLog>> list_pending_logs(std::int64_t limit);
+// The listing a sync run sends, on a connection of its own. The listed entries are recorded as
+// sent (sent_at) in the same transaction: from then on the server may hold them before any answer
+// says so, so their edits and deletions go through the outbox.
+Result<std::vector<PendingLog>> list_pending_logs(std::int64_t limit, const std::string& now);
 
 // Runs one COUNT statement.
 Result<std::int64_t> count(db::Connection& db, const char* sql);
 // Entries not yet on the server + outbox rows + unpublished commits.
 Result<std::int64_t> waiting_count(db::Connection& db);
 
-// Changes a staged entry's text and link; for an entry the server holds, queues the change in
-// the outbox. Applied whole or not at all.
+// Changes a staged entry's text and link; for an entry the server holds or may hold (sent, no
+// answer yet), queues the change in the outbox. Applied whole or not at all.
 Status edit(db::Connection& db, const std::string& client_log_id, const std::string& raw_text,
             const OptionalText& github_pr_url, const std::string& now);
 // Removes a staged entry; one the server holds is hidden and its deletion queued in the outbox.
-// Applied whole or not at all.
+// One that was sent without an answer yet is removed and its deletion queued too, so that the
+// server drops it should it have it. Applied whole or not at all.
 Status delete_entry(db::Connection& db, const std::string& client_log_id, const std::string& now);
 
 // Marks the entries as on the server, one statement each; answers the rows changed.

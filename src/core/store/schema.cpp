@@ -7,8 +7,11 @@ namespace wisp::schema {
 
 namespace {
 
+// synchronous FULL: in WAL mode every commit reaches the disk before it returns, so a capture
+// that has been acknowledged survives a power cut, not only a crash of the process. NORMAL would
+// leave the last commits in the page cache until the next checkpoint.
 constexpr const char* kBatch = R"sql(PRAGMA journal_mode = WAL;
-PRAGMA synchronous = NORMAL;
+PRAGMA synchronous = FULL;
 CREATE TABLE IF NOT EXISTS local_queue (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   client_log_id TEXT NOT NULL UNIQUE,
@@ -67,7 +70,7 @@ struct Migration {
 };
 
 // Columns added after the first release, in the order they must be brought in.
-constexpr std::array<Migration, 6> kMigrations{{
+constexpr std::array<Migration, 7> kMigrations{{
     {"local_queue", "server_id", "ALTER TABLE local_queue ADD COLUMN server_id TEXT"},
     {"local_queue", "deleted", "ALTER TABLE local_queue ADD COLUMN deleted INTEGER NOT NULL DEFAULT 0"},
     {"local_queue", "commit_local_id", "ALTER TABLE local_queue ADD COLUMN commit_local_id TEXT"},
@@ -75,6 +78,9 @@ constexpr std::array<Migration, 6> kMigrations{{
     {"local_commits", "commit_type",
      "ALTER TABLE local_commits ADD COLUMN commit_type TEXT NOT NULL DEFAULT 'output'"},
     {"local_commits", "domain", "ALTER TABLE local_commits ADD COLUMN domain TEXT"},
+    // When an entry was first listed for sending: from then on the server may hold it even though
+    // no answer said so, and an edit or a deletion must be told to the server.
+    {"local_queue", "sent_at", "ALTER TABLE local_queue ADD COLUMN sent_at TEXT"},
 }};
 
 // Steps a table_info statement (column 1 is the name) until `column` turns up, then resets it so

@@ -7,7 +7,7 @@
 
 namespace wisp::schema {
 
-// Runs the schema batch (WAL, synchronous NORMAL, the six tables with their base columns) and
+// Runs the schema batch (WAL, synchronous FULL, the six tables with their base columns) and
 // then adds each later column that the table lacks, in a fixed order. Safe to repeat.
 Status init(db::Connection& db);
 

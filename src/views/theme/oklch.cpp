@@ -40,7 +40,9 @@ double decode(double encoded) {
 
 // Rounded to 8 bits a channel, as every surface shows them, so that equal tokens compare equal.
 QColor to_qcolor(const Rgb& linear, double alpha) {
-    const auto byte = [](double unit) { return static_cast<int>(std::lround(std::clamp(unit, 0.0, 1.0) * 255.0)); };
+    const auto byte = [](double unit) {
+        return static_cast<int>(std::lround(std::clamp(unit, 0.0, 1.0) * 255.0));
+    };
     return QColor(byte(encode(linear[0])), byte(encode(linear[1])), byte(encode(linear[2])), byte(alpha));
 }
 

@@ -31,7 +31,8 @@ void box_blur(std::vector<float>& a, int w, int h, int r, bool horizontal) {
     const float scale = 1.0f / static_cast<float>(2 * r + 1);
     for (int l = 0; l < lines; ++l) {
         const auto at = [&](int i) -> float& {
-            return horizontal ? a[static_cast<std::size_t>(l * w + i)] : a[static_cast<std::size_t>(i * w + l)];
+            return horizontal ? a[static_cast<std::size_t>(l * w + i)]
+                              : a[static_cast<std::size_t>(i * w + l)];
         };
         for (int i = 0; i < n; ++i)
             line[static_cast<std::size_t>(i)] = at(i);
@@ -52,7 +53,8 @@ void box_blur(std::vector<float>& a, int w, int h, int r, bool horizontal) {
 void gaussian(std::vector<float>& a, int w, int h, qreal sigma) {
     if (sigma <= 0)
         return;
-    const int r = std::max(1, static_cast<int>(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0)));
+    const int r =
+        std::max(1, static_cast<int>(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0)));
     for (int pass = 0; pass < 3; ++pass) {
         box_blur(a, w, h, r, true);
         box_blur(a, w, h, r, false);
@@ -100,7 +102,8 @@ QPixmap render_light(QSizeF size, qreal radius, qreal ratio) {
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            const int alpha = std::clamp(static_cast<int>(std::lround(total[static_cast<std::size_t>(y * w + x)] * 255.0f)), 0, 255);
+            const int alpha = std::clamp(
+                static_cast<int>(std::lround(total[static_cast<std::size_t>(y * w + x)] * 255.0f)), 0, 255);
             row[x] = qRgba(0, 0, 0, alpha);
         }
     }

@@ -76,10 +76,10 @@ QHash<QString, QString> values(Scheme scheme) {
     v[QStringLiteral("field-secondary-hover")] = shade(t.default_fill, 0.04);
     v[QStringLiteral("field-placeholder")] = css(t.field_placeholder);
     v[QStringLiteral("selection")] = css(mix_oklab(t.surface, t.foreground, dark ? 0.24 : 0.14));
-    v[QStringLiteral("check-on-accent")] =
-        dark ? QStringLiteral(":/views/theme/check-black.svg") : QStringLiteral(":/views/theme/check-white.svg");
-    v[QStringLiteral("check")] =
-        dark ? QStringLiteral(":/views/theme/check-white.svg") : QStringLiteral(":/views/theme/check-ink.svg");
+    v[QStringLiteral("check-on-accent")] = dark ? QStringLiteral(":/views/theme/check-black.svg")
+                                                : QStringLiteral(":/views/theme/check-white.svg");
+    v[QStringLiteral("check")] = dark ? QStringLiteral(":/views/theme/check-white.svg")
+                                      : QStringLiteral(":/views/theme/check-ink.svg");
     return v;
 }
 

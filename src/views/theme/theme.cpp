@@ -57,8 +57,8 @@ void Theme::install() {
         return;
     m_installed = true;
     // Read before our own palette replaces the platform's.
-    m_fallback = QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5 ? Scheme::Dark
-                                                                                         : Scheme::Light;
+    m_fallback =
+        QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5 ? Scheme::Dark : Scheme::Light;
     // One base style everywhere, so that the sheet looks the same on every desktop.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);

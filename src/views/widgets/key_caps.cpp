@@ -100,7 +100,8 @@ bool KeyCaps::event(QEvent* event) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const auto rects = cap_rects();
         for (std::size_t i = 0; i < rects.size(); ++i) {
-            if (rects[i].adjusted(-kGap / 2, 0, kGap / 2, 0).contains(help->pos()) && !m_caps[i].title.isEmpty()) {
+            if (rects[i].adjusted(-kGap / 2, 0, kGap / 2, 0).contains(help->pos()) &&
+                !m_caps[i].title.isEmpty()) {
                 QToolTip::showText(help->globalPos(), m_caps[i].title, this, rects[i]);
                 return true;
             }

@@ -158,8 +158,8 @@ public:
         int bottom = area.bottom();
         for (auto it = m_toasts.rbegin(); it != m_toasts.rend(); ++it) {
             Toast* toast = *it;
-            const int height = toast->hasHeightForWidth() ? toast->heightForWidth(width)
-                                                           : toast->sizeHint().height();
+            const int height =
+                toast->hasHeightForWidth() ? toast->heightForWidth(width) : toast->sizeHint().height();
             const QRect box(area.right() - width + 1, bottom - height + 1, width, height);
             toast->setGeometry(QStyle::visualRect(m_window->layoutDirection(), m_window->rect(), box));
             bottom -= height + kGap;
