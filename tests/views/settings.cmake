@@ -14,7 +14,7 @@ if(TARGET wisp AND TARGET wispctl AND TARGET shortcut_grabber)
   wisp_add_script_test(NAME views_settings_taken_shortcut_test
                        COMMAND ${CMAKE_CURRENT_LIST_DIR}/settings_taken_shortcut_test.sh
                        $<TARGET_FILE:wisp> $<TARGET_FILE:wispctl> $<TARGET_FILE:fake_notifier>
-                       WRAPPER x11-keyring
+                       $<TARGET_FILE:shortcut_grabber> WRAPPER x11-keyring
                        ENVIRONMENT WISP_TEST_OPENBOX_RC=${CMAKE_CURRENT_LIST_DIR}/fixtures/openbox-alt-space.xml)
   wisp_add_script_test(NAME views_settings_rebind_test
                        COMMAND ${CMAKE_CURRENT_LIST_DIR}/settings_rebind_test.sh

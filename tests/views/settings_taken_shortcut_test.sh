@@ -3,9 +3,9 @@
 # start cannot take it, and says so where the user looks: one desktop notification naming the
 # binding and the reason, whose click opens Settings, and the error line at the top of the
 # Shortcuts section (read over AT-SPI). Runs under tests/support/with-x11-keyring.
-# Usage: settings_taken_shortcut_test.sh WISP WISPCTL FAKE_NOTIFIER
+# Usage: settings_taken_shortcut_test.sh WISP WISPCTL FAKE_NOTIFIER SHORTCUT_GRABBER
 set -euo pipefail
-wisp=$1 wispctl=$2 notifier=$3
+wisp=$1 wispctl=$2 notifier=$3 grabber=$4
 here=$(cd "$(dirname "$0")" && pwd)
 atspi() { /usr/bin/python3 "$here/atspi_tool.py" "$@"; }
 tmp=$(mktemp -d /tmp/wisp-taken-test.XXXXXX)
@@ -33,8 +33,13 @@ wait_for() {
   fail "timed out waiting until $what"
 }
 visible() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
+# Whether another client can take Alt+Space now (the window manager grabs it shortly after it
+# announces itself).
+alt_space_free() { "$grabber" 8 0x20 </dev/null >/dev/null; }
+alt_space_held() { ! alt_space_free; }
 
 step "a desktop notification service and the real app, with Alt+Space held by the window manager"
+wait_for "the window manager holds Alt+Space" alt_space_held
 mkfifo "$tmp/notify.in"
 "$notifier" <"$tmp/notify.in" >"$tmp/notify.out" 2>&1 &
 notify_pid=$!

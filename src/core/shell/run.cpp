@@ -3,6 +3,7 @@
 #include "bridge/dispatcher.h"
 #include "platform/desktop_session.h"
 #include "platform/hotkeys.h"
+#include "platform/hotkeys_portal.h"
 #include "shell/app_commands.h"
 #include "shell/config.h"
 #include "shell/macos.h"
@@ -17,6 +18,7 @@
 #include "shell/windows.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFile>
 #include <QIcon>
 #include <QTimer>
@@ -58,10 +60,16 @@ Status setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry) {
                                      quick ? macos::kStatusWindowLevel : macos::kFloatingWindowLevel, quick);
     }
     windows::register_saved(host, registry, shortcuts::load_saved());
-    // Off X11, a failed start means no key can be taken at all; Settings then shows the commands
-    // to bind in the desktop's own keyboard settings instead of a recorder.
+    // Where no key can be taken for the whole desktop, Settings shows the commands to bind in the
+    // desktop's own keyboard settings instead of a recorder: off X11 every registration fails, and
+    // in a Wayland session without the portal's shortcuts, grabs under XWayland see only X apps.
     const auto error = registry.error();
-    host.available = !error || QGuiApplication::platformName() == QLatin1String("xcb");
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    constexpr int kPortalProbeMs = 3000;
+    if (platform::is_wayland_session())
+        host.available = platform::portal_offers_global_shortcuts(QDBusConnection::sessionBus(), kPortalProbeMs);
+    else
+        host.available = x11 || !error;
     host.on_failure = [&host](const std::string& message) {
         if (host.available)
             shortcut_notice::tell_once(message, [] { tray::handle_menu_item(QStringLiteral("settings")); });

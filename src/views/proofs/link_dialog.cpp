@@ -39,7 +39,9 @@ LinkDialog::LinkDialog(QWidget* anchor, const PlacementProfile& profile, client:
     cancel->setAutoDefault(false);
     m_add = new QPushButton(QStringLiteral("Add"), panel());
     set_variant(m_add, Variant::Primary);
-    m_add->setDefault(true);
+    // Enter in the field submits (below); the button is not the dialog's default, so it does not
+    // submit a second time.
+    m_add->setAutoDefault(false);
     m_add->setEnabled(false);
     buttons->addWidget(cancel);
     buttons->addWidget(m_add);
@@ -52,6 +54,7 @@ LinkDialog::LinkDialog(QWidget* anchor, const PlacementProfile& profile, client:
     connect(m_field, &QLineEdit::textEdited, this, [this] { set_invalid(false); });
     connect(m_field, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_add->setEnabled(!text.trimmed().isEmpty()); });
+    connect(m_field, &QLineEdit::returnPressed, this, &LinkDialog::submit);
     connect(m_add, &QPushButton::clicked, this, &LinkDialog::submit);
     connect(cancel, &QPushButton::clicked, this, &OverlayDialog::close_dialog);
 }

@@ -1,0 +1,37 @@
+# The Settings page: signed out (the sign-in prompt, no Sign out); signed in with one shortcut row
+# showing a refusal and the other recording while Ctrl and Shift are held. AT-SPI presses the
+# Change buttons. Sourced by scripts/screenshot once per scheme.
+
+atspi() { /usr/bin/python3 "$root/tests/views/atspi_tool.py" "$@"; }
+
+open_settings() {
+  wispctl show settings
+  wait_window main
+  settle
+}
+
+scene_settings_signed_out() {
+  atspi start
+  wispctl invoke credentials_clear >/dev/null
+  start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  open_settings
+  shot settings-signed-out main
+  stop_app
+}
+
+scene_settings_recording() {
+  sign_in sam
+  start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  open_settings
+  # Open Wisp: A alone is refused with its message.
+  atspi press Wisp "Change the Open Wisp shortcut, now Ctrl + Shift + L"
+  press a
+  # Quick stage: recording, Ctrl and Shift held.
+  atspi press Wisp "Change the Quick stage shortcut, now Alt + Space"
+  xdotool keydown ctrl keydown shift
+  settle
+  shot settings-recording main
+  xdotool keyup shift keyup ctrl
+  press Escape
+  stop_app
+}
