@@ -3,9 +3,9 @@
 # after a failed run. Sourced by scripts/screenshot once per scheme.
 
 # The controls are found as a screen reader finds them, by their accessible names.
-a11y_press() { python3 tests/views/atspi_names.py press wisp "$1"; settle; }
-a11y_center() { python3 tests/views/atspi_names.py center wisp "$1"; }
-a11y_has() { python3 tests/views/atspi_names.py center wisp "$1" >/dev/null 2>&1; }
+a11y_press() { /usr/bin/python3 tests/views/atspi_names.py press wisp "$1"; settle; }
+a11y_center() { /usr/bin/python3 tests/views/atspi_names.py center wisp "$1"; }
+a11y_has() { /usr/bin/python3 tests/views/atspi_names.py center wisp "$1" >/dev/null 2>&1; }
 point_at() { # point_at NAME [click]: the pointer rests on the object so named (and clicks it)
   local x y
   read -r x y <<<"$(a11y_center "$1")" || return 1
@@ -27,10 +27,23 @@ scene_main_signed_out() {
 }
 
 scene_main_waiting() {
+  # Device sign-in always talks to the build's default server, the stand-in on port 8787 here; one
+  # of our own answers there for this scene, unless the port is taken (then the shot is skipped).
+  local own=""
+  if curl -s -o /dev/null --max-time 1 "http://127.0.0.1:8787/"; then
+    log "port 8787 is in use: no main-waiting shot"
+    stop_app
+    return 0
+  fi
+  "$bin/tools/standin-server/standin-server" --port 8787 >/dev/null 2>&1 &
+  own=$!
+  until_true 100 curl -s -o /dev/null --max-time 1 "http://127.0.0.1:8787/"
   a11y_press "Sign in"
   until_true 200 a11y_has "Waiting for approval"
   shot main-waiting main
   a11y_press "Cancel"
+  kill "$own" 2>/dev/null || true
+  wait "$own" 2>/dev/null || true
   stop_app
 }
 

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads and drives a running application as a screen reader does (AT-SPI).
 
 atspi_names.py dump APP [ROOT]    one line per object (role: name [checked]), indented by depth;

@@ -28,7 +28,7 @@ wait_for() {
 }
 visible() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
 active() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
-listed() { python3 "$names" dump wisp "Staged steps" | grep -qF "$1"; }
+listed() { /usr/bin/python3 "$names" dump wisp "Staged steps" | grep -qF "$1"; }
 
 "$standin" --port 0 --admin >"$tmp/address" 2>/dev/null &
 server=$!

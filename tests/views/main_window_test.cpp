@@ -51,14 +51,16 @@ TEST_F(MainWindowTest, NavigationRequestsShowOnlyTheirPages) {
     open_window();
     window->show();
     EXPECT_EQ(window->page(), MainWindowView::Page::Home);
-    EXPECT_TRUE(window->sidebar()->home_button()->isChecked());
+    EXPECT_EQ(window->sidebar()->current(), Sidebar::Page::Home);
+    EXPECT_EQ(window->sidebar()->home_button()->accessibleDescription(), QStringLiteral("Current page"));
 
     bus.emit_to(QStringLiteral("main"), QStringLiteral("wisp:navigate"), "settings");
     ASSERT_TRUE(wait_until([&] { return window->page() == MainWindowView::Page::Settings; }));
     EXPECT_TRUE(window->settings()->isVisible());
     EXPECT_TRUE(window->settings_heading()->isVisible());
-    EXPECT_TRUE(window->sidebar()->settings_button()->isChecked());
-    EXPECT_FALSE(window->sidebar()->home_button()->isChecked());
+    EXPECT_EQ(window->sidebar()->current(), Sidebar::Page::Settings);
+    EXPECT_EQ(window->sidebar()->settings_button()->accessibleDescription(), QStringLiteral("Current page"));
+    EXPECT_TRUE(window->sidebar()->home_button()->accessibleDescription().isEmpty());
 
     bus.emit_to(QStringLiteral("main"), QStringLiteral("wisp:navigate"), "account");
     bus.emit_to(QStringLiteral("main"), QStringLiteral("wisp:navigate"), Json{{"page", "home"}});

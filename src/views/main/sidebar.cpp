@@ -17,8 +17,6 @@ namespace {
 
 QPushButton* nav_button(const QString& text, Icon role, QWidget* parent) {
     auto* button = new QPushButton(icon(role), text, parent);
-    button->setCheckable(true);
-    button->setAutoExclusive(false);
     button->setIconSize(QSize(16, 16));
     button->setProperty("nav", true);
     button->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));
@@ -94,11 +92,11 @@ Sidebar::Sidebar(WindowContext& context, client::SyncController& controller, QWi
 }
 
 void Sidebar::set_current(Page page) {
-    // The current page's button is filled and checked (screen readers hear it as the current one).
+    m_current = page;
+    // The current page's button is filled; screen readers hear "Current page" with it.
     const std::pair<QPushButton*, bool> buttons[] = {{m_home, page == Page::Home},
                                                      {m_settings, page == Page::Settings}};
     for (const auto& [button, current] : buttons) {
-        button->setChecked(current);
         set_variant(button, current ? Variant::Secondary : Variant::Ghost);
         button->setAccessibleDescription(current ? QStringLiteral("Current page") : QString());
     }

@@ -24,6 +24,7 @@ public:
     Sidebar(WindowContext& context, client::SyncController& controller, QWidget* parent = nullptr);
 
     void set_current(Page page);
+    Page current() const { return m_current; }
     QPushButton* home_button() const { return m_home; }
     QPushButton* settings_button() const { return m_settings; }
     SyncStatus* sync_status() const { return m_sync; }
@@ -33,6 +34,7 @@ signals:
     void navigate(wisp::views::Sidebar::Page page);
 
 private:
+    Page m_current = Page::Home;
     QPushButton* m_home = nullptr;
     QPushButton* m_settings = nullptr;
     SyncStatus* m_sync = nullptr;
