@@ -3,6 +3,8 @@
 #include "client/uri_encoding.h"
 #include "platform/http.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace wisp::client {
@@ -89,6 +91,8 @@ ApiClient::ApiClient() : m_facility(nullptr) {}
 ApiClient::ApiClient(http::Facility& facility) : m_facility(&facility) {}
 
 QCoro::Task<Outcome<Json>> ApiClient::call(std::string base, std::string path, CallOptions options) {
+    ++m_in_flight;
+    const auto answered = qScopeGuard([this] { --m_in_flight; });
     http::Request request;
     request.method = QByteArray::fromStdString(options.method);
     request.url = QUrl(QString::fromStdString(base + path));

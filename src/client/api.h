@@ -100,8 +100,12 @@ public:
                                     CallOptions options = {},
                                     std::optional<std::pair<std::string, std::string>> query = {});
 
+    // Calls not yet answered (a test waits for none before taking its world down).
+    int in_flight() const { return m_in_flight; }
+
 private:
     http::Facility* m_facility;
+    int m_in_flight = 0;
 };
 
 } // namespace wisp::client

@@ -1,6 +1,7 @@
 #include "views/quick_bar.h"
 
 #include "client/readers.h"
+#include "shell/x11_active_window.h"
 #include "shell/x11_window.h"
 #include "views/composer/composer.h"
 #include "views/proofs/proof_controls.h"
@@ -95,6 +96,8 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
         m_composer->focus_text_area();
     });
     connect(&context, &WindowContext::deactivated, this, &QuickBarView::on_deactivated);
+    auto* active_window = new x11::ActiveWindowWatch(this);
+    connect(active_window, &x11::ActiveWindowWatch::changed, this, &QuickBarView::on_active_window);
     update_connection();
 }
 
@@ -137,6 +140,20 @@ void QuickBarView::on_deactivated() {
             return;
         hide_window();
     });
+}
+
+void QuickBarView::on_active_window(quint32 active) {
+    // The window manager activated another application's window while Qt may still think the bar
+    // is active (the switch came during a key grab). Nothing active at all is a passing state.
+    if (active == 0 || !window()->isVisible() || m_context.file_chooser_open())
+        return;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->internalWinId() == active)
+            return;
+    }
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
+    hide_window();
 }
 
 void QuickBarView::paintEvent(QPaintEvent*) {
@@ -196,11 +213,30 @@ bool QuickBarView::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
     }
+    // Without a compositor the window's shape follows the toasts too, or they would be cut away.
+    if (watched == window() && event->type() == QEvent::ChildPolished) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType() && child->objectName() == QLatin1String("wisp-toast"))
+            child->installEventFilter(this);
+    } else if (watched->isWidgetType() && watched->objectName() == QLatin1String("wisp-toast")) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (!m_compositing)
+                update_shape();
+            break;
+        default:
+            break;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void QuickBarView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    window()->installEventFilter(this);
     update_shape();
     if (!m_shape_timer)
         m_shape_timer = startTimer(2000);
@@ -241,6 +277,11 @@ void QuickBarView::update_shape() {
     painter.setBrush(Qt::color1);
     const QRect card(m_card->mapTo(top, QPoint(0, 0)), m_card->size());
     painter.drawRoundedRect(card, measures::kCardRadius, measures::kCardRadius);
+    for (QWidget* toast :
+         top->findChildren<QWidget*>(QStringLiteral("wisp-toast"), Qt::FindDirectChildrenOnly)) {
+        if (toast->isVisibleTo(top))
+            painter.drawRoundedRect(toast->geometry(), 8, 8);
+    }
     painter.end();
     top->setMask(bitmap);
     update();

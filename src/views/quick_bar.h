@@ -51,6 +51,7 @@ private:
     void update_connection();
     void update_shape();
     void on_deactivated();
+    void on_active_window(quint32 window);
 
     WindowContext& m_context;
     QFrame* m_card;

@@ -13,6 +13,7 @@
 #include "views/window_context.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -45,7 +46,10 @@ protected:
 
     void TearDown() override {
         window.reset();
-        // Whatever the window started runs to its end before the next test's server starts.
+        // Whatever the window started runs to its end before this test's world goes away: a read
+        // still waiting for the server would come back to a freed core and cache.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return api.in_flight() == 0; }, 10000))
+            << "a server call never ended";
         QCoreApplication::processEvents();
     }
 

@@ -28,7 +28,8 @@ wait_for() {
 }
 visible() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
 active() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
-listed() { /usr/bin/python3 "$names" dump wisp "Staged steps" | grep -qF "$1"; }
+# grep reads to the end (no -q): a pipe closed early would fail the dump under pipefail.
+listed() { /usr/bin/python3 "$names" dump wisp "Staged steps" | grep -F "$1" >/dev/null; }
 
 "$standin" --port 0 --admin >"$tmp/address" 2>/dev/null &
 server=$!

@@ -251,16 +251,18 @@ TEST_F(MainWindowTest, TheAccountMenuOpensSettingsAndSignsOut) {
     AccountButton& account = *window->sidebar()->account_button();
     account.open_menu();
     auto items = account.menu()->items();
-    ASSERT_EQ(items.size(), 2u);
+    ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0]->title(), QStringLiteral("Settings"));
     EXPECT_EQ(items[0]->description(), QStringLiteral("Shortcuts and account"));
-    EXPECT_TRUE(items[1]->danger());
+    EXPECT_EQ(items[1]->title(), QStringLiteral("Export…"));
+    EXPECT_EQ(items[2]->title(), QStringLiteral("Sign out"));
+    EXPECT_TRUE(items[2]->danger());
     emit items[0]->activated();
     ASSERT_TRUE(wait_until([&] { return window->page() == MainWindowView::Page::Settings; }));
 
     account.open_menu();
     items = account.menu()->items();
-    emit items[1]->activated();
+    emit items[2]->activated();
     ASSERT_TRUE(wait_until([&] { return !account.isVisible(); }));
     EXPECT_FALSE(chip().isVisible());
     auto stored = context.core().credentials_load();

@@ -10,10 +10,15 @@
 #include "views/settings/settings_page.h"
 #include "views/settings/shortcut_row.h"
 #include "views/settings/shortcuts_section.h"
+#include "views/settings/startup_section.h"
 #include "views/sign_in/sign_in_prompt.h"
 #include "views/widgets/key_caps.h"
+#include "views/widgets/switch.h"
 
+#include <QAccessible>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -256,6 +261,48 @@ TEST_F(SettingsTest, SignedInAccountShowsWhoAndWhere) {
     EXPECT_TRUE(account->sign_out_button()->isVisible());
     EXPECT_FALSE(account->sign_in_prompt()->isVisible());
     ASSERT_TRUE(api.credentials_clear().ok());
+}
+
+TEST_F(SettingsTest, LoginSwitchWritesAndRemovesTheAutostartEntryAndSaysWhenItCannot) {
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const QString entry = config.filePath(QStringLiteral("autostart/io.wispapp.Wisp.desktop"));
+    show_page();
+    views::StartupSection* startup = m_page->startup();
+    views::Switch* toggle = startup->login_switch();
+    EXPECT_FALSE(toggle->isChecked()); // off by default
+    EXPECT_EQ(toggle->accessibleName(), "Start Wisp when you log in");
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(toggle);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Name), "Start Wisp when you log in");
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(QFile::exists(entry));
+    EXPECT_TRUE(spoken->state().checked);
+    QTest::keyClick(toggle, Qt::Key_Space);
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(QFile::exists(entry));
+
+    // A file where the folder should be: the switch stays off and the reason is shown.
+    ASSERT_TRUE(QDir(config.path()).rmdir(QStringLiteral("autostart")));
+    QFile blocker(config.filePath(QStringLiteral("autostart")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_TRUE(startup->error_label()->isVisible());
+    EXPECT_TRUE(startup->error_label()->text().startsWith("Could not change the login setting: "));
+
+    // Turned on elsewhere (wispctl autostart on): the page shows it when it is shown again.
+    ASSERT_TRUE(QFile::remove(config.filePath(QStringLiteral("autostart"))));
+    ASSERT_TRUE(core().invoke("autostart_set", Json{{"enabled", true}}));
+    windows::hide(windows::kMain);
+    windows::show(windows::kMain);
+    ASSERT_TRUE(wait_until([&] { return toggle->isChecked(); }));
+    EXPECT_FALSE(startup->error_label()->isVisible());
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

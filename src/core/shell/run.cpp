@@ -67,7 +67,8 @@ Status setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry) {
     const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
     constexpr int kPortalProbeMs = 3000;
     if (platform::is_wayland_session())
-        host.available = platform::portal_offers_global_shortcuts(QDBusConnection::sessionBus(), kPortalProbeMs);
+        host.available =
+            platform::portal_offers_global_shortcuts(QDBusConnection::sessionBus(), kPortalProbeMs);
     else
         host.available = x11 || !error;
     host.on_failure = [&host](const std::string& message) {

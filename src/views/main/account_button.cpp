@@ -4,6 +4,7 @@
 #include "client/account_display.h"
 #include "views/home/row_paint.h"
 #include "views/main/elided_label.h"
+#include "views/main/export_action.h"
 #include "views/menus/popup_menu.h"
 #include "views/theme/theme.h"
 #include "views/widgets/skeleton.h"
@@ -115,6 +116,10 @@ void AccountButton::open_menu() {
     settings.icon = Icon::Gear;
     m_menu->add_item(QStringLiteral("Settings"), QStringLiteral("Shortcuts and account"), settings,
                      [this] { emit settings_requested(); });
+    MenuItem::Look export_look;
+    export_look.icon = Icon::Download;
+    m_menu->add_item(QStringLiteral("Export…"), QStringLiteral("Entries and commits to a file"), export_look,
+                     [this] { export_with_dialog(window(), m_context); });
     MenuItem::Look sign_out;
     sign_out.icon = Icon::SignOut;
     sign_out.danger = true;

@@ -2,6 +2,7 @@
 
 #include "views/settings/account_section.h"
 #include "views/settings/shortcuts_section.h"
+#include "views/settings/startup_section.h"
 #include "views/theme/theme.h"
 #include "views/window_context.h"
 
@@ -20,8 +21,10 @@ SettingsPage::SettingsPage(WindowContext& context, QWidget* parent) : QWidget(pa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     m_shortcuts = new ShortcutsSection(context, column);
+    m_startup = new StartupSection(context, column);
     m_account = new AccountSection(context, column);
     layout->addWidget(m_shortcuts);
+    layout->addWidget(m_startup);
     layout->addWidget(m_account);
     layout->addStretch(1);
     outer->addStretch(0);
@@ -33,6 +36,7 @@ SettingsPage::SettingsPage(WindowContext& context, QWidget* parent) : QWidget(pa
 void SettingsPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     m_shortcuts->page_shown();
+    m_startup->reload();
 }
 
 void SettingsPage::hideEvent(QHideEvent* event) {

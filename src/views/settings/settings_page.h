@@ -6,15 +6,17 @@ namespace wisp::views {
 
 class AccountSection;
 class ShortcutsSection;
+class StartupSection;
 class WindowContext;
 
-// The Settings page of the main window: the Shortcuts and Account sections.
+// The Settings page of the main window: the Shortcuts, Startup and Account sections.
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
     explicit SettingsPage(WindowContext& context, QWidget* parent = nullptr);
 
     ShortcutsSection* shortcuts() const { return m_shortcuts; }
+    StartupSection* startup() const { return m_startup; }
     AccountSection* account() const { return m_account; }
 
 protected:
@@ -24,6 +26,7 @@ protected:
 private:
     WindowContext& m_context;
     ShortcutsSection* m_shortcuts = nullptr;
+    StartupSection* m_startup = nullptr;
     AccountSection* m_account = nullptr;
 };
 

@@ -22,7 +22,8 @@ enum class Icon {
     Pencil,
     Trash,
     Check,
-    Cross
+    Cross,
+    Download
 };
 
 QIcon icon(Icon role);

@@ -1,0 +1,58 @@
+#include "client/export_choice.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <array>
+
+namespace wisp::client {
+namespace {
+
+struct Kind {
+    const char* format;
+    const char* suffix;
+    const char* filter;
+};
+
+constexpr std::array<Kind, 3> kKinds{
+    {{"json", "json", "JSON (*.json)"}, {"csv", "csv", "CSV (*.csv)"}, {"md", "md", "Markdown (*.md)"}}};
+
+QString plural(qint64 n, const char* one, const char* many) {
+    return QString::number(n) + u' ' + QLatin1String(n == 1 ? one : many);
+}
+
+} // namespace
+
+QString export_name_filters() {
+    QStringList filters;
+    for (const Kind& kind : kKinds)
+        filters << QLatin1String(kind.filter);
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString export_default_path(const QString& folder, const QString& day) {
+    return QDir(folder).filePath(QStringLiteral("wisp-export-%1.json").arg(day));
+}
+
+ExportChoice export_choice(const QString& path, const QString& selected_filter) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const Kind& kind : kKinds) {
+        if (suffix == QLatin1String(kind.suffix) ||
+            (kind.suffix == std::string_view("md") && suffix == u"markdown"))
+            return {QLatin1String(kind.format), path};
+    }
+    for (const Kind& kind : kKinds) {
+        if (selected_filter == QLatin1String(kind.filter))
+            return {QLatin1String(kind.format), path + u'.' + QLatin1String(kind.suffix)};
+    }
+    return {QStringLiteral("json"), path + QStringLiteral(".json")};
+}
+
+QString export_summary(const Json& done) {
+    const qint64 entries = done.is_object() ? done.value("entries", qint64{0}) : 0;
+    const qint64 commits = done.is_object() ? done.value("commits", qint64{0}) : 0;
+    return QStringLiteral("Exported %1 and %2.")
+        .arg(plural(entries, "entry", "entries"), plural(commits, "commit", "commits"));
+}
+
+} // namespace wisp::client

@@ -1,0 +1,76 @@
+#include "shell/x11_active_window.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace wisp::x11 {
+namespace {
+
+xcb_connection_t* connection() {
+    auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return app ? app->connection() : nullptr;
+}
+
+} // namespace
+
+ActiveWindowWatch::ActiveWindowWatch(QObject* parent) : QObject(parent) {
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    if (!it.rem)
+        return;
+    m_root = it.data->root;
+    static const char name[] = "_NET_ACTIVE_WINDOW";
+    auto* interned = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
+    if (!interned)
+        return;
+    m_atom = interned->atom;
+    std::free(interned);
+    // Our connection's mask on the root window is shared with Qt's own use of it: add to it.
+    auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, m_root), nullptr);
+    if (!attributes)
+        return;
+    const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    std::free(attributes);
+    xcb_change_window_attributes(c, m_root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+ActiveWindowWatch::~ActiveWindowWatch() {
+    if (m_atom && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool ActiveWindowWatch::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+    if (type != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+    if (notify->window != m_root || notify->atom != m_atom)
+        return false;
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    quint32 active = 0;
+    auto* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, m_root, m_atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    if (reply) {
+        if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+            std::memcpy(&active, xcb_get_property_value(reply), sizeof(active));
+        std::free(reply);
+    }
+    emit changed(active);
+    return false;
+}
+
+} // namespace wisp::x11

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+
+namespace wisp::x11 {
+
+// Follows the window manager's idea of the active window (_NET_ACTIVE_WINDOW on the root window).
+// Qt's own activation can miss a change that happens while a global key grab is still held (the
+// focus events then come as grab notifications), so a window that must step aside when another
+// application is activated listens here too. Does nothing off X11.
+class ActiveWindowWatch : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
+public:
+    explicit ActiveWindowWatch(QObject* parent = nullptr);
+    ~ActiveWindowWatch() override;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+signals:
+    // The window manager activated `window` (an X window id; 0 when nothing is active).
+    void changed(quint32 window);
+
+private:
+    quint32 m_root = 0;
+    quint32 m_atom = 0;
+};
+
+} // namespace wisp::x11

@@ -1,0 +1,48 @@
+#include "views/main/export_action.h"
+
+#include "client/core_api.h"
+#include "client/export_choice.h"
+#include "views/widgets/toast.h"
+#include "views/window_context.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QStandardPaths>
+
+namespace wisp::views {
+
+void export_with_dialog(QWidget* window, WindowContext& context) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString offered = client::export_default_path(folder, QDate::currentDate().toString(Qt::ISODate));
+    QString filter;
+    QPointer<QWidget> guard(window);
+    const QString chosen = QFileDialog::getSaveFileName(window, QStringLiteral("Export"), offered,
+                                                        client::export_name_filters(), &filter);
+    if (chosen.isEmpty() || !guard)
+        return;
+    const client::ExportChoice choice = client::export_choice(chosen, filter);
+    Json args = Json::object();
+    args["format"] = choice.format.toStdString();
+    args["path"] = QDir::cleanPath(QFileInfo(choice.path).absoluteFilePath()).toStdString();
+    args["since"] = nullptr;
+    // Large queues take a moment; the write streams, so the wait is short and the cursor says so.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    auto done = context.core().invoke("export_write", std::move(args));
+    QGuiApplication::restoreOverrideCursor();
+    if (!guard)
+        return;
+    if (!done) {
+        show_toast(window, ToastKind::Danger, QStringLiteral("Could not export"),
+                   QString::fromStdString(done.error()));
+        return;
+    }
+    show_toast(window, ToastKind::Success, client::export_summary(*done),
+               QString::fromStdString(done->value("path", std::string())));
+}
+
+} // namespace wisp::views

@@ -1,0 +1,84 @@
+#include "views/settings/startup_section.h"
+
+#include "client/core_api.h"
+#include "views/widgets/switch.h"
+#include "views/window_context.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace wisp::views {
+namespace {
+
+const QString kLabel = QStringLiteral("Start Wisp when you log in");
+
+} // namespace
+
+StartupSection::StartupSection(WindowContext& context, QWidget* parent)
+    : SectionCard(QStringLiteral("Startup"),
+                  QStringLiteral("Wisp waits in the tray, ready for your shortcut."), parent),
+      m_context(context) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* label = new QLabel(kLabel, this);
+    auto* hint = new QLabel(QStringLiteral("Opens hidden; the windows come up with their shortcuts."), this);
+    hint->setProperty("tone", QStringLiteral("muted"));
+    hint->setProperty("size", QStringLiteral("sm"));
+    hint->setWordWrap(true);
+    texts->addWidget(label);
+    texts->addWidget(hint);
+    row->addLayout(texts, 1);
+    m_switch = new Switch(this);
+    m_switch->setAccessibleName(kLabel);
+    m_switch->setAccessibleDescription(hint->text());
+    label->setBuddy(m_switch);
+    row->addWidget(m_switch, 0, Qt::AlignVCenter);
+    content()->addLayout(row);
+
+    m_error = new QLabel(this);
+    m_error->setProperty("tone", QStringLiteral("danger"));
+    m_error->setProperty("size", QStringLiteral("sm"));
+    m_error->setWordWrap(true);
+    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_error->hide();
+    content()->addWidget(m_error);
+
+    connect(m_switch, &QAbstractButton::toggled, this, [this](bool on) { apply(on); });
+    reload();
+}
+
+void StartupSection::reload() {
+    auto state = m_context.core().invoke("autostart_get");
+    if (!state) {
+        m_error->setText(QStringLiteral("Could not read the login setting: ") +
+                         QString::fromStdString(state.error()));
+        m_error->show();
+        return;
+    }
+    m_error->hide();
+    show_state(state->value("enabled", false));
+}
+
+void StartupSection::apply(bool on) {
+    auto state = m_context.core().invoke("autostart_set", Json{{"enabled", on}});
+    if (!state) {
+        m_error->setText(QStringLiteral("Could not change the login setting: ") +
+                         QString::fromStdString(state.error()));
+        m_error->show();
+        show_state(!on); // the switch goes back to what is on disk
+        return;
+    }
+    m_error->hide();
+    show_state(state->value("enabled", on));
+}
+
+void StartupSection::show_state(bool on) {
+    const QSignalBlocker quiet(m_switch);
+    m_switch->setChecked(on);
+}
+
+} // namespace wisp::views

@@ -1,0 +1,63 @@
+#include "views/widgets/switch.h"
+
+#include "views/theme/theme.h"
+
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+namespace wisp::views {
+namespace {
+
+constexpr int kWidth = 36;
+constexpr int kHeight = 20;
+constexpr int kInset = 2;
+
+} // namespace
+
+Switch::Switch(QWidget* parent) : QAbstractButton(parent) {
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
+}
+
+QSize Switch::sizeHint() const {
+    return {kWidth + 4, kHeight + 4}; // room for the focus ring
+}
+
+bool Switch::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
+}
+
+void Switch::paintEvent(QPaintEvent*) {
+    const Tokens& colors = Theme::instance().colors();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track(QPointF((width() - kWidth) / 2.0, (height() - kHeight) / 2.0),
+                       QSizeF(kWidth, kHeight));
+    const qreal radius = kHeight / 2.0;
+    if (hasFocus()) {
+        p.setPen(QPen(colors.focus, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(track.adjusted(-1, -1, 1, 1), radius + 1, radius + 1);
+    }
+    QColor fill = isChecked() ? colors.accent : colors.default_fill;
+    if (!isEnabled())
+        fill.setAlphaF(fill.alphaF() * 0.5f);
+    else if (underMouse() && !isChecked())
+        fill = fill.darker(108);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(track, radius, radius);
+    const qreal thumb = kHeight - 2 * kInset;
+    const qreal x = isChecked() ? track.right() - kInset - thumb : track.left() + kInset;
+    QColor knob = isChecked() ? colors.accent_foreground : colors.surface;
+    if (!isEnabled())
+        knob.setAlphaF(0.8f);
+    p.setBrush(knob);
+    p.setPen(QPen(QColor(0, 0, 0, 30), 0.5));
+    p.drawEllipse(QRectF(x, track.top() + kInset, thumb, thumb));
+}
+
+} // namespace wisp::views
