@@ -6,6 +6,7 @@
 #include "shell/windows.h"
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 namespace wisp::single_instance {
@@ -79,11 +80,23 @@ Result<Claim> claim() {
     return stuck;
 }
 
+bool served_on_socket(const std::string& command) {
+    static const std::set<std::string> names = {
+        "window_show",     "window_hide",         "shortcuts_get",      "shortcuts_apply",
+        "shortcuts_pause", "remote_sync_request", "remote_sync_status",
+    };
+    return names.count(command) != 0;
+}
+
 bridge::Response answer(const bridge::Dispatcher& dispatcher, const bridge::Request& request) {
     if (request.command == ipc::kShowCommand)
         return remote_window(request, false);
     if (request.command == ipc::kToggleCommand)
         return remote_window(request, true);
+    if (!served_on_socket(request.command))
+        return bridge::Response::rejected("The running Wisp app does not serve " + request.command +
+                                          " on its local socket; store and credential commands run in "
+                                          "the calling process, as wispctl runs them.");
     return dispatcher.dispatch(request);
 }
 
