@@ -2,8 +2,8 @@
 
 #include "client/account.h"
 #include "client/change_notice.h"
+#include "client/readers.h"
 
-#include <QNetworkInformation>
 #include <QPointer>
 
 #include <vector>
@@ -11,13 +11,6 @@
 namespace wisp::client {
 
 namespace {
-
-QCoro::Task<Result<Json>> read_waiting_count(CoreApi& core) {
-    auto count = core.queue_pending_count();
-    if (!count)
-        co_return count.take_error();
-    co_return Json(*count);
-}
 
 QCoro::Task<Result<Json>> read_credentials(CoreApi& core) {
     auto credentials = core.credentials_load();
@@ -36,11 +29,6 @@ QStringList sync_scope() {
     return {QString::fromLatin1(scopes::kSync)};
 }
 
-// The browser's notion of online: anything but a plain "no network".
-bool reachable(QNetworkInformation::Reachability reachability) {
-    return reachability != QNetworkInformation::Reachability::Disconnected;
-}
-
 } // namespace
 
 SyncController::SyncController(CoreApi& core, ApiClient& api, DataCache& cache, Clock& clock, QObject* parent)
@@ -57,14 +45,9 @@ void SyncController::set_event_bus(EventBus* bus, QString window_label) {
 }
 
 void SyncController::follow_system_network() {
-    if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
-        return;
-    QNetworkInformation* info = QNetworkInformation::instance();
-    if (!info)
-        return;
-    set_online(reachable(info->reachability()));
-    connect(info, &QNetworkInformation::reachabilityChanged, this,
-            [this](QNetworkInformation::Reachability reachability) { set_online(reachable(reachability)); });
+    auto* status = new OnlineStatus(this);
+    set_online(status->online());
+    connect(status, &OnlineStatus::changed, this, &SyncController::set_online);
 }
 
 void SyncController::start() {
@@ -76,7 +59,7 @@ void SyncController::start() {
         cache_keys::credentials(), [core] { return read_credentials(*core); },
         [this](const CacheSnapshot& snapshot) { on_credentials(snapshot); });
     m_count_subscription = m_cache.observe(
-        cache_keys::pending_count(), [core] { return read_waiting_count(*core); },
+        cache_keys::pending_count(), [core] { return waiting_count_reader(*core); },
         [this](const CacheSnapshot& snapshot) { on_count(snapshot); });
     arm_timer();
 }

@@ -1,16 +1,162 @@
 #include "views/main_window.h"
 
+#include "client/sync_controller.h"
+#include "events/event_bus.h"
+#include "views/home/home_page.h"
+#include "views/home/icon_button.h"
+#include "views/main/drag_region.h"
+#include "views/main/header_bar.h"
+#include "views/main/quick_stage_hint.h"
+#include "views/main/sidebar.h"
+#include "views/settings/settings_page.h"
+#include "views/switchers/firm_switcher.h"
+#include "views/switchers/project_switcher.h"
+#include "views/switchers/workspace_controls.h"
+#include "views/theme/tokens.h"
 #include "views/window_context.h"
 
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace wisp::views {
 
+namespace {
+
+const QString kNavigate = QStringLiteral("wisp:navigate");
+
+Sidebar::Page sidebar_page(MainWindowView::Page page) {
+    return page == MainWindowView::Page::Home ? Sidebar::Page::Home : Sidebar::Page::Settings;
+}
+
+} // namespace
+
 MainWindowView::MainWindowView(WindowContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context) {
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Wisp"), this), 0, Qt::AlignCenter);
+    : QWidget(parent), m_context(context),
+      m_sync(std::make_unique<client::SyncController>(context.core(), context.api(), context.cache(),
+                                                      context.clock())) {
+    m_sync->set_account(&context.account());
+    m_sync->set_event_bus(&context.bus(), context.label());
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_sidebar = new Sidebar(context, *m_sync, this);
+    layout->addWidget(m_sidebar);
+    auto* separator = new QFrame(this);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setProperty("separator", true);
+    separator->setFixedWidth(1);
+    layout->addWidget(separator);
+
+    auto* content = new QWidget(this);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    layout->addWidget(content, 1);
+
+    m_header = new HeaderBar(content);
+    // Home's items: the switchers decide themselves whether they show.
+    m_home_items = new QWidget(m_header);
+    auto* home_items = new QHBoxLayout(m_home_items);
+    home_items->setContentsMargins(0, 0, 0, 0);
+    home_items->setSpacing(8);
+    m_firm = new FirmSwitcher(context, m_home_items);
+    m_slash = new QLabel(QStringLiteral("/"), m_home_items);
+    m_slash->setProperty("tone", QStringLiteral("muted"));
+    m_project = new ProjectSwitcher(context, ProjectSwitcher::Form::Full, m_home_items);
+    home_items->addWidget(m_firm);
+    home_items->addWidget(m_slash);
+    home_items->addWidget(m_project);
+    DragRegion::install(m_home_items);
+    m_heading = new QLabel(QStringLiteral("Settings"), m_header);
+    m_heading->setProperty("size", QStringLiteral("sm"));
+    m_heading->setProperty("weight", QStringLiteral("semibold"));
+    DragRegion::install(m_heading);
+    m_header->add_start(m_home_items);
+    m_header->add_start(m_heading);
+    m_hint = new QuickStageHint(context, m_header);
+    m_header->add_end(m_hint);
+#ifndef Q_OS_MACOS
+    auto* hide = new IconButton(Icon::Cross, QStringLiteral("Hide window"), m_header);
+    hide->setToolTip(QStringLiteral("Hide window"));
+    client::CoreApi* core = &context.core();
+    connect(hide, &QToolButton::clicked, this, [core] { (void)core->window_hide(); });
+    m_header->add_end(hide);
+    m_hide = hide;
+#endif
+    column->addWidget(m_header);
+
+    m_scroll = new QScrollArea(content);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* main_area = new QWidget(m_scroll);
+    auto* main_layout = new QVBoxLayout(main_area);
+    main_layout->setContentsMargins(measures::kMainPadding, 0, measures::kMainPadding,
+                                    measures::kMainPadding);
+    m_pages = new QStackedWidget(main_area);
+    main_layout->addWidget(m_pages);
+    m_scroll->setWidget(main_area);
+    column->addWidget(m_scroll, 1);
+
+    m_home = new HomePage(context, m_pages);
+    m_settings = new SettingsPage(context, m_pages);
+    m_pages->addWidget(m_home);
+    m_pages->addWidget(m_settings);
+
+    connect(m_sidebar, &Sidebar::navigate, this, [this](Sidebar::Page page) {
+        show_page(page == Sidebar::Page::Home ? Page::Home : Page::Settings);
+    });
+    // The "/" stands between the switchers once the workspace has loaded.
+    WorkspaceControls& controls = WorkspaceControls::of(context);
+    auto update_slash = [this, &controls] { m_slash->setVisible(controls.view().has_value()); };
+    connect(&controls, &WorkspaceControls::changed, this, update_slash);
+
+    context.bus().listen(context.label(), kNavigate, this, [this](const Json& payload) {
+        if (payload.is_string())
+            on_navigate(QString::fromStdString(payload.get<std::string>()));
+    });
+    // Gaining focus and being shown by the core put the keyboard in the composer (the context has
+    // the cache read the staged list and the waiting count again on focus).
+    connect(&context, &WindowContext::activated, this, &MainWindowView::focus_home);
+    connect(&context, &WindowContext::shown, this, &MainWindowView::focus_home);
+
+    show_page(Page::Home);
+    update_slash();
+    m_sync->start();
+}
+
+MainWindowView::~MainWindowView() = default;
+
+void MainWindowView::show_page(Page page) {
+    const bool again = page != m_page && page == Page::Home;
+    m_page = page;
+    const bool home = page == Page::Home;
+    m_pages->setCurrentWidget(home ? static_cast<QWidget*>(m_home) : m_settings);
+    m_sidebar->set_current(sidebar_page(page));
+    m_home_items->setVisible(home);
+    m_heading->setVisible(!home);
+    if (again)
+        m_home->shown_again();
+    if (home && isActiveWindow())
+        m_home->focus_composer();
+}
+
+void MainWindowView::on_navigate(const QString& page) {
+    if (page == QLatin1String("home"))
+        show_page(Page::Home);
+    else if (page == QLatin1String("settings"))
+        show_page(Page::Settings);
+    // Anything else is not a page of ours.
+}
+
+void MainWindowView::focus_home() {
+    if (m_page == Page::Home)
+        m_home->focus_composer();
 }
 
 } // namespace wisp::views

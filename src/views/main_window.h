@@ -2,18 +2,70 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+
+namespace wisp::client {
+class SyncController;
+}
+
 namespace wisp::views {
 
+class FirmSwitcher;
+class HeaderBar;
+class HomePage;
+class ProjectSwitcher;
+class QuickStageHint;
+class SettingsPage;
+class Sidebar;
 class WindowContext;
 
-// The main window's frame: sidebar, header bar and the Home and Settings pages.
+// The main window's frame: sidebar, header bar and the Home and Settings pages, which are kept in
+// memory. It runs the window's synchronisation for as long as the app runs, shown or hidden.
 class MainWindowView : public QWidget {
     Q_OBJECT
 public:
+    enum class Page { Home, Settings };
+
     explicit MainWindowView(WindowContext& context, QWidget* parent = nullptr);
+    ~MainWindowView() override;
+
+    client::SyncController& sync() const { return *m_sync; }
+    Page page() const { return m_page; }
+    void show_page(Page page);
+
+    Sidebar* sidebar() const { return m_sidebar; }
+    HomePage* home() const { return m_home; }
+    QWidget* settings() const { return m_settings; }
+    FirmSwitcher* firm_switcher() const { return m_firm; }
+    ProjectSwitcher* project_switcher() const { return m_project; }
+    QuickStageHint* quick_stage_hint() const { return m_hint; }
+    QLabel* settings_heading() const { return m_heading; }
+    QWidget* hide_button() const { return m_hide; }
 
 private:
+    void on_navigate(const QString& page);
+    void focus_home();
+
     WindowContext& m_context;
+    std::unique_ptr<client::SyncController> m_sync;
+    Page m_page = Page::Home;
+    Sidebar* m_sidebar = nullptr;
+    HeaderBar* m_header = nullptr;
+    QWidget* m_home_items = nullptr;
+    FirmSwitcher* m_firm = nullptr;
+    QLabel* m_slash = nullptr;
+    ProjectSwitcher* m_project = nullptr;
+    QLabel* m_heading = nullptr;
+    QuickStageHint* m_hint = nullptr;
+    QWidget* m_hide = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    HomePage* m_home = nullptr;
+    QWidget* m_settings = nullptr;
 };
 
 } // namespace wisp::views

@@ -1,13 +1,249 @@
 #include "views/quick_bar.h"
 
+#include "client/readers.h"
+#include "shell/x11_window.h"
+#include "views/composer/composer.h"
+#include "views/proofs/proof_controls.h"
+#include "views/switchers/project_switcher.h"
+#include "views/theme/shadow.h"
+#include "views/theme/theme.h"
+#include "views/widgets/chip.h"
 #include "views/window_context.h"
 
+#include <QApplication>
+#include <QBitmap>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace wisp::views {
+namespace {
 
-QuickBarView::QuickBarView(WindowContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
-    new QVBoxLayout(this);
+constexpr int kCardPadding = 8;
+constexpr int kCardSpacing = 8;
+
+} // namespace
+
+std::optional<QString> QuickBarView::connection_text(bool online, std::int64_t waiting) {
+    if (!online)
+        return waiting > 0 ? QStringLiteral("Offline, %1 waiting").arg(waiting) : QStringLiteral("Offline");
+    if (waiting > 0)
+        return QStringLiteral("%1 waiting").arg(waiting);
+    return std::nullopt;
+}
+
+QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context), m_card(new QFrame(this)),
+      m_online(new client::OnlineStatus(this)) {
+    setObjectName(QStringLiteral("quickBar"));
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(measures::kQuickMargin, measures::kQuickMargin, measures::kQuickMargin,
+                               measures::kQuickMargin);
+    column->addStretch(1);
+    column->addWidget(m_card);
+
+    // The card draws nothing itself: the view paints it with its shadow.
+    m_card->setObjectName(QStringLiteral("quickCard"));
+    m_card->setAttribute(Qt::WA_TranslucentBackground);
+    m_card->installEventFilter(this);
+    auto* rows = new QVBoxLayout(m_card);
+    rows->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
+    rows->setSpacing(kCardSpacing);
+
+    m_composer = new Composer(context, m_card);
+    m_composer->set_escape_action([this] { hide_window(); });
+    m_composer->set_success_action([this](Composer::Action) { hide_window(); });
+    rows->addWidget(m_composer);
+    if (QWidget* problems = m_composer->problems_line()) {
+        problems->setContentsMargins(8, 0, 8, 4);
+        rows->addWidget(problems);
+    }
+
+    m_projects = new ProjectSwitcher(context, ProjectSwitcher::Form::Compact, m_card);
+    m_composer->add_toolbar_item(m_projects);
+    m_connection = new Chip(Role::Warning, m_card);
+    m_connection->setObjectName(QStringLiteral("connectionChip"));
+    m_connection->hide();
+    m_composer->add_toolbar_item(m_connection);
+
+    client::CoreApi* core = &context.core();
+    m_count = context.cache().observe(
+        client::cache_keys::pending_count(), [core] { return client::waiting_count_reader(*core); },
+        [this](const client::CacheSnapshot& snapshot) {
+            if (snapshot.data && snapshot.data->is_number_integer())
+                m_waiting = snapshot.data->get<std::int64_t>();
+            update_connection();
+        });
+    connect(m_online, &client::OnlineStatus::changed, this, [this] { update_connection(); });
+    connect(&Theme::instance(), &Theme::changed, this, [this] { update(); });
+
+    // Focus goes to the text area on every show and every time the window gains focus.
+    connect(&context, &WindowContext::shown, this, [this] {
+        update_shape();
+        m_composer->focus_text_area();
+    });
+    connect(&context, &WindowContext::activated, this, [this] {
+        m_context.set_file_chooser_open(false);
+        update_shape();
+        m_composer->focus_text_area();
+    });
+    connect(&context, &WindowContext::deactivated, this, &QuickBarView::on_deactivated);
+    update_connection();
+}
+
+QuickBarView::~QuickBarView() = default;
+
+void QuickBarView::update_connection() {
+    const auto text = connection_text(m_online->online(), m_waiting.value_or(0));
+    m_connection->setVisible(text.has_value());
+    if (!text)
+        return;
+    m_connection->set_role(m_online->online() ? Role::Warning : Role::Neutral);
+    m_connection->set_text(*text);
+}
+
+void QuickBarView::hide_window() {
+    (void)m_context.core().window_hide();
+}
+
+bool QuickBarView::popup_open() const {
+    if (m_composer->popup_open() || m_projects->menu_open())
+        return true;
+    // A menu, list box or dialog of ours that is up.
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return true;
+    return false;
+}
+
+void QuickBarView::on_deactivated() {
+    if (m_context.file_chooser_open())
+        return;
+    // Focus may move to a dialog of the bar's own: look once the move has settled.
+    QTimer::singleShot(0, this, [this] {
+        if (m_context.file_chooser_open() || !window()->isVisible())
+            return;
+        QWidget* active = QApplication::activeWindow();
+        if (active &&
+            (active == window() || active->parentWidget() == window() || window()->isAncestorOf(active)))
+            return;
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return;
+        hide_window();
+    });
+}
+
+void QuickBarView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(m_card->geometry());
+    const Scheme scheme = Theme::instance().scheme();
+    QPainterPath path;
+    path.addRoundedRect(card, measures::kCardRadius, measures::kCardRadius);
+    painter.fillPath(path, tokens(scheme).surface);
+    // After the fill: the dark hairline lies inside the card's edge. The light layers lie outside
+    // it, where a window shaped to the card shows nothing.
+    if (m_compositing || scheme == Scheme::Dark)
+        paint_overlay_shadow(painter, card, measures::kCardRadius, scheme);
+}
+
+void QuickBarView::mousePressEvent(QMouseEvent* event) {
+    // The see-through column around the card.
+    if (event->button() == Qt::LeftButton && !m_card->geometry().contains(event->position().toPoint())) {
+        if (!popup_open())
+            hide_window();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void QuickBarView::keyPressEvent(QKeyEvent* event) {
+    // An Escape that no control handled; an open menu or dialog closes first, by its own handling.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (!popup_open())
+            hide_window();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool QuickBarView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_card) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            // An empty part of the card drags the window.
+            auto* press = static_cast<QMouseEvent*>(event);
+            if (press->button() == Qt::LeftButton && window()->windowHandle()) {
+                window()->windowHandle()->startSystemMove();
+                return true;
+            }
+            break;
+        }
+        case QEvent::Resize:
+        case QEvent::Move:
+            update_shape();
+            update();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QuickBarView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    update_shape();
+    if (!m_shape_timer)
+        m_shape_timer = startTimer(2000);
+}
+
+void QuickBarView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (m_shape_timer)
+        killTimer(std::exchange(m_shape_timer, 0));
+}
+
+void QuickBarView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_shape_timer) {
+        if (x11::compositing_active() != m_compositing)
+            update_shape();
+        return;
+    }
+    QWidget::timerEvent(event);
+}
+
+void QuickBarView::update_shape() {
+    const bool compositing = x11::compositing_active();
+    QWidget* top = window();
+    if (compositing) {
+        if (!m_compositing || !top->mask().isEmpty())
+            top->clearMask();
+        m_compositing = true;
+        update();
+        return;
+    }
+    m_compositing = false;
+    // Without a compositor see-through pixels show black: the window is cut to the card.
+    QBitmap bitmap(top->size());
+    bitmap.fill(Qt::color0);
+    QPainter painter(&bitmap);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::color1);
+    const QRect card(m_card->mapTo(top, QPoint(0, 0)), m_card->size());
+    painter.drawRoundedRect(card, measures::kCardRadius, measures::kCardRadius);
+    painter.end();
+    top->setMask(bitmap);
+    update();
 }
 
 } // namespace wisp::views

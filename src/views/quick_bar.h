@@ -1,19 +1,67 @@
 #pragma once
 
+#include "client/data_cache.h"
+
 #include <QWidget>
+
+#include <optional>
+
+class QFrame;
+
+namespace wisp::client {
+class OnlineStatus;
+}
 
 namespace wisp::views {
 
+class Chip;
+class Composer;
+class ProjectSwitcher;
 class WindowContext;
 
-// What the quick bar's transparent window shows: one card at its bottom holding the composer.
+// What the quick bar's transparent window shows: one card at its bottom, 16 px from the window's
+// edges, holding the composer (with the compact project switcher and the connection chip) and the
+// line of proof problems. Hides the window on Escape, on focus loss, on a press outside the card
+// and after a stage or commit. Without a compositing manager the window is shaped to the card.
 class QuickBarView : public QWidget {
     Q_OBJECT
 public:
     explicit QuickBarView(WindowContext& context, QWidget* parent = nullptr);
+    ~QuickBarView() override;
+
+    Composer* composer() const { return m_composer; }
+    Chip* connection_chip() const { return m_connection; }
+    QFrame* card() const { return m_card; }
+
+    // "<n> waiting", "Offline, <n> waiting", "Offline", or nothing (online, none waiting).
+    static std::optional<QString> connection_text(bool online, std::int64_t waiting);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
+    void hide_window();
+    bool popup_open() const;
+    void update_connection();
+    void update_shape();
+    void on_deactivated();
+
     WindowContext& m_context;
+    QFrame* m_card;
+    Composer* m_composer;
+    ProjectSwitcher* m_projects;
+    Chip* m_connection;
+    client::OnlineStatus* m_online;
+    std::optional<std::int64_t> m_waiting;
+    client::CacheSubscription m_count;
+    bool m_compositing = true;
+    int m_shape_timer = 0; // follows a compositor starting or stopping while the bar is up
 };
 
 } // namespace wisp::views

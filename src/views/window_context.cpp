@@ -1,6 +1,10 @@
 #include "views/window_context.h"
 
+#include "events/event_bus.h"
 #include "platform/url_opener.h"
+
+#include <QEvent>
+#include <QWidget>
 
 namespace wisp::views {
 
@@ -15,6 +19,22 @@ WindowContext::WindowContext(bridge::Dispatcher& dispatcher, EventBus& bus, clie
       }) {
     m_account.set_data_cache(&m_cache);
     m_account.set_event_bus(&bus);
+}
+
+void WindowContext::watch(QWidget* window) {
+    window->installEventFilter(this);
+    m_bus.listen(m_label, QStringLiteral("wisp:shown"), this, [this](const Json&) { emit shown(); });
+}
+
+bool WindowContext::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        m_listener.window_focus_changed(true);
+        emit activated();
+    } else if (event->type() == QEvent::WindowDeactivate) {
+        m_listener.window_focus_changed(false);
+        emit deactivated();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool WindowContext::is_quick_bar() const {

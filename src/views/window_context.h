@@ -6,11 +6,13 @@
 #include "client/core_api.h"
 #include "client/data_cache.h"
 
+#include <QObject>
 #include <QString>
 
 namespace wisp {
 class EventBus;
 }
+class QWidget;
 namespace wisp::bridge {
 class Dispatcher;
 }
@@ -30,8 +32,10 @@ struct PlacementProfile {
 
 // What one window's views work with: the road to the core on behalf of this window, the window's
 // own data cache and change listener, its sign-in, the event bus and the server client. Built once
-// per window; outlives the window's widgets.
-class WindowContext {
+// per window; outlives the window's widgets. Tells the views when the window gains or loses focus
+// and when the core has shown it ("wisp:shown").
+class WindowContext : public QObject {
+    Q_OBJECT
 public:
     WindowContext(bridge::Dispatcher& dispatcher, EventBus& bus, client::ApiClient& api, QString label,
                   client::Clock& clock = client::Clock::system());
@@ -48,6 +52,23 @@ public:
     client::Clock& clock() { return m_clock; }
     EventBus& bus() { return m_bus; }
 
+    // Set while the system file chooser opened from this window is up (the quick bar must not hide
+    // when it takes the focus); the quick bar clears it the next time its window gains focus.
+    bool file_chooser_open() const { return m_file_chooser_open; }
+    void set_file_chooser_open(bool open) { m_file_chooser_open = open; }
+
+    // Follows the window's activation (the change listener refreshes on focus) and the "wisp:shown"
+    // event sent to this window's label.
+    void watch(QWidget* window);
+
+signals:
+    void activated();
+    void deactivated();
+    void shown();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QString m_label;
     PlacementProfile m_profile;
@@ -58,6 +79,7 @@ private:
     client::DataCache m_cache;
     client::ChangeListener m_listener;
     client::Account m_account;
+    bool m_file_chooser_open = false;
 };
 
 } // namespace wisp::views

@@ -103,7 +103,7 @@ step "Alt+Space while the bar has focus hides it"
 xdotool key alt+space
 wait_for "the quick bar hides" hidden "Quick stage"
 
-step "Alt+Space while the bar is shown but another window has focus brings it back focused"
+step "another window taking focus hides the bar; Alt+Space brings it back focused"
 xdotool key alt+space
 wait_for "the quick bar has focus" active "Quick stage"
 xmessage -name other -title "Other app" "another application" &
@@ -111,7 +111,8 @@ other=$!
 wait_for "the other window is mapped" visible "Other app"
 xdotool search --onlyvisible --name '^Other app$' windowactivate
 wait_for "the other window has focus" active "Other app"
-visible "Quick stage" || fail "the quick bar was hidden by another window taking focus"
+# The quick bar hides itself when it loses focus (switching apps dismisses it).
+wait_for "the quick bar hides when another window takes focus" hidden "Quick stage"
 xdotool key alt+space
 wait_for "the quick bar has focus again" active "Quick stage"
 kill "$other"; wait "$other" 2>/dev/null || true; other=""

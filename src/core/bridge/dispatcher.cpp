@@ -29,6 +29,8 @@ Dispatcher make_core_dispatcher() {
     Dispatcher d;
     register_store_commands(d);
     register_credentials_commands(d);
+    register_autostart_commands(d);
+    register_export_commands(d);
     register_sync_lock_commands(d);
     return d;
 }

@@ -32,6 +32,10 @@ private:
 void register_store_commands(Dispatcher& dispatcher);
 // credentials_load, credentials_save, credentials_clear.
 void register_credentials_commands(Dispatcher& dispatcher);
+// autostart_get, autostart_set.
+void register_autostart_commands(Dispatcher& dispatcher);
+// export_write.
+void register_export_commands(Dispatcher& dispatcher);
 // sync_lock_acquire (answers whether this caller now holds the lock on the home directory's
 // sync.lock; false while another run, in this process or another, holds it) and sync_lock_release.
 void register_sync_lock_commands(Dispatcher& dispatcher);

@@ -1,9 +1,16 @@
-# Global hot keys: X11 key grabs, and a stand-in that refuses on other platforms.
+# Global hot keys: the desktop portal on Wayland, X11 key grabs, and a stand-in that refuses
+# elsewhere.
 add_library(wisp_hotkeys STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/desktop_session.h
+    ${CMAKE_CURRENT_LIST_DIR}/desktop_session.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/hotkeys_portal.h
+    ${CMAKE_CURRENT_LIST_DIR}/hotkeys_portal.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/portal_shortcuts.h
+    ${CMAKE_CURRENT_LIST_DIR}/portal_shortcuts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hotkeys.h
     ${CMAKE_CURRENT_LIST_DIR}/hotkeys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hotkeys_x11.h
     ${CMAKE_CURRENT_LIST_DIR}/hotkeys_x11.cpp)
 target_include_directories(wisp_hotkeys PUBLIC ${PROJECT_SOURCE_DIR}/src/core ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(wisp_hotkeys PUBLIC wisp_common Qt6::Gui PRIVATE PkgConfig::XCB)
+target_link_libraries(wisp_hotkeys PUBLIC wisp_common Qt6::Gui Qt6::DBus PRIVATE PkgConfig::XCB)
 wisp_apply_warnings(wisp_hotkeys)

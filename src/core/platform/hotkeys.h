@@ -3,8 +3,11 @@
 #include "common/result.h"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace wisp::platform {
 
@@ -27,6 +30,16 @@ struct HotKey {
 
 enum class KeyState { Pressed, Released };
 
+// What the desktop made of the registered combinations, where it decides after the registration
+// call has returned (the desktop portal): the triggers it bound, by registration id, as the desktop
+// describes them, and the reason when it refused some or all of them.
+struct HotkeyGrant {
+    std::map<std::string, std::string> triggers;
+    std::optional<std::string> error;
+
+    bool operator==(const HotkeyGrant&) const = default;
+};
+
 // The global hot-key service. Handlers run on the thread of the Qt event loop, never from inside
 // the service's own calls, so a handler may register or unregister hot keys itself.
 class HotkeyService {
@@ -40,11 +53,25 @@ public:
     virtual Status register_hotkey(const HotKey& key, Handler handler) = 0;
     // Releases every combination registered through this service.
     virtual Status unregister_all() = 0;
+
+    // The same with a stable id and a description that a desktop may show the user when it asks
+    // for consent; services that need neither register the combination alone.
+    virtual Status register_named(const std::string& id, const std::string& description, const HotKey& key,
+                                  Handler handler) {
+        (void)id;
+        (void)description;
+        return register_hotkey(key, std::move(handler));
+    }
+
+    // Services whose desktop answers later call this with each answer, on the event loop's thread;
+    // the others never call it.
+    using GrantListener = std::function<void(const HotkeyGrant&)>;
+    virtual void set_grant_listener(GrantListener listener) { (void)listener; }
 };
 
-// The service for the running Qt platform: key grabs under X11; on any other platform (Wayland,
-// offscreen) a service that refuses every registration with a description saying why. Needs the
-// QGuiApplication to exist.
+// The service for this session: the desktop portal's global shortcuts in a Wayland session whose
+// portal offers them, else key grabs when Qt runs on X11 (XWayland included), else a service that
+// refuses every registration with a description saying why. Needs the QGuiApplication to exist.
 std::unique_ptr<HotkeyService> make_hotkey_service();
 
 // A service that refuses every registration with `reason`; unregistering always succeeds.

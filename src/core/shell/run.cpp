@@ -1,12 +1,14 @@
 #include "shell/run.h"
 
 #include "bridge/dispatcher.h"
+#include "platform/desktop_session.h"
 #include "platform/hotkeys.h"
 #include "shell/app_commands.h"
 #include "shell/config.h"
 #include "shell/macos.h"
 #include "shell/quit_signals.h"
 #include "shell/shortcut_commands.h"
+#include "shell/shortcut_notice.h"
 #include "shell/shortcut_registration.h"
 #include "shell/shortcut_registry.h"
 #include "shell/shortcuts.h"
@@ -56,6 +58,16 @@ Status setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry) {
                                      quick ? macos::kStatusWindowLevel : macos::kFloatingWindowLevel, quick);
     }
     windows::register_saved(host, registry, shortcuts::load_saved());
+    // Off X11, a failed start means no key can be taken at all; Settings then shows the commands
+    // to bind in the desktop's own keyboard settings instead of a recorder.
+    const auto error = registry.error();
+    host.available = !error || QGuiApplication::platformName() == QLatin1String("xcb");
+    host.on_failure = [&host](const std::string& message) {
+        if (host.available)
+            shortcut_notice::tell_once(message, [] { tray::handle_menu_item(QStringLiteral("settings")); });
+    };
+    if (error)
+        host.on_failure(*error);
     return {};
 }
 
@@ -78,6 +90,7 @@ int run(ViewsHook views) {
         return kConfigurationFailed;
     }
 
+    platform::prefer_xwayland(); // so the quick bar can still be placed and kept above on Wayland
     static int argc = 1;
     static char name[] = "wisp";
     static char* argv[] = {name, nullptr};

@@ -38,9 +38,18 @@ Result<shortcuts::Status> shortcuts_apply(windows::ShortcutHost& host, windows::
     return registry.status();
 }
 
-wisp::Status shortcuts_pause(windows::ShortcutHost& host, const windows::ShortcutRegistry& registry,
-                             bool paused) {
-    return windows::pause(host, registry.bindings(), paused);
+wisp::Status shortcuts_pause(windows::ShortcutHost& host, windows::ShortcutRegistry& registry, bool paused) {
+    wisp::Status done = windows::pause(host, registry.bindings(), paused);
+    if (!done && !paused) {
+        registry.set_error(done.error());
+        if (host.on_failure)
+            host.on_failure(done.error());
+    }
+    return done;
+}
+
+Json shortcuts_support(const windows::ShortcutHost& host) {
+    return Json{{"available", host.available}};
 }
 
 void add_shortcut_commands(bridge::Dispatcher& dispatcher, windows::ShortcutRegistry& registry,
@@ -67,6 +76,9 @@ void add_shortcut_commands(bridge::Dispatcher& dispatcher, windows::ShortcutRegi
         if (wisp::Status done = shortcuts_pause(host, registry, paused); !done)
             return bridge::Response::error(done.error());
         return bridge::Response::null();
+    });
+    dispatcher.add("shortcuts_support", [&host](const bridge::Request&) {
+        return bridge::Response::value(shortcuts_support(host));
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/dispatcher.h"
+#include "common/json.h"
 #include "common/result.h"
 #include "shell/shortcut_registration.h"
 #include "shell/shortcut_registry.h"
@@ -17,12 +18,17 @@ shortcuts::Status shortcuts_get(const windows::ShortcutRegistry& registry);
 Result<shortcuts::Status> shortcuts_apply(windows::ShortcutHost& host, windows::ShortcutRegistry& registry,
                                           const std::string& quick, const std::string& main);
 
-// shortcuts_pause: true unregisters both shortcuts, false registers the registry's pair again.
-wisp::Status shortcuts_pause(windows::ShortcutHost& host, const windows::ShortcutRegistry& registry,
-                             bool paused);
+// shortcuts_pause: true unregisters both shortcuts, false registers the registry's pair again. A
+// pair that cannot be registered again becomes the registry's error and is told to the host: no
+// shortcut works then, and the user should hear why.
+wisp::Status shortcuts_pause(windows::ShortcutHost& host, windows::ShortcutRegistry& registry, bool paused);
 
-// Adds shortcuts_get, shortcuts_apply and shortcuts_pause. `host` and `registry` must outlive the
-// dispatcher.
+// shortcuts_support: {"available": bool}, whether this session lets Wisp take global shortcuts
+// at all; where it does not, the desktop's own keyboard settings must run wispctl instead.
+Json shortcuts_support(const windows::ShortcutHost& host);
+
+// Adds shortcuts_get, shortcuts_apply, shortcuts_pause and shortcuts_support. `host` and `registry` must
+// outlive the dispatcher.
 void add_shortcut_commands(bridge::Dispatcher& dispatcher, windows::ShortcutRegistry& registry,
                            windows::ShortcutHost& host);
 

@@ -22,11 +22,12 @@ wisp::Status register_one(ShortcutHost& host, const std::string& accelerator, co
     if (!hot)
         return hot.take_error();
     auto toggle = host.toggle;
-    wisp::Status registered = host.hotkeys.register_hotkey(*hot, [toggle, label](platform::KeyState state) {
-        // Releasing the combination does nothing; only a press toggles the window.
-        if (state == platform::KeyState::Pressed && toggle)
-            toggle(label);
-    });
+    wisp::Status registered = host.hotkeys.register_named(
+        label.toStdString(), name, *hot, [toggle, label](platform::KeyState state) {
+            // Releasing the combination does nothing; only a press toggles the window.
+            if (state == platform::KeyState::Pressed && toggle)
+                toggle(label);
+        });
     if (!registered)
         return fail(accelerator + " could not be registered; another app may be using it. (" +
                     registered.error() + ")");
@@ -34,6 +35,12 @@ wisp::Status register_one(ShortcutHost& host, const std::string& accelerator, co
 }
 
 void register_saved(ShortcutHost& host, ShortcutRegistry& registry, const shortcuts::Bindings& saved) {
+    // A desktop that decides later (the portal) answers every binding, at start and after each
+    // apply; its answer replaces the error, so the Settings page shows a refusal.
+    host.hotkeys.set_grant_listener([&registry](const platform::HotkeyGrant& grant) {
+        registry.set_error(grant.error);
+        registry.set_granted(grant.triggers);
+    });
     wisp::Status result = register_bindings(host, saved);
     registry.set_error(result ? std::nullopt : std::optional<std::string>(result.error()));
     registry.set_bindings(saved);

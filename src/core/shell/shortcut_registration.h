@@ -17,6 +17,12 @@ namespace wisp::windows {
 struct ShortcutHost {
     platform::HotkeyService& hotkeys;
     std::function<void(const QString& label)> toggle;
+    // False where this session lets no app take a global shortcut at all (no X11 key grabs and no
+    // desktop shortcut service): every registration fails, whatever the keys.
+    bool available = true;
+    // Told when the registry's pair could not be registered (at start, or when resuming after a
+    // pause), so that the user hears of it; may be empty.
+    std::function<void(const std::string& message)> on_failure = nullptr;
 };
 
 // Registers both shortcuts after validating the pair, or returns the message. After a failure
@@ -26,7 +32,8 @@ wisp::Status register_bindings(ShortcutHost& host, const shortcuts::Bindings& bi
 // Registers one shortcut that toggles the window `label` when the combination is pressed.
 wisp::Status register_one(ShortcutHost& host, const std::string& accelerator, const QString& label);
 
-// At start: registers the saved pair and records the pair and the outcome in the registry.
+// At start: registers the saved pair and records the pair and the outcome in the registry; the
+// registry also follows the desktop's later answers. `registry` must outlive the host's service.
 void register_saved(ShortcutHost& host, ShortcutRegistry& registry, const shortcuts::Bindings& saved);
 
 // true: unregisters both shortcuts; false: registers `bindings` again. Leaves the registry alone.

@@ -24,10 +24,21 @@ void ShortcutRegistry::set_error(std::optional<std::string> error) {
     m_error = std::move(error);
 }
 
+std::optional<shortcuts::Granted> ShortcutRegistry::granted() const {
+    std::lock_guard lock(m_granted_mutex);
+    return m_granted;
+}
+
+void ShortcutRegistry::set_granted(std::optional<shortcuts::Granted> granted) {
+    std::lock_guard lock(m_granted_mutex);
+    m_granted = std::move(granted);
+}
+
 shortcuts::Status ShortcutRegistry::status() const {
-    // One field at a time, so the two locks are never held together.
+    // One field at a time, so no two locks are ever held together.
     const shortcuts::Bindings pair = bindings();
-    return shortcuts::Status{pair.quick, pair.main, error()};
+    std::optional<std::string> last_error = error();
+    return shortcuts::Status{pair.quick, pair.main, std::move(last_error), granted()};
 }
 
 } // namespace wisp::windows

@@ -8,8 +8,9 @@
 
 namespace wisp::windows {
 
-// The application's one piece of shared state: the current shortcut pair and the message of the
-// last failed registration at start. Each field has its own mutex; no function holds both.
+// The application's one piece of shared state: the current shortcut pair, the message of the
+// last failed registration (at start, or the desktop's later refusal) and what the desktop
+// granted. Each field has its own mutex; no function holds two.
 class ShortcutRegistry {
 public:
     ShortcutRegistry() = default; // the default pair, no error
@@ -20,6 +21,10 @@ public:
     std::optional<std::string> error() const;
     void set_error(std::optional<std::string> error);
 
+    // What a desktop that decides on the shortcuts itself bound; nothing elsewhere.
+    std::optional<shortcuts::Granted> granted() const;
+    void set_granted(std::optional<shortcuts::Granted> granted);
+
     shortcuts::Status status() const;
 
 private:
@@ -27,6 +32,8 @@ private:
     shortcuts::Bindings m_bindings;
     mutable std::mutex m_error_mutex;
     std::optional<std::string> m_error;
+    mutable std::mutex m_granted_mutex;
+    std::optional<shortcuts::Granted> m_granted;
 };
 
 } // namespace wisp::windows

@@ -5,6 +5,7 @@
 #include "platform/hotkeys.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,16 +35,22 @@ struct Bindings {
     bool operator==(const Bindings&) const = default;
 };
 
+// The triggers a desktop bound, by label ("quick", "main"), as the desktop describes them.
+using Granted = std::map<std::string, std::string>;
+
 // What the shortcut commands report.
 struct Status {
     std::string quick;
     std::string main;
     std::optional<std::string> error;
+    // Only where the desktop decides on the shortcuts itself (the portal), once it has answered.
+    std::optional<Granted> granted = std::nullopt;
 
     bool operator==(const Status&) const = default;
 };
 
-// {"quick": ..., "main": ..., "error": ... or null}, keys in that order.
+// {"quick": ..., "main": ..., "error": ... or null}, keys in that order, then "granted":
+// {"quick": ..., "main": ...} with the bound ones when the desktop has answered.
 Json to_json(const Status& status);
 
 struct HotKeys {

@@ -108,6 +108,18 @@ Status build_tray() {
     return {};
 }
 
+bool show_message(const QString& title, const QString& body, std::function<void()> on_click) {
+    Tray& t = tray();
+    if (!t.icon || !QSystemTrayIcon::isSystemTrayAvailable())
+        return false;
+    // Only the latest message's click counts.
+    QObject::disconnect(t.icon, &QSystemTrayIcon::messageClicked, nullptr, nullptr);
+    if (on_click)
+        QObject::connect(t.icon, &QSystemTrayIcon::messageClicked, t.icon, std::move(on_click));
+    t.icon->showMessage(title, body, QSystemTrayIcon::Warning);
+    return true;
+}
+
 void destroy_tray() {
     Tray& t = tray();
     delete t.icon;

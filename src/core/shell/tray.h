@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 namespace wisp::tray {
 
 // The tray icon: a 44 x 44 black disc with a lightning bolt cut out of it, on transparent.
@@ -14,6 +16,10 @@ QImage icon_image();
 // tray host is running yet the icon appears once one starts.
 Status build_tray();
 void destroy_tray();
+
+// Shows a message from the tray icon (the desktop's own notification where the tray host offers
+// one); `on_click` runs when the user clicks it. False when there is no tray icon to show it from.
+bool show_message(const QString& title, const QString& body, std::function<void()> on_click);
 
 // What a menu item does, by its id: "quick", "open", "settings" or "quit"; other ids do nothing.
 void handle_menu_item(const QString& id);

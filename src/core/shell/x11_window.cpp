@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace wisp::x11 {
@@ -145,6 +146,28 @@ void activate(QWidget* window) {
     const auto id = static_cast<xcb_window_t>(window->winId());
     send_to_root(c, id, atom(c, "_NET_ACTIVE_WINDOW"), kSourceUser, XCB_CURRENT_TIME, 0, 0);
     xcb_flush(c);
+}
+
+bool compositing_active() {
+    xcb_connection_t* c = connection();
+    if (!c)
+        return true;
+    // Qt connects to the default screen; its number is in the display name.
+    int screen = 0;
+    if (const char* display = std::getenv("DISPLAY")) {
+        if (const char* dot = std::strrchr(display, '.'); dot && std::strchr(display, ':') < dot)
+            screen = std::atoi(dot + 1);
+    }
+    const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+    const xcb_atom_t selection = atom(c, name.c_str());
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    auto* reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    if (!reply)
+        return false;
+    const bool owned = reply->owner != XCB_WINDOW_NONE;
+    std::free(reply);
+    return owned;
 }
 
 } // namespace wisp::x11

@@ -8,4 +8,16 @@ namespace wisp::views {
 // lowering the chroma at the same lightness and hue; alpha is passed through.
 QColor oklch_to_srgb(double lightness, double chroma, double hue_degrees, double alpha = 1.0);
 
+// An OKLab colour (lightness 0..1, a, b) as sRGB, gamut-clipped the same way.
+QColor oklab_to_srgb(double lightness, double a, double b, double alpha = 1.0);
+
+struct Oklab {
+    double l = 0, a = 0, b = 0;
+};
+// The OKLab coordinates of an sRGB colour (alpha ignored), for mixing colours perceptually.
+Oklab srgb_to_oklab(const QColor& color);
+
+// `from` moved toward `to` by `amount` (0: from, 1: to) in OKLab; alpha mixed linearly.
+QColor mix_oklab(const QColor& from, const QColor& to, double amount);
+
 } // namespace wisp::views

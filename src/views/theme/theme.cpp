@@ -1,41 +1,95 @@
 #include "views/theme/theme.h"
 
-#include "views/theme/oklch.h"
+#include "views/theme/palette.h"
+#include "views/theme/style_sheet.h"
+#include "views/theme/system_scheme.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPixmapCache>
+#include <QScreen>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
 
 namespace wisp::views {
+namespace {
 
-QColor oklch_to_srgb(double, double, double, double alpha) {
-    return QColor::fromRgbF(0, 0, 0, static_cast<float>(alpha));
+// The text most of the views use is the theme's small size; a larger system font (a user who
+// asked for bigger text) wins.
+constexpr qreal kBaseTextPx = measures::kTextSm;
+
+QFont system_font() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    qreal px = font.pixelSize();
+    if (px <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+        px = font.pointSizeF() * dpi / 72.0;
+    }
+    if (px < kBaseTextPx)
+        font.setPixelSize(static_cast<int>(kBaseTextPx));
+    // Emoji typed into a line come from fontconfig's fallback (the colour emoji font). Naming the
+    // emoji font as a second family would be worse: it also has digits and a space, which then
+    // replace the UI font's own.
+    return font;
 }
 
-const Tokens& tokens(Scheme scheme) {
-    static const Tokens light{};
-    static const Tokens dark{};
-    return scheme == Scheme::Dark ? dark : light;
-}
-
-SoftColors soft_colors(Role, Scheme) {
-    return {};
-}
+} // namespace
 
 Theme& Theme::instance() {
     static Theme* theme = new Theme;
     return *theme;
 }
 
+std::optional<Scheme> Theme::scheme_override() {
+    const QString value = qEnvironmentVariable("WISP_COLOR_SCHEME").trimmed().toLower();
+    if (value == QLatin1String("light"))
+        return Scheme::Light;
+    if (value == QLatin1String("dark"))
+        return Scheme::Dark;
+    return std::nullopt;
+}
+
 void Theme::install() {
+    if (m_installed)
+        return;
     m_installed = true;
+    // Read before our own palette replaces the platform's.
+    m_fallback =
+        QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5 ? Scheme::Dark : Scheme::Light;
+    // One base style everywhere, so that the sheet looks the same on every desktop.
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    QApplication::setFont(system_font());
+
+    if (const auto forced = scheme_override()) {
+        apply(*forced);
+        return;
+    }
+    apply(m_fallback);
+    m_system = new SystemScheme(this);
+    connect(m_system, &SystemScheme::changed, this,
+            [this](std::optional<Scheme> preference) { set_scheme(preference.value_or(m_fallback)); });
+    m_system->start();
 }
 
 void Theme::set_scheme(Scheme scheme) {
-    if (scheme == m_scheme)
+    if (m_applied && scheme == m_scheme)
         return;
+    apply(scheme);
+}
+
+void Theme::apply(Scheme scheme) {
+    const bool differs = scheme != m_scheme;
     m_scheme = scheme;
-    emit changed(scheme);
+    m_applied = true;
+    QApplication::setPalette(build_palette(scheme));
+    qApp->setStyleSheet(build_style_sheet(scheme));
+    QPixmapCache::clear();
+    if (differs)
+        emit changed(scheme);
 }
 
 void set_variant(QAbstractButton* button, Variant variant, bool small) {

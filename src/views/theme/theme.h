@@ -4,10 +4,14 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QWidget;
 class QAbstractButton;
 
 namespace wisp::views {
+
+class SystemScheme;
 
 // The application's theme: palette and style sheet built from the tokens, following the system's
 // light or dark preference at once. WISP_COLOR_SCHEME=light|dark overrides the system.
@@ -25,13 +29,21 @@ public:
     // Switches palette and style sheet; emits changed() when the scheme differs.
     void set_scheme(Scheme scheme);
 
+    // WISP_COLOR_SCHEME as a scheme; nothing when it is unset or names neither.
+    static std::optional<Scheme> scheme_override();
+
 signals:
     void changed(wisp::views::Scheme scheme);
 
 private:
     Theme() = default;
+    void apply(Scheme scheme);
+
     Scheme m_scheme = Scheme::Light;
     bool m_installed = false;
+    bool m_applied = false;
+    Scheme m_fallback = Scheme::Light; // from the platform palette, used while the portal is silent
+    SystemScheme* m_system = nullptr;
 };
 
 // Looks of buttons, set as a dynamic property that the style sheet reads.

@@ -1,0 +1,206 @@
+// The Home page with 10,000 staged entries: time from the list's data arriving to the first paint,
+// a refresh after one more entry is staged (applied to the shown list and painted), and the heap
+// that 10,000 entries take in the page (the data cache's copy, the model and the view).
+#include "bench_table.h"
+#include "bridge/dispatcher.h"
+#include "client/api.h"
+#include "client/core_api.h"
+#include "client/readers.h"
+#include "client/staged_edit.h"
+#include "client/staged_list_model.h"
+#include "events/event_bus.h"
+#include "views/home/home_page.h"
+#include "views/home/staged_list.h"
+#include "views/window_context.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kEntries = 10000;
+
+struct TempHome {
+    fs::path dir;
+    TempHome() {
+        std::string tmpl = (fs::temp_directory_path() / "wisp-home-bench-XXXXXX").string();
+        dir = mkdtemp(tmpl.data());
+        setenv("WISP_HOME_DIR", dir.c_str(), 1);
+    }
+    ~TempHome() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+// The entries go in with one transaction; every fifth carries a link.
+bool fill(const TempHome& home, wisp::client::CoreApi& core) {
+    if (!core.queue_pending_count())
+        return false;
+    sqlite3* db = nullptr;
+    if (sqlite3_open((home.dir / "queue.sqlite").c_str(), &db) != SQLITE_OK)
+        return false;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO local_queue (client_log_id, raw_text, source, artifact_id, github_pr_url, "
+        "created_at, synced) VALUES (?1, ?2, 'overlay', NULL, ?3, '2026-01-01T00:00:00.000Z', 0)",
+        -1, &st, nullptr);
+    for (int i = 0; i < kEntries; ++i) {
+        const std::string id = "home-bench-" + std::to_string(i);
+        const std::string text =
+            "reviewed the staging list row " + std::to_string(i) + " and fixed its layout";
+        const std::string url = "https://github.com/octo/app/pull/" + std::to_string(i + 1);
+        sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, text.c_str(), -1, SQLITE_TRANSIENT);
+        if (i % 5 == 0)
+            sqlite3_bind_text(st, 3, url.c_str(), -1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_null(st, 3);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// Counts paints of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Runs the event loop until the widget has painted again; answers the microseconds since `since`.
+double until_painted(PaintCounter& counter, const QElapsedTimer& since) {
+    const int before = counter.paints;
+    while (counter.paints == before)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The paint event is counted as it starts; let it finish.
+    QCoreApplication::processEvents();
+    return double(since.nsecsElapsed()) / 1000.0;
+}
+
+struct Setup {
+    TempHome home;
+    wisp::bridge::Dispatcher dispatcher = wisp::bridge::make_core_dispatcher();
+    wisp::client::ApiClient api;
+    wisp::EventBus bus;
+    wisp::views::WindowContext context{dispatcher, bus, api, QStringLiteral("main")};
+    bool ok = fill(home, context.core());
+};
+
+wisp::Json read_list(wisp::client::CoreApi& core) {
+    auto list = QCoro::waitFor(wisp::client::staged_reader(core));
+    return list ? *list : wisp::Json::array();
+}
+
+void BM_HomeFirstPaint(benchmark::State& state) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        state.SkipWithError("needs a QApplication");
+        return;
+    }
+    Setup setup;
+    if (!setup.ok) {
+        state.SkipWithError("the store could not be filled");
+        return;
+    }
+    auto& core = setup.context.core();
+    const wisp::Json data = read_list(core);
+    std::vector<double> first_paint;
+    std::vector<double> refresh;
+    std::vector<double> reads;
+    for (auto _ : state) {
+        wisp::client::StagedListModel model;
+        wisp::views::StagedList list(model, setup.context);
+        list.resize(900, 640);
+        list.show();
+        if (!QTest::qWaitForWindowExposed(&list)) {
+            state.SkipWithError("the list was never shown");
+            return;
+        }
+        PaintCounter counter;
+        list.viewport()->installEventFilter(&counter);
+
+        QElapsedTimer timer;
+        timer.start();
+        model.set_entries(wisp::client::staged_from_json(data), QDateTime::currentDateTimeUtc());
+        first_paint.push_back(until_painted(counter, timer));
+
+        // One more entry staged: the new list is read again and applied as differences.
+        for (int i = 0; i < 5; ++i) {
+            const std::string id =
+                "home-bench-more-" + std::to_string(first_paint.size()) + "-" + std::to_string(i);
+            (void)core.stage_micro_log(id, "one more line", std::nullopt);
+            QElapsedTimer read;
+            read.start();
+            const wisp::Json again = read_list(core);
+            reads.push_back(double(read.nsecsElapsed()) / 1000.0);
+            QElapsedTimer apply;
+            apply.start();
+            model.set_entries(wisp::client::staged_from_json(again), QDateTime::currentDateTimeUtc());
+            refresh.push_back(until_painted(counter, apply));
+        }
+    }
+    wisp::bench::record("home 10,000 staged: data to first paint", first_paint, "goal < 100 ms");
+    wisp::bench::record("home 10,000 staged: refresh after a stage", refresh, "goal < 16 ms; apply + paint");
+    wisp::bench::record("home 10,000 staged: reading the list again", reads, "queue_list_staged as JSON");
+}
+BENCHMARK(BM_HomeFirstPaint)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HomeMemory(benchmark::State& state) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        state.SkipWithError("needs a QApplication");
+        return;
+    }
+    Setup setup;
+    if (!setup.ok) {
+        state.SkipWithError("the store could not be filled");
+        return;
+    }
+    std::vector<double> kib;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const std::size_t before = mallinfo2().uordblks;
+        {
+            wisp::views::HomePage page(setup.context);
+            page.resize(900, 700);
+            page.show();
+            while (page.model().rowCount() < kEntries)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents();
+            const std::size_t after = mallinfo2().uordblks;
+            kib.push_back(double(after - before) / 1024.0);
+        }
+        QCoreApplication::processEvents();
+    }
+    char note[64];
+    std::snprintf(note, sizeof note, "%.0f KiB of heap (cache copy, model, view)",
+                  kib.empty() ? 0.0 : kib[0]);
+    wisp::bench::record("home 10,000 staged: heap per 10,000 entries (KiB)", kib, note);
+}
+BENCHMARK(BM_HomeMemory)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

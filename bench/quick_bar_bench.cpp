@@ -1,0 +1,232 @@
+// The quick bar as the user meets it: from the global shortcut's key press to the bar mapped,
+// painted and its text area focused, beside the same measure for a minimal window with one text
+// field shown by the same kind of grab; and the cost of one keystroke in the composer holding a
+// 4,000-character text (link recognition and relayout included). Needs an X display (bench/run
+// provides a private Xvfb with openbox); skipped without one.
+#include "bench_table.h"
+#include "gui_app.h"
+
+#include "bridge/dispatcher.h"
+#include "client/api.h"
+#include "events/event_bus.h"
+#include "platform/hotkeys.h"
+#include "shell/app_commands.h"
+#include "shell/windows.h"
+#include "views/composer/composer.h"
+#include "views/quick_bar.h"
+#include "views/theme/theme.h"
+#include "views/window_context.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using namespace wisp;
+
+// Watches one window from the moment its hot key arrives until it has been painted and `focus`
+// has the keyboard focus.
+class ShowProbe : public QObject {
+public:
+    ShowProbe(QWidget* window, QWidget* focus) : m_window(window), m_focus(focus) {
+        window->installEventFilter(this);
+        for (QWidget* child : window->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+    void arm() {
+        m_painted = m_focused = false;
+        m_clock.start();
+        m_done_ns = -1;
+    }
+    bool done() const { return m_done_ns >= 0; }
+    double micros() const { return static_cast<double>(m_done_ns) / 1000.0; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_clock.isValid() || done())
+            return false;
+        if (event->type() == QEvent::Paint)
+            m_painted = true;
+        if (event->type() == QEvent::FocusIn && watched == m_focus)
+            m_focused = true;
+        if (m_painted && m_focused && m_window->isVisible())
+            m_done_ns = m_clock.nsecsElapsed();
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QWidget* m_focus;
+    QElapsedTimer m_clock;
+    bool m_painted = false;
+    bool m_focused = false;
+    qint64 m_done_ns = -1;
+};
+
+bool wait_until(const std::function<bool()>& done, int ms = 5000) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return done();
+}
+
+void press(const char* keys) {
+    char* argv[] = {const_cast<char*>("xdotool"), const_cast<char*>("key"), const_cast<char*>(keys), nullptr};
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv, environ) == 0) {
+        // Reaped later; the key press is what matters, not the helper's exit.
+        std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    }
+}
+
+struct QuickBarRig {
+    QTemporaryDir home;
+    std::unique_ptr<bridge::Dispatcher> dispatcher;
+    std::unique_ptr<client::ApiClient> api;
+    std::unique_ptr<views::WindowContext> context;
+    std::unique_ptr<platform::HotkeyService> hotkeys;
+    views::QuickBarView* view = nullptr;
+    QWidget* minimal = nullptr;
+    QLineEdit* minimal_field = nullptr;
+    std::unique_ptr<ShowProbe> bar_probe;
+    std::unique_ptr<ShowProbe> minimal_probe;
+    bool ok = false;
+
+    QuickBarRig() {
+        if (!bench::gui_app())
+            return;
+        qputenv("WISP_HOME_DIR", home.path().toUtf8());
+        views::Theme::instance().install();
+        windows::create_windows();
+        dispatcher = std::make_unique<bridge::Dispatcher>(bridge::make_core_dispatcher());
+        app_commands::add_window_commands(*dispatcher);
+        api = std::make_unique<client::ApiClient>();
+        context =
+            std::make_unique<views::WindowContext>(*dispatcher, EventBus::global(), *api, windows::kQuick);
+        context->watch(windows::window(windows::kQuick));
+        view = new views::QuickBarView(*context);
+        windows::set_content(windows::kQuick, view);
+
+        minimal = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        minimal->setWindowTitle(QStringLiteral("Minimal"));
+        minimal->resize(640, 96);
+        minimal_field = new QLineEdit(minimal);
+        (new QVBoxLayout(minimal))->addWidget(minimal_field);
+
+        hotkeys = platform::make_hotkey_service();
+        auto on = [this](auto show) {
+            return [this, show](platform::KeyState state) {
+                if (state == platform::KeyState::Pressed)
+                    show();
+            };
+        };
+        bool grabbed = hotkeys
+                           ->register_hotkey({platform::kAlt, "Space"}, on([this] {
+                                                 bar_probe->arm();
+                                                 windows::show(windows::kQuick);
+                                             }))
+                           .ok() &&
+                       hotkeys
+                           ->register_hotkey({platform::kAlt | platform::kControl, "F12"}, on([this] {
+                                                 minimal_probe->arm();
+                                                 minimal->show();
+                                                 minimal->raise();
+                                                 minimal->activateWindow();
+                                                 minimal_field->setFocus();
+                                             }))
+                           .ok();
+        bar_probe =
+            std::make_unique<ShowProbe>(windows::window(windows::kQuick), view->composer()->text_area());
+        minimal_probe = std::make_unique<ShowProbe>(minimal, minimal_field);
+        ok = grabbed;
+    }
+};
+
+QuickBarRig& rig() {
+    static QuickBarRig* r = new QuickBarRig;
+    return *r;
+}
+
+// One show by the hot key, then hidden again; answers the time in microseconds, or a negative
+// number when the window did not come up.
+double show_once(const char* keys, ShowProbe& probe, QWidget* window) {
+    press(keys);
+    if (!wait_until([&] { return probe.done(); }))
+        return -1;
+    const double us = probe.micros();
+    window->hide();
+    wait_until([&] { return !window->isVisible(); });
+    return us;
+}
+
+void BM_QuickBarShownByHotKey(benchmark::State& state) {
+    auto& r = rig();
+    if (!r.ok) {
+        state.SkipWithError("needs an X display where Alt+Space and Ctrl+Alt+F12 can be grabbed");
+        return;
+    }
+    std::vector<double> bar, minimal;
+    for (auto _ : state) {
+        const double b = show_once("alt+space", *r.bar_probe, windows::window(windows::kQuick));
+        const double m = show_once("ctrl+alt+F12", *r.minimal_probe, r.minimal);
+        if (b < 0 || m < 0) {
+            state.SkipWithError("a window did not come up");
+            return;
+        }
+        bar.push_back(b);
+        minimal.push_back(m);
+    }
+    bench::record("hot key -> quick bar mapped, painted, focused", bar);
+    bench::record("hot key -> minimal Qt window mapped, painted, focused", minimal);
+}
+BENCHMARK(BM_QuickBarShownByHotKey)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ComposerKeystroke4000(benchmark::State& state) {
+    auto& r = rig();
+    if (!r.view) {
+        state.SkipWithError("needs an X display");
+        return;
+    }
+    windows::show(windows::kQuick);
+    wait_until([&] { return windows::window(windows::kQuick)->isVisible(); });
+    QPlainTextEdit* text = r.view->composer()->text_area();
+    QString body;
+    while (body.size() < 3950)
+        body += QStringLiteral("Tidied the import path and the retry rules; ");
+    body += QStringLiteral(" https://github.com/octo/app/pull/12");
+    text->setPlainText(body.left(4000));
+    text->setFocus();
+    text->moveCursor(QTextCursor::End);
+    std::vector<double> samples;
+    QElapsedTimer clock;
+    int i = 0;
+    for (auto _ : state) {
+        clock.start();
+        // A character, or taking it back: each is one keystroke with its relayout and repaint.
+        if (i++ % 2 == 0)
+            QTest::keyClick(text, Qt::Key_A);
+        else
+            QTest::keyClick(text, Qt::Key_Backspace);
+        text->viewport()->repaint();
+        samples.push_back(static_cast<double>(clock.nsecsElapsed()) / 1000.0);
+    }
+    bench::record("composer keystroke, 4,000-character text", samples);
+    windows::hide(windows::kQuick);
+}
+BENCHMARK(BM_ComposerKeystroke4000)->Iterations(400)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,7 @@
+# The shared controls in one window (WISP_GALLERY=1 puts them into the main window).
+scene_gallery() {
+  start_app WISP_GALLERY=1
+  wispctl show main
+  wait_window main
+  shot gallery main
+}

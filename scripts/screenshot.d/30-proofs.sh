@@ -1,0 +1,68 @@
+# Proof attachments in the quick bar: the Proof menu open, the link dialog with its error, the
+# GitHub dialog with rows ticked (the stand-in server's sample work), and three proof chips with
+# one file still being copied. Sourced by scripts/screenshot once per scheme.
+
+# From the text area (where a closed dialog leaves the keyboard), Tab reaches the Proof button.
+open_proof_menu() {
+  press Tab space
+  settle
+}
+
+scene_proof_menu() {
+  sign_in sam
+  start_app
+  press alt+space
+  wait_window quick
+  open_proof_menu
+  shot proof-menu root
+  press Escape # the menu; hiding and showing the bar puts the keyboard back in the text
+  press alt+space
+  sleep 0.3
+  press alt+space
+  wait_window quick
+}
+
+scene_link_dialog() {
+  open_proof_menu
+  press Return # Link to the work
+  type_text "http://example.com/report"
+  press Return
+  shot link-dialog quick
+  press ctrl+a
+  type_text "https://example.com/q3-report"
+  press Return
+}
+
+scene_github_dialog() {
+  open_proof_menu
+  press Down Return # From GitHub
+  sleep 1
+  # From the filter field: the header check box, then the table; Down moves, Space ticks.
+  press Tab Tab Down space Down space
+  shot github-dialog quick
+  press Escape
+}
+
+scene_quick_proofs() {
+  # A pull request by link, then a file whose copy is held up for a moment (strace delays the
+  # opening of that one file), so that its chip still reads "Uploading file".
+  open_proof_menu
+  press Return
+  type_text "https://github.com/octo/app/pull/12"
+  press Return
+  local file="$tmp/Q3 board deck.pdf"
+  head -c 2000000 /dev/urandom >"$file"
+  open_proof_menu
+  press Up Return # Upload files
+  sleep 0.5
+  type_text "$file"
+  strace -f -qq -o /dev/null -p "$app_pid" -P "$file" -e trace=openat -e inject=openat:delay_exit=4000000 &
+  local tracer=$!
+  until_true 100 sh -c "grep -q '^TracerPid:[[:space:]]*[1-9]' /proc/$app_pid/status"
+  press Return
+  sleep 0.8
+  shot quick-proofs quick
+  kill "$tracer" 2>/dev/null || true
+  wait "$tracer" 2>/dev/null || true
+  stop_app
+}

@@ -1,0 +1,159 @@
+#include "client/proof_attachments.h"
+
+#include "client/links.h"
+#include "client/url_parser.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+
+namespace wisp::client {
+
+std::optional<NewProof> link_proof(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (auto github = find_github_link(trimmed); github && github->kind == LinkKind::Pull)
+        return NewProof{new_uuid(), "github_pr", github->url.toStdString(), std::nullopt, std::nullopt};
+    // The whole text must be one https address; a bare host gains its "/".
+    const auto parsed = parse_url(trimmed);
+    if (!parsed || parsed->scheme != QLatin1String("https"))
+        return std::nullopt;
+    return NewProof{new_uuid(), "link", parsed->serialize().toStdString(), std::nullopt, std::nullopt};
+}
+
+bool add_link(ComposerState& state, const QString& text) {
+    auto proof = link_proof(text);
+    if (!proof)
+        return false;
+    state.add_proof(std::move(*proof));
+    return true;
+}
+
+bool add_pasted_github_link(ComposerState& state, const QString& text) {
+    const auto github = find_github_link(text.trimmed());
+    if (!github)
+        return false;
+    return add_link(state, text);
+}
+
+const QStringList& accepted_proof_extensions() {
+    static const QStringList kExtensions = {
+        QStringLiteral("pdf"),  QStringLiteral("png"),  QStringLiteral("jpg"),   QStringLiteral("jpeg"),
+        QStringLiteral("webp"), QStringLiteral("gif"),  QStringLiteral("csv"),   QStringLiteral("txt"),
+        QStringLiteral("md"),   QStringLiteral("json"), QStringLiteral("ipynb"), QStringLiteral("docx"),
+        QStringLiteral("xlsx"), QStringLiteral("pptx"), QStringLiteral("zip")};
+    return kExtensions;
+}
+
+bool accepted_proof_type(const QString& file_name) {
+    const qsizetype dot = file_name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return false;
+    return accepted_proof_extensions().contains(file_name.mid(dot + 1).toLower());
+}
+
+std::optional<QString> file_refusal(const QString& name, std::int64_t size) {
+    if (!accepted_proof_type(name))
+        return name + QLatin1String(proof_texts::kNotAccepted);
+    // A negative size is unknown (the file cannot be looked at); copying it will say why.
+    if (size == 0)
+        return name + QLatin1String(proof_texts::kEmpty);
+    if (size > kMaxProofFileBytes)
+        return name + QLatin1String(proof_texts::kTooLarge);
+    return std::nullopt;
+}
+
+QString proof_label(const NewProof& proof) {
+    if (proof.kind == "file")
+        return proof.file_name && !proof.file_name->empty() ? QString::fromStdString(*proof.file_name)
+                                                            : QStringLiteral("File");
+    if (!proof.url)
+        return QStringLiteral("Link");
+    const QString url = QString::fromStdString(*proof.url);
+    if (auto github = find_github_link(url))
+        return github_label(*github);
+    if (auto parsed = parse_url(url))
+        return parsed->host;
+    return url;
+}
+
+QString proof_chip_text(const NewProof& proof) {
+    QString kind = QStringLiteral("Link");
+    if (proof.kind == "github_pr")
+        kind = QStringLiteral("PR");
+    else if (proof.kind == "file")
+        kind = QStringLiteral("File");
+    return kind + QStringLiteral(": ") + proof_label(proof);
+}
+
+QString uploading_chip_text(const QString& file_name) {
+    (void)file_name;
+    return QStringLiteral("Uploading file");
+}
+
+int proof_chip_count(const ComposerState& state) {
+    return static_cast<int>(state.attached_proofs().size() + state.uploads().size());
+}
+
+QString proof_menu_label(const ComposerState& state) {
+    const int n = proof_chip_count(state);
+    return n > 0 ? QStringLiteral("Proof \u00B7 %1").arg(n) : QStringLiteral("Proof");
+}
+
+QCoro::Task<> attach_files(ComposerState& state_ref, CoreApi& core, std::vector<ProofFileSource> files) {
+    QPointer<ComposerState> state(&state_ref);
+    QStringList problems;
+    for (const ProofFileSource& file : files) {
+        const QFileInfo info(file.path);
+        if (auto refused = file_refusal(file.name, info.exists() ? info.size() : -1)) {
+            problems << *refused;
+            continue;
+        }
+        const std::string id = new_uuid();
+        state->begin_upload(id, file.name);
+        // One frame for the uploading chip to reach the screen before the copy holds the thread.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(16));
+        if (!state)
+            co_return;
+
+        QFile source(file.path);
+        Result<std::string> stored = fail("");
+        if (source.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = source.readAll();
+            stored =
+                core.proof_file_store(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                      file.name.toStdString(), id);
+        } else {
+            stored = fail(source.errorString().toStdString());
+        }
+
+        // A composer reset meanwhile (its proofs dropped) takes no new proof.
+        const bool still_wanted = state->uploading_ids().count(id) > 0;
+        state->end_upload(id);
+        if (!stored) {
+            problems << file.name + (stored.error().empty()
+                                         ? QLatin1String(proof_texts::kNotCopied)
+                                         : QStringLiteral(": ") + QString::fromStdString(stored.error()));
+            continue;
+        }
+        if (still_wanted)
+            state->add_proof(NewProof{id, "file", std::nullopt, *stored, file.name.toStdString()});
+    }
+    if (!state)
+        co_return;
+    state->set_proof_problems(problems.isEmpty() ? std::nullopt
+                                                 : std::optional<QString>(problems.join(QLatin1Char(' '))));
+}
+
+void remove_attached_proof(ComposerState& state, CoreApi& core, const std::string& id) {
+    if (state.uploading_ids().count(id) > 0)
+        return;
+    auto removed = state.remove_proof(id);
+    if (removed && removed->file_path)
+        (void)core.proof_file_remove(*removed->file_path);
+}
+
+} // namespace wisp::client

@@ -1,0 +1,64 @@
+#include "client/readers.h"
+
+#include "client/core_api.h"
+
+#include <QNetworkInformation>
+
+namespace wisp::client {
+
+QCoro::Task<Result<Json>> staged_reader(CoreApi& core) {
+    auto staged = core.queue_list_staged();
+    if (!staged)
+        co_return staged.take_error();
+    Json out = Json::array();
+    for (const auto& entry : *staged)
+        out.push_back(to_json(entry));
+    co_return out;
+}
+
+QCoro::Task<Result<Json>> waiting_count_reader(CoreApi& core) {
+    auto count = core.queue_pending_count();
+    if (!count)
+        co_return count.take_error();
+    co_return Json(*count);
+}
+
+std::vector<std::string> staged_ids(const Json& staged) {
+    std::vector<std::string> ids;
+    if (!staged.is_array())
+        return ids;
+    ids.reserve(staged.size());
+    for (const auto& entry : staged) {
+        if (entry.is_object()) {
+            auto it = entry.find("clientLogId");
+            if (it != entry.end() && it->is_string())
+                ids.push_back(it->get<std::string>());
+        }
+    }
+    return ids;
+}
+
+OnlineStatus::OnlineStatus(QObject* parent) : QObject(parent) {
+    if (qEnvironmentVariable("WISP_FORCE_OFFLINE") == QLatin1String("1")) {
+        m_online = false;
+        return;
+    }
+    if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+        return;
+    auto* info = QNetworkInformation::instance();
+    auto reachable = [](QNetworkInformation::Reachability r) {
+        return r != QNetworkInformation::Reachability::Disconnected;
+    };
+    m_online = reachable(info->reachability());
+    connect(info, &QNetworkInformation::reachabilityChanged, this,
+            [this, reachable](QNetworkInformation::Reachability r) { set(reachable(r)); });
+}
+
+void OnlineStatus::set(bool online) {
+    if (online == m_online)
+        return;
+    m_online = online;
+    emit changed(online);
+}
+
+} // namespace wisp::client

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "common/json.h"
+#include "common/result.h"
+
+#include <QObject>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace wisp::client {
+
+class CoreApi;
+
+// Data-cache readers of the local queue: the staged entries as a JSON array of LocalEntry records,
+// and the waiting count as a number.
+QCoro::Task<Result<Json>> staged_reader(CoreApi& core);
+QCoro::Task<Result<Json>> waiting_count_reader(CoreApi& core);
+
+// The client log ids of a staged list as the reader answers it (records without one are skipped).
+std::vector<std::string> staged_ids(const Json& staged);
+
+// Whether the system has a network: offline only while the system's network information reports
+// none at all; online where it has no backend. WISP_FORCE_OFFLINE=1 makes it offline for good
+// (for trying the offline states without pulling a cable).
+class OnlineStatus : public QObject {
+    Q_OBJECT
+public:
+    explicit OnlineStatus(QObject* parent = nullptr);
+    bool online() const { return m_online; }
+
+signals:
+    void changed(bool online);
+
+private:
+    void set(bool online);
+    bool m_online = true;
+};
+
+} // namespace wisp::client

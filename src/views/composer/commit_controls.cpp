@@ -1,0 +1,123 @@
+#include "views/composer/commit_controls.h"
+
+#include "client/composer_state.h"
+#include "views/composer/busy_button.h"
+#include "views/menu_placement.h"
+#include "views/theme/theme.h"
+#include "views/widgets/icons.h"
+#include "views/window_context.h"
+
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace wisp::views {
+namespace {
+
+constexpr int kMenuMinWidth = 224;
+
+void add_section(QMenu* menu, const QString& title, const client::Choice* choices, std::size_t count,
+                 const char* kind) {
+    // A heading of our own: many styles draw a menu section as a bare separator.
+    auto* heading = new QLabel(title, menu);
+    heading->setProperty("tone", QStringLiteral("muted"));
+    heading->setProperty("size", QStringLiteral("xs"));
+    heading->setContentsMargins(12, 6, 12, 2);
+    auto* heading_action = new QWidgetAction(menu);
+    heading_action->setDefaultWidget(heading);
+    heading_action->setEnabled(false);
+    menu->addAction(heading_action);
+    auto* group = new QActionGroup(menu);
+    group->setExclusive(true);
+    for (std::size_t i = 0; i < count; ++i) {
+        // "&" would mark a mnemonic.
+        QString label = QString::fromUtf8(choices[i].label);
+        QAction* action = menu->addAction(label.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        action->setCheckable(true);
+        action->setData(QString::fromLatin1(choices[i].value));
+        action->setProperty("kind", QString::fromLatin1(kind));
+        group->addAction(action);
+    }
+}
+
+} // namespace
+
+CommitControls::CommitControls(client::ComposerState& state, const PlacementProfile& profile, QWidget* parent)
+    : QWidget(parent), m_state(state), m_profile(profile),
+      m_commit(new BusyButton(QStringLiteral("Commit"), this)), m_trigger(new QToolButton(this)),
+      m_menu(new QMenu(this)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_commit->setIcon(icon(Icon::Commit));
+    set_variant(m_commit, Variant::Primary);
+    m_commit->setProperty("segment", QStringLiteral("start"));
+    m_commit->setCursor(Qt::PointingHandCursor);
+    connect(m_commit, &QPushButton::clicked, this, &CommitControls::commit_requested);
+
+    m_trigger->setIcon(icon(Icon::ChevronDown));
+    m_trigger->setIconSize(QSize(14, 14));
+    m_trigger->setAccessibleName(QStringLiteral("Commit type and domain"));
+    m_trigger->setToolTip(QStringLiteral("Commit type and domain"));
+    m_trigger->setProperty("variant", QStringLiteral("primary"));
+    m_trigger->setProperty("small", true);
+    m_trigger->setProperty("iconOnly", true);
+    m_trigger->setProperty("segment", QStringLiteral("end"));
+    m_trigger->setCursor(Qt::PointingHandCursor);
+    connect(m_trigger, &QToolButton::clicked, this, &CommitControls::open_menu);
+
+    m_menu->setTitle(QStringLiteral("Commit type and domain"));
+    m_menu->setAccessibleName(QStringLiteral("Commit type and domain"));
+    m_menu->setMinimumWidth(kMenuMinWidth);
+    m_menu->setToolTipsVisible(true);
+    add_section(m_menu, QStringLiteral("Type"), client::kCommitTypes, std::size(client::kCommitTypes),
+                "type");
+    m_menu->addSeparator();
+    add_section(m_menu, QStringLiteral("Domain"), client::kDomains, std::size(client::kDomains), "domain");
+    connect(m_menu, &QMenu::triggered, this, [this](QAction* action) {
+        const QString value = action->data().toString();
+        if (action->property("kind").toString() == QLatin1String("type"))
+            m_state.set_commit_type(value);
+        else
+            m_state.set_domain(value);
+    });
+
+    layout->addWidget(m_commit);
+    layout->addWidget(m_trigger);
+    refresh();
+}
+
+bool CommitControls::menu_open() const {
+    return m_menu->isVisible();
+}
+
+void CommitControls::open_menu() {
+    refresh();
+    popup_menu(m_menu, this, m_profile, MenuAlign::End);
+}
+
+void CommitControls::refresh() {
+    const auto selected = m_state.selected_listed().size();
+    const QString label = selected > 0 ? QStringLiteral("Commit %1").arg(selected) : QStringLiteral("Commit");
+    if (m_commit->text() != label) {
+        m_commit->setText(label);
+        m_commit->setAccessibleName(label);
+    }
+    const bool can = m_state.can_commit();
+    m_commit->setEnabled(can);
+    m_trigger->setEnabled(can);
+    m_commit->set_busy(m_state.pending_action() == client::PendingAction::Commit);
+    for (QAction* action : m_menu->actions()) {
+        if (!action->isCheckable())
+            continue;
+        const bool type = action->property("kind").toString() == QLatin1String("type");
+        const QString current = type ? m_state.commit_type() : m_state.domain();
+        action->setChecked(action->data().toString() == current);
+    }
+}
+
+} // namespace wisp::views

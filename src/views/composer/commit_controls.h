@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+class QMenu;
+class QToolButton;
+
+namespace wisp::client {
+class ComposerState;
+}
+
+namespace wisp::views {
+
+class BusyButton;
+struct PlacementProfile;
+
+// The commit split button: "Commit" / "Commit <n>" in the primary style, joined to the trigger of
+// the "Commit type and domain" menu.
+class CommitControls : public QWidget {
+    Q_OBJECT
+public:
+    CommitControls(client::ComposerState& state, const PlacementProfile& profile, QWidget* parent = nullptr);
+
+    BusyButton* commit_button() const { return m_commit; }
+    QToolButton* menu_button() const { return m_trigger; }
+    QMenu* menu() const { return m_menu; }
+    bool menu_open() const;
+
+    // Redraws label, enabled and busy states and the marks from the state.
+    void refresh();
+
+signals:
+    void commit_requested();
+
+private:
+    void open_menu();
+
+    client::ComposerState& m_state;
+    const PlacementProfile& m_profile;
+    BusyButton* m_commit;
+    QToolButton* m_trigger;
+    QMenu* m_menu;
+};
+
+} // namespace wisp::views

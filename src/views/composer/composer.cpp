@@ -1,0 +1,258 @@
+#include "views/composer/composer.h"
+
+#include "client/composer_actions.h"
+#include "client/readers.h"
+#include "views/composer/busy_button.h"
+#include "views/composer/commit_controls.h"
+#include "views/composer/hover_tip.h"
+#include "views/composer/link_row.h"
+#include "views/proofs/proof_controls.h"
+#include "views/theme/theme.h"
+#include "views/widgets/toast.h"
+#include "views/window_context.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroTask>
+
+namespace wisp::views {
+namespace {
+
+constexpr char kPlaceholder[] = "What did you just do? Paste a link to attach it.";
+constexpr char kTextName[] = "What did you just do?";
+constexpr char kDropName[] = "Drop files to attach as proof";
+
+// Two lines of text and the field's own margins.
+int two_line_height(const QPlainTextEdit* edit) {
+    const QFontMetrics metrics(edit->font());
+    const int margins = edit->contentsMargins().top() + edit->contentsMargins().bottom();
+    return 2 * metrics.lineSpacing() + static_cast<int>(2 * edit->document()->documentMargin()) + margins;
+}
+
+} // namespace
+
+Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+    setAcceptDrops(true);
+    setAccessibleName(QString::fromLatin1(kDropName));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    auto* group = new QFrame(this);
+    group->setObjectName(QStringLiteral("composerFieldGroup"));
+    group->setProperty("surface", QStringLiteral("field-group"));
+    auto* rows = new QVBoxLayout(group);
+    rows->setContentsMargins(8, 8, 8, 8);
+    rows->setSpacing(8);
+    outer->addWidget(group);
+
+    m_proofs = new ProofControls(context, m_state, this);
+
+    m_link_row = new LinkRow(m_proofs->chip_strip(), group);
+    connect(m_link_row, &LinkRow::unlink_requested, this, [this] {
+        m_state.unlink();
+        focus_text_area();
+    });
+    rows->addWidget(m_link_row);
+
+    m_text = new QPlainTextEdit(group);
+    m_text->setObjectName(QStringLiteral("composerText"));
+    m_text->setPlaceholderText(QString::fromLatin1(kPlaceholder));
+    m_text->setAccessibleName(QString::fromLatin1(kTextName));
+    m_text->setFrameShape(QFrame::NoFrame);
+    m_text->setTabChangesFocus(true);
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text->setProperty("field", QStringLiteral("bare"));
+    m_text->document()->setDocumentMargin(2);
+    m_text->setFixedHeight(two_line_height(m_text));
+    m_text->installEventFilter(this);
+    connect(m_text, &QPlainTextEdit::textChanged, this, [this] { m_state.set_text(m_text->toPlainText()); });
+    rows->addWidget(m_text);
+
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setContentsMargins(0, 0, 0, 0);
+    toolbar->setSpacing(6);
+    toolbar->addWidget(m_proofs->menu_button());
+    m_own_items = new QHBoxLayout;
+    m_own_items->setContentsMargins(0, 0, 0, 0);
+    m_own_items->setSpacing(6);
+    toolbar->addLayout(m_own_items);
+    toolbar->addStretch(1);
+
+    auto* stage = new BusyButton(QStringLiteral("Stage"), group);
+    stage->setObjectName(QStringLiteral("stageButton"));
+    set_variant(stage, Variant::Ghost);
+    stage->setCursor(Qt::PointingHandCursor);
+    new HoverTip(stage, QStringLiteral("Add to the checklist"), QStringLiteral("Enter"), 300);
+    connect(stage, &QPushButton::clicked, this, &Composer::stage);
+    m_stage = stage;
+    toolbar->addWidget(stage);
+
+    m_commit = new CommitControls(m_state, context.profile(), group);
+    connect(m_commit, &CommitControls::commit_requested, this, &Composer::commit);
+    toolbar->addWidget(m_commit);
+    rows->addLayout(toolbar);
+
+    // Keyboard order as the rows read: Unlink, the text, then the toolbar from start to end.
+    setTabOrder(m_link_row->unlink_button(), m_text);
+    setTabOrder(m_text, m_proofs->menu_button());
+    setTabOrder(m_proofs->menu_button(), stage);
+    setTabOrder(stage, m_commit->commit_button());
+    setTabOrder(m_commit->commit_button(), m_commit->menu_button());
+    m_last_item = m_proofs->menu_button();
+
+    connect(&m_state, &client::ComposerState::changed, this, &Composer::sync_from_state);
+
+    // The selection follows the staged list (every window reads it through its own cache).
+    client::CoreApi* core = &context.core();
+    m_staged = context.cache().observe(
+        client::cache_keys::staged(), [core] { return client::staged_reader(*core); },
+        [this](const client::CacheSnapshot& snapshot) {
+            if (snapshot.data)
+                m_state.set_listed(client::staged_ids(*snapshot.data));
+        });
+
+    sync_from_state();
+}
+
+Composer::~Composer() = default;
+
+void Composer::add_toolbar_item(QWidget* item) {
+    m_own_items->addWidget(item);
+    setTabOrder(m_last_item, item);
+    setTabOrder(item, m_stage);
+    m_last_item = item;
+}
+
+void Composer::focus_text_area() {
+    m_text->setFocus(Qt::OtherFocusReason);
+    // The caret goes to the end, where the user left off.
+    QTextCursor cursor = m_text->textCursor();
+    if (!cursor.hasSelection() && cursor.position() == 0 && !m_text->document()->isEmpty()) {
+        cursor.movePosition(QTextCursor::End);
+        m_text->setTextCursor(cursor);
+    }
+}
+
+QWidget* Composer::problems_line() const {
+    return m_proofs->problems_line();
+}
+
+bool Composer::popup_open() const {
+    return m_commit->menu_open() || m_proofs->popup_open();
+}
+
+void Composer::stage() {
+    if (!m_state.can_stage())
+        return;
+    QPointer<Composer> self(this);
+    auto run = [](QPointer<Composer> composer) -> QCoro::Task<> {
+        auto& context = composer->m_context;
+        auto outcome = co_await client::stage_entry(
+            composer->m_state, {context.core(), context.cache(), context.bus(), context.label()});
+        if (!composer)
+            co_return;
+        if (outcome.ok) {
+            if (composer->m_success)
+                composer->m_success(Action::Stage);
+        } else {
+            show_toast(composer, ToastKind::Danger, QString::fromLatin1(client::composer_texts::kStageFailed),
+                       outcome.message);
+        }
+        emit composer->action_finished(Action::Stage, outcome.ok);
+    };
+    run(self);
+}
+
+void Composer::commit() {
+    if (!m_state.can_commit())
+        return;
+    QPointer<Composer> self(this);
+    auto run = [](QPointer<Composer> composer) -> QCoro::Task<> {
+        auto& context = composer->m_context;
+        auto outcome = co_await client::commit_entries(
+            composer->m_state, {context.core(), context.cache(), context.bus(), context.label()});
+        if (!composer)
+            co_return;
+        if (outcome.ok) {
+            show_toast(composer, ToastKind::Success, QString::fromLatin1(client::composer_texts::kCommitted),
+                       client::committed_description(outcome.committed));
+            if (composer->m_success)
+                composer->m_success(Action::Commit);
+        } else {
+            show_toast(composer, ToastKind::Danger,
+                       QString::fromLatin1(client::composer_texts::kCommitFailed), outcome.message);
+        }
+        emit composer->action_finished(Action::Commit, outcome.ok);
+    };
+    run(self);
+}
+
+bool Composer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_text || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape) {
+        if (m_escape)
+            m_escape();
+        return true;
+    }
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return QWidget::eventFilter(watched, event);
+    const auto mods = key->modifiers();
+    if (mods & Qt::ShiftModifier) {
+        // A plain line break, whatever else is held (Qt would insert a line separator).
+        m_text->textCursor().insertText(QStringLiteral("\n"));
+        return true;
+    }
+    // Cmd and Ctrl both count, on every system.
+    if (mods & (Qt::ControlModifier | Qt::MetaModifier))
+        commit();
+    else
+        stage();
+    return true;
+}
+
+void Composer::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void Composer::dropEvent(QDropEvent* event) {
+    QList<QUrl> files;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            files.push_back(url);
+    }
+    if (!files.isEmpty()) {
+        m_proofs->add_files(files);
+        event->acceptProposedAction();
+    }
+}
+
+void Composer::sync_from_state() {
+    if (m_state.text() != m_text->toPlainText()) {
+        const QSignalBlocker block(m_text);
+        m_text->setPlainText(m_state.text());
+    }
+    m_link_row->set_link(m_state.recognised_link());
+    const bool has_proofs = !m_state.attached_proofs().empty() || !m_state.uploads().empty();
+    m_link_row->setVisible(m_state.recognised_link().has_value() || has_proofs);
+    auto* stage = static_cast<BusyButton*>(m_stage);
+    stage->setEnabled(m_state.can_stage());
+    stage->set_busy(m_state.pending_action() == client::PendingAction::Stage);
+    m_commit->refresh();
+}
+
+} // namespace wisp::views

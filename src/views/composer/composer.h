@@ -1,0 +1,80 @@
+#pragma once
+
+#include "client/composer_state.h"
+#include "client/data_cache.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QPlainTextEdit;
+class QHBoxLayout;
+
+namespace wisp::views {
+
+class WindowContext;
+class ProofControls;
+class CommitControls;
+class LinkRow;
+
+// The composer shared by both windows: the link row, the two-line text area and the toolbar (the
+// Proof menu, the window's own items, Stage and the commit split button). It owns the window's
+// composer state and keeps the selection in step with the staged list.
+class Composer : public QWidget {
+    Q_OBJECT
+public:
+    enum class Action { Stage, Commit };
+
+    explicit Composer(WindowContext& context, QWidget* parent = nullptr);
+    ~Composer() override;
+
+    client::ComposerState& state() { return m_state; }
+    WindowContext& context() { return m_context; }
+
+    // Items of the window's own, placed after the Proof menu.
+    void add_toolbar_item(QWidget* item);
+    // What Escape in the text area does (the quick bar and the main window hide themselves).
+    void set_escape_action(std::function<void()> action) { m_escape = std::move(action); }
+    // What runs after a successful stage or commit.
+    void set_success_action(std::function<void(Action)> action) { m_success = std::move(action); }
+
+    QPlainTextEdit* text_area() const { return m_text; }
+    void focus_text_area();
+    // The line of proof problems, for the window to place under the composer.
+    QWidget* problems_line() const;
+    ProofControls* proofs() const { return m_proofs; }
+
+    // Runs the actions as the keys and buttons do (for the window's shortcuts and for tests).
+    void stage();
+    void commit();
+
+    // Whether a menu or dialog opened from the composer is open.
+    bool popup_open() const;
+
+signals:
+    // The action finished (ok or not); tests wait for it.
+    void action_finished(wisp::views::Composer::Action action, bool ok);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void sync_from_state();
+
+    WindowContext& m_context;
+    client::ComposerState m_state;
+    QPlainTextEdit* m_text = nullptr;
+    LinkRow* m_link_row = nullptr;
+    QHBoxLayout* m_own_items = nullptr;
+    ProofControls* m_proofs = nullptr;
+    CommitControls* m_commit = nullptr;
+    QWidget* m_stage = nullptr;
+    QWidget* m_last_item = nullptr; // the toolbar item that comes before Stage in the tab order
+    client::CacheSubscription m_staged;
+    std::function<void()> m_escape;
+    std::function<void(Action)> m_success;
+};
+
+} // namespace wisp::views

@@ -1,0 +1,74 @@
+#include "views/composer/link_row.h"
+
+#include "views/theme/theme.h"
+#include "views/widgets/chip.h"
+#include "views/widgets/icons.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+
+namespace wisp::views {
+namespace {
+
+Icon icon_for(client::LinkKind kind) {
+    switch (kind) {
+    case client::LinkKind::Pull:
+        return Icon::PullRequest;
+    case client::LinkKind::Commit:
+        return Icon::Commit;
+    case client::LinkKind::Link:
+        break;
+    }
+    return Icon::Link;
+}
+
+} // namespace
+
+LinkRow::LinkRow(QWidget* proof_strip, QWidget* parent)
+    : QWidget(parent), m_chip(new Chip(Role::Neutral, this)), m_unlink(new QToolButton(this)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    m_unlink->setIcon(icon(Icon::Cross));
+    m_unlink->setIconSize(QSize(12, 12));
+    m_unlink->setProperty("variant", QStringLiteral("ghost"));
+    m_unlink->setProperty("small", true);
+    m_unlink->setProperty("iconOnly", true);
+    m_unlink->setCursor(Qt::PointingHandCursor);
+    connect(m_unlink, &QToolButton::clicked, this, &LinkRow::unlink_requested);
+    layout->addWidget(m_chip);
+    layout->addWidget(m_unlink);
+    if (proof_strip)
+        layout->addWidget(proof_strip, 1);
+    // Keeps the chips at the start while the strip is hidden.
+    layout->addStretch(0);
+    set_link(std::nullopt);
+}
+
+QString LinkRow::linked_text(const client::RecognisedLink& link) {
+    QString kind;
+    if (link.kind == client::LinkKind::Pull)
+        kind = QStringLiteral("pull request ");
+    else if (link.kind == client::LinkKind::Commit)
+        kind = QStringLiteral("commit ");
+    return QStringLiteral("Linked ") + kind + link.label;
+}
+
+void LinkRow::set_link(const std::optional<client::RecognisedLink>& link) {
+    if (m_shown_once && link == m_link)
+        return;
+    m_shown_once = true;
+    m_link = link;
+    m_chip->setVisible(link.has_value());
+    m_unlink->setVisible(link.has_value());
+    if (!link)
+        return;
+    m_chip->set_icon(icon_for(link->kind));
+    m_chip->set_text(linked_text(*link));
+    m_chip->setAccessibleName(linked_text(*link));
+    m_chip->setToolTip(link->url);
+    m_unlink->setAccessibleName(QStringLiteral("Unlink ") + link->label);
+    m_unlink->setToolTip(QStringLiteral("Unlink"));
+}
+
+} // namespace wisp::views

@@ -1,0 +1,76 @@
+#include "views/home/delayed_tip.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QToolTip>
+#include <QWidget>
+
+namespace wisp::views {
+
+DelayedTip::DelayedTip(QObject* parent) : QObject(parent) {
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &DelayedTip::show_now);
+}
+
+void DelayedTip::attach(QWidget* widget, int delay_ms, std::function<QString()> text) {
+    auto* tip = new DelayedTip(widget);
+    tip->m_widget = widget;
+    tip->m_delay = delay_ms;
+    tip->m_source = std::move(text);
+    widget->installEventFilter(tip);
+}
+
+void DelayedTip::arm(QWidget* widget, const QRect& area, const QString& text, int delay_ms) {
+    if (armed_for(area) && m_widget == widget && m_text == text)
+        return;
+    m_widget = widget;
+    m_area = area;
+    m_text = text;
+    m_timer.start(delay_ms);
+}
+
+void DelayedTip::disarm() {
+    m_timer.stop();
+    m_area = {};
+}
+
+bool DelayedTip::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_widget)
+        return false;
+    switch (event->type()) {
+    case QEvent::Enter:
+        m_area = m_widget->rect();
+        m_text = m_source ? m_source() : QString();
+        if (!m_text.isEmpty())
+            m_timer.start(m_delay);
+        break;
+    case QEvent::Leave:
+    case QEvent::MouseButtonPress:
+    case QEvent::Hide:
+        m_timer.stop();
+        QToolTip::hideText();
+        break;
+    case QEvent::ToolTip:
+        return true; // ours, with our own delay
+    default:
+        break;
+    }
+    return false;
+}
+
+void DelayedTip::show_now() {
+    if (!m_widget || !m_widget->isVisible() || m_text.isEmpty())
+        return;
+    const QPoint local = m_widget->mapFromGlobal(QCursor::pos());
+    if (!m_area.contains(local))
+        return;
+    QToolTip::showText(QCursor::pos(), m_text, m_widget, m_area);
+}
+
+QString wrapped_tip(const QString& text, bool break_anywhere) {
+    const QString style = break_anywhere ? QStringLiteral("white-space:pre-wrap; word-break:break-all")
+                                         : QStringLiteral("white-space:pre-wrap");
+    return QStringLiteral("<p style=\"%1\">%2</p>").arg(style, text.toHtmlEscaped());
+}
+
+} // namespace wisp::views

@@ -1,0 +1,136 @@
+#include "views/home/home_page.h"
+
+#include "client/readers.h"
+#include "client/staged_edit.h"
+#include "client/staged_list_model.h"
+#include "views/composer/composer.h"
+#include "views/home/staged_list.h"
+#include "views/sign_in/sign_in_prompt.h"
+#include "views/theme/tokens.h"
+#include "views/widgets/empty_state.h"
+#include "views/widgets/skeleton.h"
+#include "views/window_context.h"
+
+#include <algorithm>
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace wisp::views {
+
+namespace {
+
+// Three bars 16 px high, 60 %, 80 % and 40 % of the width, 12 px apart, 4 px in from the sides.
+class ListPlaceholder : public QWidget {
+public:
+    explicit ListPlaceholder(QWidget* parent) : QWidget(parent) {
+        setAccessibleName(QStringLiteral("Loading staged items"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(4, 4, 4, 4);
+        layout->setSpacing(12);
+        for (int percent : {60, 80, 40}) {
+            auto* row = new QHBoxLayout;
+            auto* bar = new Skeleton({QSize(0, 16)}, this);
+            bar->setFixedHeight(16);
+            bar->setAccessibleName(accessibleName());
+            row->addWidget(bar, percent);
+            row->addStretch(100 - percent);
+            layout->addLayout(row);
+        }
+        layout->addStretch(1);
+    }
+};
+
+} // namespace
+
+HomePage::HomePage(WindowContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context), m_model(std::make_unique<client::StagedListModel>()),
+      m_now([] { return QDateTime::currentDateTimeUtc(); }) {
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 8, 0, 8);
+    auto* column = new QWidget(this);
+    outer->addWidget(column, 1);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+
+    m_prompt = new SignInPrompt(context, column);
+    layout->addWidget(m_prompt);
+
+    m_composer = new Composer(context, column);
+    client::CoreApi* core = &context.core();
+    m_composer->set_escape_action([core] { (void)core->window_hide(); });
+    layout->addWidget(m_composer);
+    if (QWidget* problems = m_composer->problems_line()) {
+        problems->setParent(column);
+        layout->addWidget(problems);
+    }
+
+    m_area = new QStackedWidget(column);
+    m_placeholder = new ListPlaceholder(m_area);
+    m_area->addWidget(m_placeholder);
+    m_model->set_selection(&m_composer->state());
+    m_list = new StagedList(*m_model, context, m_area);
+    m_area->addWidget(m_list);
+    m_empty = new EmptyState(QStringLiteral("Nothing staged yet. What did you just do?"), m_area);
+    m_area->addWidget(m_empty);
+    m_area->setCurrentIndex(0);
+    layout->addWidget(m_area, 1);
+
+    m_staged = context.cache().observe(
+        client::cache_keys::staged(), [core] { return client::staged_reader(*core); },
+        [this](const client::CacheSnapshot& snapshot) { on_staged(snapshot); });
+}
+
+HomePage::~HomePage() {
+    // The list goes before the model it shows.
+    m_staged.reset();
+    delete m_list;
+}
+
+void HomePage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A centred column at most this wide.
+    const int side = std::max(0, (width() - measures::kHomeMaxWidth) / 2);
+    layout()->setContentsMargins(side, 8, side, 8);
+}
+
+void HomePage::set_now_source(std::function<QDateTime()> now) {
+    m_now = std::move(now);
+}
+
+QWidget* HomePage::list_area() const {
+    return m_area->currentWidget();
+}
+
+void HomePage::on_staged(const client::CacheSnapshot& snapshot) {
+    if (snapshot.data) {
+        // The view keeps its place, focus and open editor: the new list is applied as differences.
+        m_model->set_entries(client::staged_from_json(*snapshot.data), m_now());
+        m_first_load = false;
+    } else if (!snapshot.loading) {
+        m_first_load = false; // a failing read shows no message; never read: the empty state
+    }
+    show_area();
+}
+
+void HomePage::show_area() {
+    if (m_first_load)
+        m_area->setCurrentIndex(0);
+    else if (m_model->rowCount() > 0)
+        m_area->setCurrentWidget(m_list);
+    else
+        m_area->setCurrentWidget(m_empty);
+}
+
+void HomePage::shown_again() {
+    m_composer->state().reset();
+}
+
+void HomePage::focus_composer() {
+    m_composer->focus_text_area();
+}
+
+} // namespace wisp::views

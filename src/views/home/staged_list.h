@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTableView>
+
+#include <optional>
+#include <string>
+
+namespace wisp::client {
+class StagedListModel;
+}
+
+namespace wisp::views {
+
+class DelayedTip;
+class InlineEditor;
+class RowControls;
+class StagedHeader;
+class WindowContext;
+
+// The staged list: a table whose rows are painted by a delegate. Real controls exist only for the
+// row under the pointer, the row with keyboard focus and the row being edited (at most one).
+class StagedList : public QTableView {
+    Q_OBJECT
+public:
+    StagedList(client::StagedListModel& model, WindowContext& context, QWidget* parent = nullptr);
+    ~StagedList() override;
+
+    client::StagedListModel& staged_model() const { return m_model; }
+
+    // Opens the inline editor on a row, closing any other without saving.
+    void open_editor(int row);
+    void close_editor();
+    InlineEditor* editor() const;
+    std::optional<std::string> editing_id() const;
+    bool is_editing(int row) const;
+    // Saves what the editor holds, as Enter does.
+    void save_editor();
+    // Removes the entry of a row at once.
+    void remove_row(int row);
+
+    int hovered_row() const { return m_hovered; }
+    // Whether real controls stand over that row (the delegate leaves their place empty).
+    bool has_controls(int row) const;
+    RowControls* focus_controls() const { return m_focus_controls; }
+    RowControls* hover_controls() const { return m_hover_controls; }
+    StagedHeader* header() const { return m_header; }
+
+signals:
+    // After a save or a removal has ended (ok or not); tests wait for these.
+    void edit_finished(bool ok);
+    void removal_finished(bool ok);
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void set_hovered(int row);
+    void update_hover_from_cursor();
+    void place_controls();
+    void arm_tip(const QPoint& position);
+    void rows_removed();
+    void update_row(int row);
+
+    client::StagedListModel& m_model;
+    WindowContext& m_context;
+    StagedHeader* m_header = nullptr;
+    RowControls* m_hover_controls = nullptr;
+    RowControls* m_focus_controls = nullptr;
+    DelayedTip* m_tip = nullptr;
+    int m_hovered = -1;
+    QPersistentModelIndex m_editing;
+    QPointer<InlineEditor> m_editor;
+};
+
+} // namespace wisp::views

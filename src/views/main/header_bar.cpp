@@ -1,0 +1,28 @@
+#include "views/main/header_bar.h"
+
+#include "views/main/drag_region.h"
+#include "views/theme/tokens.h"
+
+#include <QHBoxLayout>
+
+namespace wisp::views {
+
+HeaderBar::HeaderBar(QWidget* parent) : QFrame(parent) {
+    setProperty("surface", QStringLiteral("header"));
+    setFixedHeight(measures::kHeaderHeight);
+    m_layout = new QHBoxLayout(this);
+    m_layout->setContentsMargins(12, 0, 8, 0);
+    m_layout->setSpacing(8);
+    m_layout->addStretch(1);
+    DragRegion::install(this);
+}
+
+void HeaderBar::add_start(QWidget* widget) {
+    m_layout->insertWidget(m_start_count++, widget, 0, Qt::AlignVCenter);
+}
+
+void HeaderBar::add_end(QWidget* widget) {
+    m_layout->addWidget(widget, 0, Qt::AlignVCenter);
+}
+
+} // namespace wisp::views

@@ -1,0 +1,53 @@
+#include "views/main/quick_stage_hint.h"
+
+#include "views/main/drag_region.h"
+#include "views/widgets/key_caps.h"
+#include "views/window_context.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace wisp::views {
+
+namespace {
+
+QCoro::Task<Result<Json>> read_bindings(client::CoreApi& core) {
+    co_return core.shortcuts_get();
+}
+
+} // namespace
+
+QuickStageHint::QuickStageHint(WindowContext& context, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto* label = new QLabel(QStringLiteral("Quick stage"), this);
+    label->setProperty("tone", QStringLiteral("muted"));
+    label->setProperty("size", QStringLiteral("sm"));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(label);
+    m_caps = new KeyCaps(this);
+    m_caps->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(m_caps);
+    DragRegion::install(this);
+    hide();
+
+    client::CoreApi* core = &context.core();
+    m_bindings = context.cache().observe(
+        client::cache_keys::shortcuts(), [core] { return read_bindings(*core); },
+        [this](const client::CacheSnapshot& snapshot) { on_bindings(snapshot); });
+}
+
+void QuickStageHint::on_bindings(const client::CacheSnapshot& snapshot) {
+    if (!snapshot.data || !snapshot.data->is_object())
+        return;
+    const auto quick = snapshot.data->find("quick");
+    if (quick == snapshot.data->end() || !quick->is_string())
+        return;
+    m_caps->set_accelerator(QString::fromStdString(quick->get<std::string>()));
+    // The key caps name the accelerator in words, as screen readers hear it.
+    setToolTip(QStringLiteral("Quick stage from every app: ") + m_caps->accessibleName());
+    show();
+}
+
+} // namespace wisp::views

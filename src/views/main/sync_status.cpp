@@ -1,0 +1,89 @@
+#include "views/main/sync_status.h"
+
+#include "client/account.h"
+#include "client/readers.h"
+#include "client/sync_controller.h"
+#include "views/main/elided_label.h"
+#include "views/theme/theme.h"
+#include "views/widgets/chip.h"
+#include "views/window_context.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace wisp::views {
+
+namespace {
+
+Role role_of(client::SyncPhase phase) {
+    switch (phase) {
+    case client::SyncPhase::Syncing:
+        return Role::Accent;
+    case client::SyncPhase::Error:
+        return Role::Danger;
+    case client::SyncPhase::Waiting:
+        return Role::Warning;
+    case client::SyncPhase::Online:
+        return Role::Success;
+    case client::SyncPhase::Offline:
+        break;
+    }
+    return Role::Neutral;
+}
+
+} // namespace
+
+SyncStatus::SyncStatus(WindowContext& context, client::SyncController& controller, QWidget* parent)
+    : QWidget(parent), m_controller(controller) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 0, 12, 8);
+    layout->setSpacing(6);
+    m_chip = new Chip(Role::Success, this);
+    layout->addWidget(m_chip);
+    m_message = new ElidedLabel(this);
+    m_message->setProperty("tone", QStringLiteral("muted"));
+    m_message->setProperty("size", QStringLiteral("xs"));
+    layout->addWidget(m_message, 1);
+    m_retry = new QPushButton(QStringLiteral("Retry"), this);
+    set_variant(m_retry, Variant::Ghost);
+    layout->addWidget(m_retry);
+    connect(m_retry, &QPushButton::clicked, this, [this] { m_controller.request_sync(); });
+    connect(&controller, &client::SyncController::status_changed, this, &SyncStatus::render);
+    connect(&controller, &client::SyncController::online_changed, this, &SyncStatus::render);
+
+    client::CoreApi* core = &context.core();
+    m_count = context.cache().observe(
+        client::cache_keys::pending_count(), [core] { return client::waiting_count_reader(*core); },
+        [this](const client::CacheSnapshot& snapshot) {
+            if (snapshot.data && snapshot.data->is_number_integer())
+                m_waiting = snapshot.data->get<std::int64_t>();
+            render();
+        });
+    m_credentials = context.cache().observe(
+        client::cache_keys::credentials(), [core] { return client::credentials_reader(*core); },
+        [this](const client::CacheSnapshot& snapshot) {
+            if (snapshot.data)
+                m_signed_in = snapshot.data->is_object();
+            render();
+        });
+    render();
+}
+
+void SyncStatus::render() {
+    client::SyncFacts facts = client::sync_facts(m_controller);
+    facts.waiting = m_waiting;
+    const client::SyncChip chip = client::sync_chip(facts);
+    m_phase = chip.phase;
+    m_chip->set_text(chip.text);
+    m_chip->set_role(role_of(chip.phase));
+    const bool error = chip.phase == client::SyncPhase::Error;
+    const QString message = chip.message.value_or(QString());
+    m_message->set_full_text(message);
+    m_message->setToolTip(message);
+    m_message->setVisible(error && !message.isEmpty());
+    m_retry->setVisible(error);
+    setVisible(m_signed_in);
+}
+
+} // namespace wisp::views

@@ -1,0 +1,481 @@
+#include "views/proofs/github_dialog.h"
+
+#include "client/account.h"
+#include "client/api.h"
+#include "client/github_work.h"
+#include "client/proof_attachments.h"
+#include "platform/url_opener.h"
+#include "views/proofs/github_rows.h"
+#include "views/theme/theme.h"
+#include "views/widgets/empty_state.h"
+#include "views/widgets/icons.h"
+#include "views/widgets/spinner.h"
+
+#include <QAccessible>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace wisp::views {
+namespace {
+
+using Kind = client::GithubPicker::Kind;
+
+constexpr int kRowHeight = 52;
+constexpr int kTableMaxHeight = 384;
+
+const QString kUnavailable = QStringLiteral(
+    "Could not load GitHub, and nothing was saved yet. Connect to the network, or paste a link below.");
+const QString kPasteInvalid = QStringLiteral("Paste a github.com pull request or commit link.");
+
+enum Page { kMessagePage, kWorkPage };
+enum TablePage { kSpinnerPage, kEmptyPage, kTablePage };
+
+// A magnifying glass in the muted text colour, for the filter field.
+QIcon search_icon() {
+    const qreal ratio = 2;
+    QPixmap pixmap(QSize(16, 16) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Theme::instance().colors().muted, 1.5, Qt::SolidLine, Qt::RoundCap));
+    painter.drawEllipse(QRectF(2.5, 2.5, 8.5, 8.5));
+    painter.drawLine(QPointF(10, 10), QPointF(13.5, 13.5));
+    return QIcon(pixmap);
+}
+
+QLabel* small_label(const QString& text, QWidget* parent, bool muted) {
+    auto* label = new QLabel(text, parent);
+    label->setProperty("size", QStringLiteral("sm"));
+    if (muted)
+        label->setProperty("tone", QStringLiteral("muted"));
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::ComposerState& state)
+    : OverlayDialog(anchor, context.profile(), QStringLiteral("Add from GitHub"), 672), m_context(context),
+      m_state(state) {
+    QWidget* host = panel();
+    body()->addWidget(
+        small_label(QStringLiteral("Your pull requests and commits from the last 30 days."), host, true));
+
+    m_stack = new QStackedWidget(host);
+    m_message = small_label(QString(), m_stack, true);
+    m_message->setTextFormat(Qt::RichText);
+    m_message->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    m_message->setOpenExternalLinks(false);
+    m_message->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_stack->addWidget(m_message);
+
+    auto* work = new QWidget(m_stack);
+    auto* work_layout = new QVBoxLayout(work);
+    work_layout->setContentsMargins(0, 0, 0, 0);
+    work_layout->setSpacing(12);
+
+    // Repository picker and kind switch.
+    auto* pickers = new QHBoxLayout;
+    pickers->setSpacing(8);
+    m_repos = new QComboBox(work);
+    m_repos->setEditable(true);
+    m_repos->setInsertPolicy(QComboBox::NoInsert);
+    m_repos->setAccessibleName(QStringLiteral("Repository"));
+    m_repos->lineEdit()->setPlaceholderText(QStringLiteral("Search repositories"));
+    m_repos->lineEdit()->setAccessibleName(QStringLiteral("Repository"));
+    m_repos->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    m_repos->completer()->setFilterMode(Qt::MatchContains);
+    m_repos->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    m_repos->addItem(QStringLiteral("All repositories"), QStringLiteral("all"));
+    m_repos->setMinimumContentsLength(18);
+    pickers->addWidget(m_repos, 1);
+
+    auto* kinds = new QFrame(work);
+    kinds->setProperty("surface", QStringLiteral("field-group"));
+    kinds->setAccessibleName(QStringLiteral("Kind of work"));
+    auto* kinds_layout = new QHBoxLayout(kinds);
+    kinds_layout->setContentsMargins(2, 2, 2, 2);
+    kinds_layout->setSpacing(2);
+    m_kinds = new QButtonGroup(kinds);
+    m_kinds->setExclusive(true);
+    const std::pair<Kind, std::pair<const char*, Icon>> segments[] = {
+        {Kind::PullRequests, {"Pull requests", Icon::PullRequest}},
+        {Kind::Commits, {"Commits", Icon::Commit}},
+    };
+    for (const auto& [kind, look] : segments) {
+        auto* button = new QPushButton(icon(look.second), QString::fromLatin1(look.first), kinds);
+        button->setCheckable(true);
+        button->setAutoDefault(false);
+        button->setChecked(kind == Kind::PullRequests);
+        set_variant(button, kind == Kind::PullRequests ? Variant::Secondary : Variant::Ghost);
+        m_kinds->addButton(button, static_cast<int>(kind));
+        kinds_layout->addWidget(button);
+    }
+    pickers->addWidget(kinds);
+    work_layout->addLayout(pickers);
+
+    m_filter = new QLineEdit(work);
+    m_filter->setPlaceholderText(QStringLiteral("Filter by title or repository"));
+    m_filter->setAccessibleName(QStringLiteral("Filter by title"));
+    m_filter->setClearButtonEnabled(true);
+    m_filter->addAction(search_icon(), QLineEdit::LeadingPosition);
+    work_layout->addWidget(m_filter);
+
+    m_table_stack = new QStackedWidget(work);
+    auto* spinner_box = new QWidget(m_table_stack);
+    auto* spinner_layout = new QVBoxLayout(spinner_box);
+    spinner_layout->setContentsMargins(0, 40, 0, 40);
+    m_spinner = new Spinner(16, spinner_box);
+    m_spinner->setAccessibleName(QStringLiteral("Loading GitHub work"));
+    spinner_layout->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_table_stack->addWidget(spinner_box);
+    m_empty = new EmptyState(QString(), m_table_stack);
+    m_empty->setContentsMargins(0, 24, 0, 24);
+    m_table_stack->addWidget(m_empty);
+
+    m_table_box = new QFrame(m_table_stack);
+    m_table_box->setProperty("surface", QStringLiteral("field-group"));
+    auto* table_layout = new QVBoxLayout(m_table_box);
+    table_layout->setContentsMargins(0, 0, 0, 0);
+    table_layout->setSpacing(0);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(12, 6, 12, 6);
+    header->setSpacing(12);
+    m_header_check = new QCheckBox(m_table_box);
+    m_header_check->setTristate(true);
+    header->addWidget(m_header_check);
+    m_column_title = new QLabel(m_table_box);
+    m_column_title->setProperty("size", QStringLiteral("xs"));
+    m_column_title->setProperty("tone", QStringLiteral("muted"));
+    header->addWidget(m_column_title, 1);
+    table_layout->addLayout(header);
+    m_model = new GithubRowsModel(m_picker, this);
+    m_table = new QTableView(m_table_box);
+    m_table->setModel(m_model);
+    m_table->setItemDelegate(new GithubRowDelegate(m_table));
+    m_table->horizontalHeader()->hide();
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_table->setShowGrid(false);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setMouseTracking(true);
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setProperty("field", QStringLiteral("secondary"));
+    m_table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_table->setMinimumHeight(kRowHeight);
+    table_layout->addWidget(m_table, 1);
+    m_table_stack->addWidget(m_table_box);
+    work_layout->addWidget(m_table_stack, 1);
+    m_stack->addWidget(work);
+    body()->addWidget(m_stack, 1);
+
+    // Paste form: always there, whatever GitHub's state.
+    auto* paste_row = new QHBoxLayout;
+    paste_row->setSpacing(8);
+    m_paste = new QLineEdit(host);
+    m_paste->setPlaceholderText(QStringLiteral("https://github.com/owner/repo/pull/12"));
+    m_paste->setAccessibleName(QStringLiteral("Or paste a pull request or commit link"));
+    auto* paste_label = small_label(QStringLiteral("Or paste a pull request or commit link"), host, false);
+    paste_label->setBuddy(m_paste);
+    auto* add_link = new QPushButton(QStringLiteral("Add link"), host);
+    set_variant(add_link, Variant::Secondary);
+    add_link->setAutoDefault(false);
+    add_link->setEnabled(false);
+    paste_row->addWidget(m_paste, 1);
+    paste_row->addWidget(add_link);
+    m_paste_error = small_label(kPasteInvalid, host, false);
+    m_paste_error->setProperty("tone", QStringLiteral("danger"));
+    m_paste_error->setProperty("size", QStringLiteral("xs"));
+    m_paste_error->hide();
+    auto* paste = new QVBoxLayout;
+    paste->setSpacing(4);
+    paste->addWidget(paste_label);
+    paste->addLayout(paste_row);
+    paste->addWidget(m_paste_error);
+    body()->addLayout(paste);
+
+    auto* footer = new QHBoxLayout;
+    footer->setSpacing(8);
+    m_selected = small_label(QString(), host, true);
+    m_selected->setWordWrap(false);
+    footer->addWidget(m_selected);
+    footer->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), host);
+    set_variant(cancel, Variant::Secondary);
+    cancel->setAutoDefault(false);
+    m_attach = new QPushButton(QStringLiteral("Attach"), host);
+    set_variant(m_attach, Variant::Primary);
+    m_attach->setAutoDefault(false);
+    footer->addWidget(cancel);
+    footer->addWidget(m_attach);
+    body()->addLayout(footer);
+
+    connect(m_kinds, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        set_variant(static_cast<QPushButton*>(m_kinds->button(id)),
+                    checked ? Variant::Secondary : Variant::Ghost);
+        if (!checked)
+            return;
+        m_picker.set_kind(static_cast<Kind>(id));
+        m_model->reload();
+        refresh();
+    });
+    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_picker.set_filter(text);
+        m_model->reload();
+        refresh();
+    });
+    connect(m_repos, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { choose_repository(m_repos->itemData(index).toString()); });
+    connect(m_repos->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        // Clearing the choice goes back to every repository.
+        if (m_repos->lineEdit()->text().trimmed().isEmpty()) {
+            m_repos->setCurrentIndex(0);
+            choose_repository(QString::fromLatin1(client::kAllRepositories));
+        }
+    });
+    connect(m_header_check, &QCheckBox::clicked, this, [this] {
+        m_picker.toggle_all_shown();
+        m_model->refresh_checks();
+        refresh_selection();
+    });
+    connect(m_model, &GithubRowsModel::selection_changed, this, &GithubDialog::refresh_selection);
+    connect(m_message, &QLabel::linkActivated, this, [this] {
+        std::optional<std::string> slug;
+        if (auto creds = credentials()) {
+            const auto snapshot = m_context.cache().snapshot(
+                client::cache_keys::workspace(QString::fromStdString(creds->handle)));
+            if (snapshot.data)
+                slug = client::active_firm_slug(*snapshot.data);
+        }
+        (void)url_opener::open(QString::fromStdString(client::connections_settings_link(slug)));
+    });
+    connect(m_paste, &QLineEdit::textEdited, this, [this] { set_paste_invalid(false); });
+    connect(m_paste, &QLineEdit::textChanged, add_link,
+            [add_link](const QString& text) { add_link->setEnabled(!text.trimmed().isEmpty()); });
+    connect(m_paste, &QLineEdit::returnPressed, this, &GithubDialog::submit_paste);
+    connect(add_link, &QPushButton::clicked, this, &GithubDialog::submit_paste);
+    connect(cancel, &QPushButton::clicked, this, &OverlayDialog::close_dialog);
+    connect(m_attach, &QPushButton::clicked, this, &GithubDialog::attach);
+    connect(this, &OverlayDialog::closed, this, &GithubDialog::on_closed);
+
+    m_model->reload();
+    refresh();
+}
+
+GithubDialog::~GithubDialog() = default;
+
+QPushButton* GithubDialog::kind_button(Kind kind) const {
+    return static_cast<QPushButton*>(m_kinds->button(static_cast<int>(kind)));
+}
+
+void GithubDialog::open_dialog() {
+    open(m_filter->isVisibleTo(panel()) ? m_filter : m_paste);
+    client::CoreApi* core = &m_context.core();
+    m_credentials_sub = m_context.cache().observe(
+        client::cache_keys::credentials(), [core] { return client::credentials_reader(*core); },
+        [this](const client::CacheSnapshot& snapshot) {
+            std::optional<client::StoredCredentials> next;
+            if (snapshot.data && !snapshot.data->is_null()) {
+                if (auto parsed = client::credentials_from_json(*snapshot.data))
+                    next = *parsed;
+            }
+            if (snapshot.first_load())
+                return;
+            if (next == m_credentials && m_work_sub.active() == next.has_value())
+                return;
+            m_credentials = next;
+            if (m_credentials) {
+                start_reading();
+            } else {
+                m_work_sub.reset();
+                show_work({});
+            }
+        });
+    if (m_context.cache().snapshot(client::cache_keys::credentials()).first_load()) {
+        // Who is signed in is not known yet: the spinner, not the unavailable text.
+        client::GithubWork pending;
+        pending.is_loading = true;
+        m_picker.set_work(pending);
+        m_model->reload();
+        refresh();
+    }
+}
+
+void GithubDialog::choose_repository(const QString& repository) {
+    if (repository.isEmpty() || repository == m_repository)
+        return;
+    m_repository = repository;
+    if (isVisible())
+        start_reading();
+}
+
+std::optional<client::StoredCredentials> GithubDialog::credentials() const {
+    return m_credentials;
+}
+
+void GithubDialog::start_reading() {
+    if (!m_credentials)
+        return;
+    client::CoreApi* core = &m_context.core();
+    client::ApiClient* api = &m_context.api();
+    const client::StoredCredentials creds = *m_credentials;
+    const std::string filter = m_repository.toStdString();
+    m_loading = true;
+    m_failed = false;
+    m_work_sub = m_context.cache().observe(
+        client::cache_keys::github_work(QString::fromStdString(creds.handle), m_repository),
+        [core, api, creds, filter] { return client::github_work_reader(*core, *api, creds, filter); },
+        [this](const client::CacheSnapshot& snapshot) { show_work(snapshot); }, client::ReadOptions{0});
+}
+
+void GithubDialog::stop_reading() {
+    m_work_sub.reset();
+    m_credentials_sub.reset();
+}
+
+void GithubDialog::show_work(const client::CacheSnapshot& snapshot) {
+    const bool signed_in = m_credentials.has_value();
+    m_loading = snapshot.loading || (signed_in && !snapshot.data && !snapshot.error);
+    m_failed = snapshot.error.has_value();
+    m_picker.set_work(client::github_work_shown(snapshot.data, m_loading, m_failed, signed_in));
+    const auto& repos = m_picker.work().repos;
+    // Every repository the work lists, after "All repositories"; the choice stays put.
+    QStringList now;
+    for (const auto& repo : repos)
+        now << QString::fromStdString(repo);
+    QStringList before;
+    for (int i = 1; i < m_repos->count(); ++i)
+        before << m_repos->itemText(i);
+    if (now != before) {
+        while (m_repos->count() > 1)
+            m_repos->removeItem(1);
+        for (const QString& repo : now)
+            m_repos->addItem(repo, repo);
+        const int index = m_repos->findData(m_repository);
+        m_repos->setCurrentIndex(index >= 0 ? index : 0);
+    }
+    m_model->reload();
+    refresh();
+}
+
+QString GithubDialog::body_state() const {
+    const auto& work = m_picker.work();
+    if (work.is_unavailable)
+        return QStringLiteral("unavailable");
+    if (work.connected == false)
+        return QStringLiteral("not-connected");
+    if (m_model->rowCount() == 0)
+        return work.is_loading || !work.connected ? QStringLiteral("loading") : QStringLiteral("empty");
+    return QStringLiteral("table");
+}
+
+void GithubDialog::refresh() {
+    const QString state = body_state();
+    if (state == QLatin1String("unavailable")) {
+        m_message->setText(kUnavailable.toHtmlEscaped());
+        m_stack->setCurrentIndex(kMessagePage);
+    } else if (state == QLatin1String("not-connected")) {
+        m_message->setText(
+            QStringLiteral("GitHub is not connected. <a href=\"connect\">Connect it in Settings</a>."));
+        m_stack->setCurrentIndex(kMessagePage);
+    } else {
+        m_stack->setCurrentIndex(kWorkPage);
+        if (state == QLatin1String("loading")) {
+            m_table_stack->setCurrentIndex(kSpinnerPage);
+        } else if (state == QLatin1String("empty")) {
+            m_empty->setText(m_picker.empty_text());
+            m_table_stack->setCurrentIndex(kEmptyPage);
+        } else {
+            m_table_stack->setCurrentIndex(kTablePage);
+        }
+    }
+    m_message->setAccessibleName(m_message->text().remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
+    const QString name = m_picker.table_name();
+    m_table->setAccessibleName(name);
+    m_header_check->setAccessibleName(QStringLiteral("Select all ") + name);
+    m_column_title->setText(m_picker.column_title());
+    const int rows = m_model->rowCount();
+    m_table->setMaximumHeight(std::clamp(rows * kRowHeight, kRowHeight, kTableMaxHeight));
+    refresh_selection();
+}
+
+void GithubDialog::refresh_selection() {
+    switch (m_picker.header_state()) {
+    case client::GithubPicker::HeaderState::Checked:
+        m_header_check->setCheckState(Qt::Checked);
+        break;
+    case client::GithubPicker::HeaderState::Partial:
+        m_header_check->setCheckState(Qt::PartiallyChecked);
+        break;
+    case client::GithubPicker::HeaderState::Unchecked:
+        m_header_check->setCheckState(Qt::Unchecked);
+        break;
+    }
+    m_header_check->setEnabled(m_model->rowCount() > 0);
+    const auto n = m_picker.selected().size();
+    m_selected->setText(n > 0 ? QStringLiteral("%1 selected").arg(n) : QString());
+    m_attach->setEnabled(n > 0);
+}
+
+void GithubDialog::attach() {
+    const auto urls = m_picker.selected();
+    if (urls.empty())
+        return;
+    for (const auto& url : urls)
+        client::add_link(m_state, QString::fromStdString(url));
+    close_dialog();
+}
+
+void GithubDialog::submit_paste() {
+    if (m_paste->text().trimmed().isEmpty())
+        return;
+    if (!client::add_pasted_github_link(m_state, m_paste->text())) {
+        set_paste_invalid(true);
+        return;
+    }
+    close_dialog();
+}
+
+void GithubDialog::set_paste_invalid(bool invalid) {
+    if (m_paste_error->isVisibleTo(panel()) == invalid)
+        return;
+    m_paste_error->setVisible(invalid);
+    m_paste->setProperty("invalid", invalid);
+    m_paste->setAccessibleDescription(invalid ? kPasteInvalid : QString());
+    repolish(m_paste);
+    if (invalid) {
+        QAccessibleEvent alert(m_paste_error, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+}
+
+void GithubDialog::on_closed() {
+    // Closing in any way clears what was ticked, typed and refused; repository and kind stay.
+    m_picker.clear_for_close();
+    m_filter->clear();
+    m_paste->clear();
+    set_paste_invalid(false);
+    m_model->reload();
+    refresh_selection();
+    stop_reading();
+}
+
+} // namespace wisp::views

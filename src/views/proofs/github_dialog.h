@@ -1,0 +1,96 @@
+#pragma once
+
+#include "client/data_cache.h"
+#include "client/github_picker.h"
+#include "views/proofs/overlay_dialog.h"
+
+#include <optional>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QCheckBox;
+class QTableView;
+
+namespace wisp::client {
+class ComposerState;
+}
+
+namespace wisp::views {
+
+class GithubRowsModel;
+class Spinner;
+
+// "Add from GitHub": the user's recent pull requests and commits to tick and attach, and a form
+// to paste one link. The work is read only while the dialog is open and someone is signed in.
+class GithubDialog : public OverlayDialog {
+    Q_OBJECT
+public:
+    GithubDialog(QWidget* anchor, WindowContext& context, client::ComposerState& state);
+    ~GithubDialog() override;
+
+    void open_dialog();
+
+    // Parts, for tests and the screenshot scenes.
+    client::GithubPicker& picker() { return m_picker; }
+    QComboBox* repository_picker() const { return m_repos; }
+    QPushButton* kind_button(client::GithubPicker::Kind kind) const;
+    QLineEdit* filter_field() const { return m_filter; }
+    QTableView* table() const { return m_table; }
+    QCheckBox* header_check() const { return m_header_check; }
+    QLineEdit* paste_field() const { return m_paste; }
+    QLabel* paste_error() const { return m_paste_error; }
+    QLabel* selected_label() const { return m_selected; }
+    QPushButton* attach_button() const { return m_attach; }
+    QLabel* message_label() const { return m_message; }
+    // Which body shows: "unavailable", "not-connected", "loading", "empty" or "table".
+    QString body_state() const;
+
+    void attach();
+    void submit_paste();
+
+private:
+    void choose_repository(const QString& repository);
+    void start_reading();
+    void stop_reading();
+    void show_work(const client::CacheSnapshot& snapshot);
+    void refresh();
+    void refresh_selection();
+    void on_closed();
+    void set_paste_invalid(bool invalid);
+    std::optional<client::StoredCredentials> credentials() const;
+
+    WindowContext& m_context;
+    client::ComposerState& m_state;
+    client::GithubPicker m_picker;
+    QString m_repository = QStringLiteral("all");
+    bool m_loading = false;
+    bool m_failed = false;
+    std::optional<client::StoredCredentials> m_credentials;
+
+    QStackedWidget* m_stack = nullptr;
+    QLabel* m_message = nullptr;
+    QComboBox* m_repos = nullptr;
+    QButtonGroup* m_kinds = nullptr;
+    QLineEdit* m_filter = nullptr;
+    QStackedWidget* m_table_stack = nullptr;
+    Spinner* m_spinner = nullptr;
+    QLabel* m_empty = nullptr;
+    QWidget* m_table_box = nullptr;
+    QCheckBox* m_header_check = nullptr;
+    QLabel* m_column_title = nullptr;
+    QTableView* m_table = nullptr;
+    GithubRowsModel* m_model = nullptr;
+    QLineEdit* m_paste = nullptr;
+    QLabel* m_paste_error = nullptr;
+    QLabel* m_selected = nullptr;
+    QPushButton* m_attach = nullptr;
+
+    client::CacheSubscription m_credentials_sub;
+    client::CacheSubscription m_work_sub;
+};
+
+} // namespace wisp::views

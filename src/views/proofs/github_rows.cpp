@@ -1,0 +1,191 @@
+#include "views/proofs/github_rows.h"
+
+#include "views/theme/theme.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+
+namespace wisp::views {
+namespace {
+
+constexpr int kRowHeight = 52;
+constexpr int kPad = 12;
+constexpr int kCheck = 16;
+
+Role status_role(const std::string& status) {
+    return status == "merged" ? Role::Success : Role::Neutral;
+}
+
+} // namespace
+
+QString status_label(const std::string& status) {
+    if (status == "open")
+        return QStringLiteral("Open");
+    if (status == "merged")
+        return QStringLiteral("Merged");
+    if (status == "closed")
+        return QStringLiteral("Closed");
+    return QStringLiteral("Commit");
+}
+
+GithubRowsModel::GithubRowsModel(client::GithubPicker& picker, QObject* parent)
+    : QAbstractListModel(parent), m_picker(picker) {}
+
+void GithubRowsModel::reload() {
+    beginResetModel();
+    m_rows = m_picker.shown_rows();
+    endResetModel();
+}
+
+void GithubRowsModel::refresh_checks() {
+    if (!m_rows.empty())
+        emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1), {Qt::CheckStateRole});
+}
+
+int GithubRowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+QVariant GithubRowsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size()))
+        return {};
+    const auto& row = m_rows[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromStdString(row.title);
+    case Qt::AccessibleTextRole:
+        return QStringLiteral("Select ") + QString::fromStdString(row.title);
+    case Qt::AccessibleDescriptionRole:
+        return QString::fromStdString(row.detail) + QStringLiteral(", ") + status_label(row.status);
+    case Qt::ToolTipRole:
+        return QString::fromStdString(row.title + "\n" + row.detail);
+    case Qt::CheckStateRole:
+        return m_picker.is_selected(row.url) ? Qt::Checked : Qt::Unchecked;
+    case DetailRole:
+        return QString::fromStdString(row.detail);
+    case StatusRole:
+        return QString::fromStdString(row.status);
+    case UrlRole:
+        return QString::fromStdString(row.url);
+    default:
+        return {};
+    }
+}
+
+bool GithubRowsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= static_cast<int>(m_rows.size()))
+        return false;
+    const bool ticked = value.value<Qt::CheckState>() == Qt::Checked;
+    m_picker.set_selected(m_rows[static_cast<std::size_t>(index.row())].url, ticked);
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    emit selection_changed();
+    return true;
+}
+
+Qt::ItemFlags GithubRowsModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+}
+
+void GithubRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    const Tokens& colors = Theme::instance().colors();
+    const Scheme scheme = Theme::instance().scheme();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect r = option.rect;
+    if (option.state & QStyle::State_MouseOver)
+        painter->fillRect(r, colors.surface_tertiary);
+    if (index.row() > 0) {
+        painter->setPen(colors.separator);
+        painter->drawLine(r.topLeft(), r.topRight());
+    }
+
+    // The check box, drawn by the style so that it matches the rest of the dialog.
+    QStyleOptionViewItem check = option;
+    check.rect = QRect(r.left() + kPad, r.center().y() - kCheck / 2, kCheck, kCheck);
+    check.state = option.state & ~QStyle::State_HasFocus;
+    check.state |= index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked ? QStyle::State_On
+                                                                                         : QStyle::State_Off;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
+
+    // The status chip at the end.
+    const QString status = status_label(index.data(GithubRowsModel::StatusRole).toString().toStdString());
+    QFont chip_font = option.font;
+    chip_font.setPixelSize(measures::kTextXs);
+    chip_font.setWeight(QFont::Medium);
+    const QFontMetrics chip_metrics(chip_font);
+    const int chip_w = chip_metrics.horizontalAdvance(status) + 16;
+    const QRect chip(r.right() - kPad - chip_w, r.center().y() - 10, chip_w, 20);
+    const SoftColors soft =
+        soft_colors(status_role(index.data(GithubRowsModel::StatusRole).toString().toStdString()), scheme);
+    QPainterPath chip_path;
+    chip_path.addRoundedRect(chip, 8, 8);
+    painter->fillPath(chip_path, soft.background);
+    painter->setFont(chip_font);
+    painter->setPen(soft.text);
+    painter->drawText(chip, Qt::AlignCenter, status);
+
+    // Title over detail, both cut to the room left.
+    const int text_left = check.rect.right() + kPad;
+    const int text_width = chip.left() - kPad - text_left;
+    QFont title_font = option.font;
+    title_font.setPixelSize(measures::kTextSm);
+    title_font.setWeight(QFont::Medium);
+    QFont detail_font = option.font;
+    detail_font.setPixelSize(measures::kTextXs);
+    const QRect title_rect(text_left, r.top() + 8, text_width, 20);
+    const QRect detail_rect(text_left, r.top() + 28, text_width, 16);
+    painter->setFont(title_font);
+    painter->setPen(colors.foreground);
+    painter->drawText(
+        title_rect, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(title_font).elidedText(index.data().toString(), Qt::ElideRight, text_width));
+    painter->setFont(detail_font);
+    painter->setPen(colors.muted);
+    painter->drawText(
+        detail_rect, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(detail_font)
+            .elidedText(index.data(GithubRowsModel::DetailRole).toString(), Qt::ElideRight, text_width));
+
+    if (option.state & QStyle::State_HasFocus) {
+        QPen focus(colors.focus, 1.5);
+        painter->setPen(focus);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
+    }
+    painter->restore();
+}
+
+QSize GithubRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return {option.rect.width(), kRowHeight};
+}
+
+bool GithubRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem&,
+                                    const QModelIndex& index) {
+    // A click anywhere on the row, or Space, ticks or unticks it.
+    const auto toggle = [&] {
+        const bool ticked = index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
+        return model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    };
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            return toggle();
+    } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Select)
+            return toggle();
+    }
+    return false;
+}
+
+} // namespace wisp::views

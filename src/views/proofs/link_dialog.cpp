@@ -1,0 +1,89 @@
+#include "views/proofs/link_dialog.h"
+
+#include "client/proof_attachments.h"
+#include "views/theme/theme.h"
+#include "views/widgets/icons.h"
+
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace wisp::views {
+namespace {
+
+const QString kInvalid = QStringLiteral("Paste a full https:// link.");
+
+} // namespace
+
+LinkDialog::LinkDialog(QWidget* anchor, const PlacementProfile& profile, client::ComposerState& state)
+    : OverlayDialog(anchor, profile, QStringLiteral("Add a link"), 448), m_state(state) {
+    auto* label = new QLabel(QStringLiteral("Link to the work"), panel());
+    label->setProperty("size", QStringLiteral("sm"));
+    m_field = new QLineEdit(panel());
+    m_field->setPlaceholderText(QStringLiteral("https://"));
+    m_field->setAccessibleName(QStringLiteral("Link to the work"));
+    m_field->addAction(icon(Icon::Link), QLineEdit::LeadingPosition);
+    label->setBuddy(m_field);
+    m_error = new QLabel(kInvalid, panel());
+    m_error->setProperty("tone", QStringLiteral("danger"));
+    m_error->setProperty("size", QStringLiteral("xs"));
+    m_error->hide();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), panel());
+    set_variant(cancel, Variant::Secondary);
+    cancel->setAutoDefault(false);
+    m_add = new QPushButton(QStringLiteral("Add"), panel());
+    set_variant(m_add, Variant::Primary);
+    m_add->setDefault(true);
+    m_add->setEnabled(false);
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_add);
+
+    body()->addWidget(label);
+    body()->addWidget(m_field);
+    body()->addWidget(m_error);
+    body()->addLayout(buttons);
+
+    connect(m_field, &QLineEdit::textEdited, this, [this] { set_invalid(false); });
+    connect(m_field, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_add->setEnabled(!text.trimmed().isEmpty()); });
+    connect(m_add, &QPushButton::clicked, this, &LinkDialog::submit);
+    connect(cancel, &QPushButton::clicked, this, &OverlayDialog::close_dialog);
+}
+
+void LinkDialog::open_dialog() {
+    open(m_field);
+    m_field->selectAll();
+}
+
+void LinkDialog::submit() {
+    if (m_field->text().trimmed().isEmpty())
+        return;
+    if (!client::add_link(m_state, m_field->text())) {
+        set_invalid(true);
+        return;
+    }
+    m_field->clear();
+    set_invalid(false);
+    close_dialog();
+}
+
+void LinkDialog::set_invalid(bool invalid) {
+    if (m_error->isVisibleTo(panel()) == invalid)
+        return;
+    m_error->setVisible(invalid);
+    m_field->setProperty("invalid", invalid);
+    m_field->setAccessibleDescription(invalid ? kInvalid : QString());
+    repolish(m_field);
+    if (invalid) {
+        QAccessibleEvent alert(m_error, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+}
+
+} // namespace wisp::views

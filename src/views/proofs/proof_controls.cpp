@@ -1,0 +1,171 @@
+#include "views/proofs/proof_controls.h"
+
+#include "client/composer_state.h"
+#include "client/proof_attachments.h"
+#include "views/composer/composer.h"
+#include "views/menu_placement.h"
+#include "views/proofs/github_dialog.h"
+#include "views/proofs/link_dialog.h"
+#include "views/proofs/proof_chips.h"
+#include "views/theme/theme.h"
+#include "views/widgets/icons.h"
+#include "views/window_context.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include <QCoro/QCoroTask>
+
+namespace wisp::views {
+namespace {
+
+// Runs the batch and tells when it is done; the task runs on even when nobody waits for it.
+QCoro::Task<> handle_batch(QPointer<ProofControls> controls, client::ComposerState& state,
+                           client::CoreApi& core, std::vector<client::ProofFileSource> files) {
+    co_await client::attach_files(state, core, std::move(files));
+    if (controls)
+        emit controls->files_handled();
+}
+
+} // namespace
+
+ProofControls::ProofControls(WindowContext& context, client::ComposerState& state, QWidget* composer)
+    : QObject(composer), m_context(context), m_state(state), m_composer(composer) {
+    m_menu_button = new QPushButton(icon(Icon::Paperclip), QStringLiteral("Proof"), composer);
+    set_variant(m_menu_button, Variant::Ghost);
+    m_menu_button->setAutoDefault(false);
+
+    m_menu = new QMenu(m_menu_button);
+    m_menu->setTitle(QStringLiteral("Attach proof"));
+    m_menu->setAccessibleName(QStringLiteral("Attach proof"));
+    m_menu->addAction(icon(Icon::Link), QStringLiteral("Link to the work"), this,
+                      &ProofControls::open_link_dialog);
+    m_menu->addAction(icon(Icon::PullRequest), QStringLiteral("From GitHub"), this,
+                      &ProofControls::open_github_dialog);
+    m_menu->addAction(icon(Icon::Paperclip), QStringLiteral("Upload files"), this,
+                      &ProofControls::open_file_chooser);
+    connect(m_menu_button, &QPushButton::clicked, this, &ProofControls::open_menu);
+
+    m_chips = new ProofChipStrip(composer);
+    m_problems = new QLabel(composer);
+    m_problems->setProperty("tone", QStringLiteral("danger"));
+    m_problems->setProperty("size", QStringLiteral("sm"));
+    m_problems->setWordWrap(true);
+    m_problems->setContentsMargins(8, 0, 8, 4);
+    m_problems->hide();
+
+    m_link_dialog = new LinkDialog(composer, context.profile(), state);
+    m_github_dialog = new GithubDialog(composer, context, state);
+    // A closed dialog hands the keyboard back to the text, where the user goes on typing.
+    for (OverlayDialog* dialog :
+         {static_cast<OverlayDialog*>(m_link_dialog), static_cast<OverlayDialog*>(m_github_dialog)})
+        connect(dialog, &OverlayDialog::closed, this, [this] {
+            if (auto* owner = qobject_cast<Composer*>(m_composer))
+                owner->focus_text_area();
+        });
+
+    connect(&state, &client::ComposerState::changed, this, &ProofControls::refresh);
+    refresh();
+}
+
+ProofControls::~ProofControls() {
+    // The dialogs live in the window while open; they must not outlive the state they edit.
+    delete m_link_dialog.data();
+    delete m_github_dialog.data();
+    delete m_file_chooser.data();
+}
+
+QWidget* ProofControls::chip_strip() const {
+    return m_chips;
+}
+
+QWidget* ProofControls::menu_button() const {
+    return m_menu_button;
+}
+
+QWidget* ProofControls::problems_line() const {
+    return m_problems;
+}
+
+LinkDialog* ProofControls::link_dialog() const {
+    return m_link_dialog;
+}
+
+GithubDialog* ProofControls::github_dialog() const {
+    return m_github_dialog;
+}
+
+QFileDialog* ProofControls::file_chooser() const {
+    return m_file_chooser;
+}
+
+void ProofControls::refresh() {
+    m_menu_button->setText(client::proof_menu_label(m_state));
+    m_menu_button->setAccessibleName(m_menu_button->text());
+
+    std::vector<ProofChipStrip::Item> items;
+    for (const auto& attached : m_state.attached_proofs()) {
+        const QString text = client::proof_chip_text(attached.proof);
+        items.push_back({attached.proof.id, text, text, true});
+    }
+    for (const auto& [id, name] : m_state.uploads())
+        items.push_back({id, client::uploading_chip_text(name), QStringLiteral("Uploading ") + name, false});
+    client::CoreApi* core = &m_context.core();
+    client::ComposerState* state = &m_state;
+    m_chips->set_items(
+        items, [core, state](const std::string& id) { client::remove_attached_proof(*state, *core, id); });
+
+    const auto& problems = m_state.proof_problems();
+    m_problems->setText(problems.value_or(QString()));
+    m_problems->setVisible(problems.has_value());
+}
+
+void ProofControls::open_menu() {
+    popup_menu(m_menu, m_menu_button, m_context.profile(), MenuAlign::Start);
+}
+
+void ProofControls::open_link_dialog() {
+    m_link_dialog->open_dialog();
+}
+
+void ProofControls::open_github_dialog() {
+    m_github_dialog->open_dialog();
+}
+
+void ProofControls::open_file_chooser() {
+    // The quick bar stays up while the chooser has the focus.
+    m_context.set_file_chooser_open(true);
+    // A fresh chooser each time, so the same file can be chosen again.
+    delete m_file_chooser.data();
+    m_file_chooser = new QFileDialog(m_composer->window(), QStringLiteral("Upload files"));
+    m_file_chooser->setFileMode(QFileDialog::ExistingFiles);
+    m_file_chooser->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_file_chooser, &QFileDialog::urlsSelected, this, &ProofControls::add_files);
+    m_file_chooser->open();
+}
+
+void ProofControls::add_files(const QList<QUrl>& files) {
+    std::vector<client::ProofFileSource> batch;
+    for (const QUrl& url : files) {
+        // Only local files; folders and anything else dropped are ignored.
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo info(url.toLocalFile());
+        if (info.isDir())
+            continue;
+        batch.push_back({info.fileName(), info.absoluteFilePath()});
+    }
+    if (batch.empty())
+        return;
+    handle_batch(this, m_state, m_context.core(), std::move(batch));
+}
+
+bool ProofControls::popup_open() const {
+    return m_menu->isVisible() || (m_link_dialog && m_link_dialog->is_open()) ||
+           (m_github_dialog && m_github_dialog->is_open()) || (m_file_chooser && m_file_chooser->isVisible());
+}
+
+} // namespace wisp::views

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QWidget;
+
+namespace wisp::client {
+class ComposerState;
+}
+
+namespace wisp::views {
+
+class WindowContext;
+class LinkDialog;
+class GithubDialog;
+class ProofChipStrip;
+
+// The composer's proof controls: the Proof menu button, the strip of proof chips, the line of
+// proof problems, the dialogs, the file chooser and dropped files. Works on the composer's state.
+class ProofControls : public QObject {
+    Q_OBJECT
+public:
+    ProofControls(WindowContext& context, client::ComposerState& state, QWidget* composer);
+    ~ProofControls() override;
+
+    // For the toolbar's start.
+    QWidget* menu_button() const;
+    // For the link row, after the linked chip; shows itself only while there are chips.
+    QWidget* chip_strip() const;
+    // One line of small danger text, shown only while the last batch of files had problems.
+    QWidget* problems_line() const;
+
+    // Files dropped on the composer or chosen in the file chooser, as one batch.
+    void add_files(const QList<QUrl>& files);
+    // Whether one of the proof dialogs or the Proof menu is open.
+    bool popup_open() const;
+
+    // The menu and its three actions, the dialogs (for the window and for tests).
+    QMenu* menu() const { return m_menu; }
+    void open_menu();
+    void open_link_dialog();
+    void open_github_dialog();
+    void open_file_chooser();
+    LinkDialog* link_dialog() const;
+    GithubDialog* github_dialog() const;
+    QFileDialog* file_chooser() const;
+    ProofChipStrip* chips() const { return m_chips; }
+
+signals:
+    // A batch of files has been handled (tests wait for it).
+    void files_handled();
+
+private:
+    void refresh();
+
+    WindowContext& m_context;
+    client::ComposerState& m_state;
+    QWidget* m_composer;
+    QPushButton* m_menu_button = nullptr;
+    QMenu* m_menu = nullptr;
+    ProofChipStrip* m_chips = nullptr;
+    QLabel* m_problems = nullptr;
+    QPointer<LinkDialog> m_link_dialog;
+    QPointer<GithubDialog> m_github_dialog;
+    QPointer<QFileDialog> m_file_chooser;
+};
+
+} // namespace wisp::views

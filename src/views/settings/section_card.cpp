@@ -1,0 +1,70 @@
+#include "views/settings/section_card.h"
+
+#include "views/theme/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace wisp::views {
+
+SectionCard::SectionCard(const QString& title, const QString& description, QWidget* parent) : QFrame(parent) {
+    setProperty("surface", QStringLiteral("card"));
+    setAccessibleName(title);
+    m_outer = new QVBoxLayout(this);
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    m_outer->setSpacing(0);
+
+    auto* header = new QVBoxLayout;
+    header->setContentsMargins(20, 16, 20, 4);
+    header->setSpacing(2);
+    auto* heading = new QLabel(title, this);
+    QFont font = heading->font();
+    font.setPixelSize(16);
+    font.setWeight(QFont::DemiBold);
+    heading->setFont(font);
+    heading->setAccessibleName(title);
+    header->addWidget(heading);
+    m_description = new QLabel(description, this);
+    m_description->setProperty("tone", QStringLiteral("muted"));
+    m_description->setProperty("size", QStringLiteral("sm"));
+    m_description->setWordWrap(true);
+    header->addWidget(m_description);
+    m_outer->addLayout(header);
+
+    m_content = new QVBoxLayout;
+    m_content->setContentsMargins(20, 8, 20, 16);
+    m_content->setSpacing(0);
+    m_outer->addLayout(m_content);
+}
+
+QHBoxLayout* SectionCard::footer() {
+    if (m_footer)
+        return m_footer;
+    m_outer->addWidget(make_separator(this));
+    m_footer = new QHBoxLayout;
+    m_footer->setContentsMargins(20, 12, 20, 12);
+    m_footer->setSpacing(8);
+    m_outer->addLayout(m_footer);
+    return m_footer;
+}
+
+void SectionCard::set_description(const QString& description) {
+    m_description->setText(description);
+}
+
+QFrame* make_separator(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    const auto paint = [line] {
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Window, Theme::instance().colors().separator);
+        line->setPalette(palette);
+    };
+    paint();
+    QObject::connect(&Theme::instance(), &Theme::changed, line, paint);
+    return line;
+}
+
+} // namespace wisp::views

@@ -1,0 +1,152 @@
+#include "views/settings/shortcut_row.h"
+
+#include "client/key_caps.h"
+#include "client/shortcut_settings.h"
+#include "views/theme/theme.h"
+#include "views/widgets/key_caps.h"
+
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace wisp::views {
+namespace {
+
+enum KeyPage { kCapsPage, kPressPage };
+
+} // namespace
+
+ShortcutRow::ShortcutRow(client::ShortcutSettings& settings, int row, QWidget* parent)
+    : QWidget(parent), m_settings(settings), m_row(row) {
+    const auto& spec = client::kShortcutRows[static_cast<std::size_t>(row)];
+    m_label = QString::fromLatin1(spec.label);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 12, 0, 12);
+    outer->setSpacing(6);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(12);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* label = new QLabel(m_label, this);
+    QFont medium = label->font();
+    medium.setWeight(QFont::Medium);
+    label->setFont(medium);
+    texts->addWidget(label);
+    auto* description = new QLabel(QString::fromLatin1(spec.description), this);
+    description->setProperty("tone", QStringLiteral("muted"));
+    description->setProperty("size", QStringLiteral("sm"));
+    description->setWordWrap(true);
+    texts->addWidget(description);
+    line->addLayout(texts, 1);
+
+    m_keys = new QStackedWidget(this);
+    m_keys->setMinimumWidth(144);
+    m_keys->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* caps_box = new QWidget(m_keys);
+    auto* caps_layout = new QHBoxLayout(caps_box);
+    caps_layout->setContentsMargins(0, 0, 0, 0);
+    caps_layout->addStretch(1);
+    m_caps = new KeyCaps(caps_box);
+    caps_layout->addWidget(m_caps);
+    m_keys->addWidget(caps_box);
+    m_press = new QLabel(QStringLiteral("Press the new keys"), m_keys);
+    m_press->setProperty("tone", QStringLiteral("muted"));
+    m_press->setProperty("size", QStringLiteral("sm"));
+    m_press->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_keys->addWidget(m_press);
+    m_keys->setFixedHeight(28);
+    line->addWidget(m_keys);
+
+    m_change = new QPushButton(QStringLiteral("Change"), this);
+    m_change->setFixedWidth(80);
+    m_change->setAccessibleDescription(m_label);
+    m_change->setAutoDefault(false);
+    line->addWidget(m_change);
+
+    m_reset = new QPushButton(QStringLiteral("Reset"), this);
+    set_variant(m_reset, Variant::Ghost);
+    m_reset->setAutoDefault(false);
+    m_reset->setAccessibleName(
+        QStringLiteral("Reset the ") + m_label + QStringLiteral(" shortcut to ") +
+        client::spoken_form(QString::fromLatin1(spec.default_accelerator), settings.mac()));
+    line->addWidget(m_reset);
+    outer->addLayout(line);
+
+    m_message = new QLabel(this);
+    m_message->setProperty("size", QStringLiteral("sm"));
+    m_message->setMinimumHeight(20);
+    m_message->setWordWrap(true);
+    outer->addWidget(m_message);
+
+    connect(m_change, &QPushButton::clicked, this, [this] { m_settings.toggle_recording(m_row); });
+    connect(m_reset, &QPushButton::clicked, this, [this] { m_settings.reset(m_row); });
+    refresh();
+}
+
+QString ShortcutRow::key_display_text() const {
+    if (m_keys->currentIndex() == kPressPage)
+        return m_press->text();
+    return m_caps->accelerator();
+}
+
+void ShortcutRow::refresh() {
+    const auto& recorder = m_settings.recorder(m_row);
+    const bool recording = recorder.recording();
+    const QString accelerator = m_settings.accelerator(m_row);
+
+    QString spoken_display;
+    if (recording && recorder.held().isEmpty()) {
+        m_keys->setCurrentIndex(kPressPage);
+        spoken_display = m_press->text();
+    } else {
+        // While modifiers are held, their caps and "..." in place of the key.
+        const QString shown =
+            recording ? recorder.held().join(QLatin1Char('+')) + QStringLiteral("+...") : accelerator;
+        m_caps->set_accelerator(shown);
+        m_keys->setCurrentIndex(kCapsPage);
+        spoken_display = client::spoken_form(shown, m_settings.mac());
+    }
+    m_keys->setAccessibleName(spoken_display);
+    if (spoken_display != m_last_display) {
+        // Announced politely: a name change on the display, not an alert.
+        m_last_display = spoken_display;
+        QAccessibleEvent changed(m_keys, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+
+    m_change->setText(recording ? QStringLiteral("Cancel") : QStringLiteral("Change"));
+    set_variant(m_change, recording ? Variant::Secondary : Variant::Ghost);
+    m_change->setAccessibleName(
+        recording ? QStringLiteral("Cancel recording the ") + m_label + QStringLiteral(" shortcut")
+                  : QStringLiteral("Change the ") + m_label + QStringLiteral(" shortcut, now ") +
+                        client::spoken_form(accelerator, m_settings.mac()));
+    const bool busy = m_settings.saving() && !recording;
+    m_change->setEnabled(!busy && m_settings.loaded());
+    m_change->setProperty("busy", busy);
+    m_reset->setEnabled(m_settings.can_reset(m_row));
+
+    const auto& message = m_settings.message(m_row);
+    QString text;
+    if (message) {
+        text = *message;
+        m_message->setProperty("tone", QStringLiteral("danger"));
+    } else if (recording) {
+        text = client::recording_hint(m_settings.mac());
+        m_message->setProperty("tone", QStringLiteral("muted"));
+    }
+    m_message->setText(text);
+    m_message->setAccessibleName(text);
+    repolish(m_message);
+    if (message && *message != m_last_message) {
+        QAccessibleEvent alert(m_message, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+    m_last_message = message.value_or(QString());
+}
+
+} // namespace wisp::views

@@ -1,0 +1,246 @@
+#include "views/settings/shortcuts_section.h"
+
+#include "client/shortcut_recorder.h"
+#include "client/shortcut_settings.h"
+#include "views/settings/shortcut_row.h"
+#include "views/theme/theme.h"
+#include "views/widgets/skeleton.h"
+#include "views/window_context.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace wisp::views {
+namespace {
+
+enum Page { kLoadingPage, kRowsPage, kManualPage };
+
+const QString kManualText = QStringLiteral(
+    "This desktop session does not let apps set keyboard shortcuts that work everywhere, so Wisp "
+    "cannot listen for them itself. Add these commands as custom shortcuts in your desktop's keyboard "
+    "settings, with the keys you like:");
+
+// The key's code for the recorder, from what the platform tells of the physical key.
+QString code_of(const QKeyEvent& event) {
+    std::optional<std::uint32_t> xkb;
+    const QString platform = QGuiApplication::platformName();
+    if (event.nativeScanCode() != 0 &&
+        (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))))
+        xkb = event.nativeScanCode();
+    return client::key_code(event.key(), event.modifiers(), xkb);
+}
+
+QString shell_quoted(const QString& path) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+-]+$"));
+    if (plain.match(path).hasMatch())
+        return path;
+    QString quoted = path;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString wispctl_command(const QString& action) {
+    QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("wispctl"));
+    if (!QFileInfo(program).isExecutable()) {
+        program = QStandardPaths::findExecutable(QStringLiteral("wispctl"));
+        if (program.isEmpty())
+            program = QStringLiteral("wispctl");
+    }
+    return shell_quoted(program) + QStringLiteral(" toggle ") + action;
+}
+
+ShortcutsSection::ShortcutsSection(WindowContext& context, QWidget* parent)
+    : SectionCard(QStringLiteral("Shortcuts"),
+                  QStringLiteral("They work from every app, even when Wisp is hidden."), parent),
+      m_context(context),
+      m_settings(std::make_unique<client::ShortcutSettings>(context.core(), context.cache())) {
+    // Sessions where no key can be taken get the commands to bind instead of a recorder.
+    if (auto support = context.core().invoke("shortcuts_support"); support && support->is_object())
+        m_available = support->value("available", true);
+
+    m_stack = new QStackedWidget(this);
+    auto* loading = new QWidget(m_stack);
+    loading->setAccessibleName(QStringLiteral("Loading shortcuts"));
+    auto* loading_layout = new QVBoxLayout(loading);
+    loading_layout->setContentsMargins(0, 12, 0, 12);
+    loading_layout->setSpacing(16);
+    for (int i = 0; i < 2; ++i) {
+        auto* bar = new Skeleton({QSize(0, 32)}, loading);
+        bar->setAccessibleName(QStringLiteral("Loading shortcuts"));
+        loading_layout->addWidget(bar);
+    }
+    m_placeholder = loading;
+    m_stack->addWidget(loading);
+
+    auto* rows = new QWidget(m_stack);
+    auto* rows_layout = new QVBoxLayout(rows);
+    rows_layout->setContentsMargins(0, 0, 0, 0);
+    rows_layout->setSpacing(0);
+    m_error = new QLabel(rows);
+    m_error->setProperty("tone", QStringLiteral("danger"));
+    m_error->setProperty("size", QStringLiteral("sm"));
+    m_error->setWordWrap(true);
+    m_error->setContentsMargins(0, 0, 0, 8);
+    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_error->hide();
+    rows_layout->addWidget(m_error);
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1)
+            rows_layout->addWidget(make_separator(rows));
+        m_rows[static_cast<std::size_t>(i)] = new ShortcutRow(*m_settings, i, rows);
+        rows_layout->addWidget(m_rows[static_cast<std::size_t>(i)]);
+    }
+    m_stack->addWidget(rows);
+    m_manual = make_manual_setup();
+    m_stack->addWidget(m_manual);
+    content()->addWidget(m_stack);
+
+    connect(m_settings.get(), &client::ShortcutSettings::changed, this, &ShortcutsSection::refresh);
+    refresh();
+}
+
+ShortcutsSection::~ShortcutsSection() {
+    set_watching(false);
+}
+
+QWidget* ShortcutsSection::make_manual_setup() {
+    auto* box = new QWidget(m_stack);
+    box->setAccessibleName(QStringLiteral("Set up shortcuts in your desktop"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 4, 0, 8);
+    layout->setSpacing(12);
+    auto* text = new QLabel(kManualText, box);
+    text->setWordWrap(true);
+    text->setProperty("size", QStringLiteral("sm"));
+    layout->addWidget(text);
+    for (const auto& spec : client::kShortcutRows) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        const QString label = QString::fromLatin1(spec.label);
+        auto* name = new QLabel(label, box);
+        name->setMinimumWidth(96);
+        row->addWidget(name);
+        auto* command = new QLineEdit(wispctl_command(QString::fromLatin1(spec.id)), box);
+        command->setReadOnly(true);
+        command->setAccessibleName(label + QStringLiteral(" command"));
+        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        mono.setPixelSize(measures::kTextSm);
+        command->setFont(mono);
+        command->setCursorPosition(0);
+        row->addWidget(command, 1);
+        auto* copy = new QPushButton(QStringLiteral("Copy"), box);
+        set_variant(copy, Variant::Secondary);
+        copy->setAutoDefault(false);
+        copy->setAccessibleName(QStringLiteral("Copy the ") + label + QStringLiteral(" command"));
+        connect(copy, &QPushButton::clicked, copy, [copy, command] {
+            QGuiApplication::clipboard()->setText(command->text());
+            copy->setText(QStringLiteral("Copied"));
+            QTimer::singleShot(1500, copy, [copy] { copy->setText(QStringLiteral("Copy")); });
+        });
+        row->addWidget(copy);
+        layout->addLayout(row);
+    }
+    return box;
+}
+
+void ShortcutsSection::page_shown() {
+    m_settings->start();
+    refresh();
+}
+
+void ShortcutsSection::page_left() {
+    m_settings->stop();
+    set_watching(false);
+}
+
+void ShortcutsSection::refresh() {
+    if (!m_available) {
+        m_stack->setCurrentWidget(m_manual);
+        return;
+    }
+    if (!m_settings->loaded()) {
+        m_stack->setCurrentWidget(m_placeholder);
+    } else {
+        m_stack->setCurrentIndex(kRowsPage);
+        const QString error = m_settings->bindings()->error.value_or(QString());
+        m_error->setText(error);
+        m_error->setAccessibleName(error);
+        m_error->setVisible(!error.isEmpty());
+        if (!error.isEmpty() && error != m_last_error) {
+            QAccessibleEvent alert(m_error, QAccessible::Alert);
+            QAccessible::updateAccessibility(&alert);
+        }
+        m_last_error = error;
+    }
+    for (ShortcutRow* row : m_rows)
+        row->refresh();
+    set_watching(m_settings->recording_row().has_value());
+}
+
+void ShortcutsSection::set_watching(bool watching) {
+    if (watching == m_watching)
+        return;
+    m_watching = watching;
+    // The whole application's key events, so that the recorder sees every press before any
+    // control (and no shortcut of the window fires).
+    if (watching)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool ShortcutsSection::eventFilter(QObject* watched, QEvent* event) {
+    const auto row = m_settings->recording_row();
+    if (!row)
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride &&
+        type != QEvent::WindowDeactivate)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window())
+        return false;
+    if (type == QEvent::WindowDeactivate) {
+        if (widget == window())
+            m_settings->focus_lost();
+        return false;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Held: the modifiers of the event, with the key of the event itself counted as pressed or
+    // released (systems differ in whether they already count it).
+    Qt::KeyboardModifiers modifiers = key->modifiers();
+    const Qt::KeyboardModifier own = client::modifier_of_key(key->key());
+    if (type == QEvent::KeyRelease)
+        modifiers &= ~Qt::KeyboardModifiers(own);
+    else
+        modifiers |= own;
+    const QStringList names = client::modifier_names(modifiers, m_settings->mac());
+    if (type == QEvent::ShortcutOverride) {
+        event->accept();
+    } else if (type == QEvent::KeyPress) {
+        if (!key->isAutoRepeat())
+            m_settings->key_press(*row, code_of(*key), names);
+    } else if (!key->isAutoRepeat()) {
+        m_settings->key_release(*row, names);
+    }
+    return true;
+}
+
+} // namespace wisp::views

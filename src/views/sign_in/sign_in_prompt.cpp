@@ -1,0 +1,108 @@
+#include "views/sign_in/sign_in_prompt.h"
+
+#include "client/account.h"
+#include "views/theme/theme.h"
+#include "views/widgets/chip.h"
+#include "views/widgets/spinner.h"
+#include "views/window_context.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace wisp::views {
+
+namespace {
+
+QLabel* muted_small(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setProperty("tone", QStringLiteral("muted"));
+    label->setProperty("size", QStringLiteral("sm"));
+    return label;
+}
+
+} // namespace
+
+SignInPrompt::SignInPrompt(WindowContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+
+    m_idle_row = new QWidget(this);
+    auto* idle = new QHBoxLayout(m_idle_row);
+    idle->setContentsMargins(0, 0, 0, 0);
+    idle->setSpacing(8);
+    idle->addWidget(muted_small(QStringLiteral("Sign in to sync your staged logs."), m_idle_row), 1);
+    m_sign_in = new QPushButton(QStringLiteral("Sign in"), m_idle_row);
+    set_variant(m_sign_in, Variant::Secondary);
+    idle->addWidget(m_sign_in);
+    layout->addWidget(m_idle_row);
+
+    m_waiting_row = new QWidget(this);
+    auto* waiting = new QHBoxLayout(m_waiting_row);
+    waiting->setContentsMargins(0, 0, 0, 0);
+    waiting->setSpacing(8);
+    m_spinner = new Spinner(16, m_waiting_row);
+    m_spinner->setAccessibleName(QStringLiteral("Waiting for approval"));
+    waiting->addWidget(m_spinner);
+    waiting->addWidget(muted_small(QStringLiteral("Approve this code in your browser:"), m_waiting_row));
+    m_code = new Chip(Role::Accent, m_waiting_row);
+    waiting->addWidget(m_code);
+    waiting->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), m_waiting_row);
+    set_variant(m_cancel, Variant::Ghost);
+    waiting->addWidget(m_cancel);
+    layout->addWidget(m_waiting_row);
+
+    m_alert = new QFrame(this);
+    m_alert->setProperty("surface", QStringLiteral("alert"));
+    m_alert->setProperty("tone", QStringLiteral("danger"));
+    m_alert->setAccessibleName(QStringLiteral("Could not sign in"));
+    auto* alert = new QVBoxLayout(m_alert);
+    alert->setContentsMargins(12, 10, 12, 10);
+    alert->setSpacing(2);
+    auto* title = new QLabel(QStringLiteral("Could not sign in"), m_alert);
+    title->setProperty("tone", QStringLiteral("danger"));
+    title->setProperty("size", QStringLiteral("sm"));
+    title->setProperty("weight", QStringLiteral("medium"));
+    alert->addWidget(title);
+    m_alert_message = new QLabel(m_alert);
+    m_alert_message->setWordWrap(true);
+    m_alert_message->setProperty("tone", QStringLiteral("danger"));
+    m_alert_message->setProperty("size", QStringLiteral("sm"));
+    m_alert_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    alert->addWidget(m_alert_message);
+    layout->addWidget(m_alert);
+
+    client::Account& account = context.account();
+    connect(m_sign_in, &QPushButton::clicked, this, [&account] { account.sign_in(); });
+    connect(m_cancel, &QPushButton::clicked, &account, &client::Account::cancel_sign_in);
+    connect(&account, &client::Account::sign_in_state_changed, this, &SignInPrompt::render);
+
+    client::CoreApi* core = &context.core();
+    m_credentials = context.cache().observe(
+        client::cache_keys::credentials(), [core] { return client::credentials_reader(*core); },
+        [this](const client::CacheSnapshot& snapshot) { on_credentials(snapshot); });
+    render();
+}
+
+void SignInPrompt::on_credentials(const client::CacheSnapshot& snapshot) {
+    // While loading, and when the keychain could not be read at all, there is nothing to offer yet.
+    m_signed_out = snapshot.data && snapshot.data->is_null();
+    setVisible(m_signed_out);
+}
+
+void SignInPrompt::render() {
+    const client::SignInState& state = m_context.account().sign_in_state();
+    const bool waiting = state.phase == client::SignInState::Phase::Waiting;
+    m_idle_row->setVisible(!waiting);
+    m_waiting_row->setVisible(waiting);
+    m_code->set_text(QString::fromStdString(state.user_code));
+    const bool failed = state.phase == client::SignInState::Phase::Failed;
+    m_alert_message->setText(QString::fromStdString(state.message));
+    m_alert->setAccessibleDescription(QString::fromStdString(state.message));
+    m_alert->setVisible(failed);
+}
+
+} // namespace wisp::views

@@ -1,0 +1,262 @@
+#include "views/theme/style_sheet.h"
+
+#include "views/theme/oklch.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace wisp::views {
+namespace {
+
+QString css(const QColor& color) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(QString::number(color.alphaF(), 'f', 3));
+}
+
+QColor alpha(QColor color, double a) {
+    color.setAlphaF(static_cast<float>(a));
+    return color;
+}
+
+// Placeholders ${name} in the sheet below, each a colour or an image path.
+QHash<QString, QString> values(Scheme scheme) {
+    const Tokens& t = tokens(scheme);
+    const bool dark = scheme == Scheme::Dark;
+    const auto shade = [&](const QColor& base, double amount) {
+        return css(mix_oklab(base, t.foreground, amount));
+    };
+    // Hover and pressed fills move a step toward the foreground; the accent moves back toward
+    // the background, since it already is the foreground's extreme.
+    const auto accent_step = [&](double amount) { return css(mix_oklab(t.accent, t.background, amount)); };
+    const SoftColors soft = soft_colors(Role::Accent, scheme);
+    const SoftColors soft_danger = soft_colors(Role::Danger, scheme);
+    QHash<QString, QString> v;
+    v[QStringLiteral("background")] = css(t.background);
+    v[QStringLiteral("foreground")] = css(t.foreground);
+    v[QStringLiteral("surface")] = css(t.surface);
+    v[QStringLiteral("surface-secondary")] = css(t.surface_secondary);
+    v[QStringLiteral("surface-tertiary")] = css(t.surface_tertiary);
+    v[QStringLiteral("overlay")] = css(t.overlay);
+    v[QStringLiteral("muted")] = css(t.muted);
+    v[QStringLiteral("scrollbar")] = css(t.scrollbar);
+    v[QStringLiteral("scrollbar-hover")] = shade(t.scrollbar, 0.2);
+    v[QStringLiteral("default")] = css(t.default_fill);
+    v[QStringLiteral("default-hover")] = shade(t.default_fill, 0.06);
+    v[QStringLiteral("default-pressed")] = shade(t.default_fill, 0.12);
+    v[QStringLiteral("default-foreground")] = css(t.default_foreground);
+    v[QStringLiteral("accent")] = css(t.accent);
+    v[QStringLiteral("accent-hover")] = accent_step(0.12);
+    v[QStringLiteral("accent-pressed")] = accent_step(0.22);
+    v[QStringLiteral("accent-disabled")] = accent_step(0.6);
+    v[QStringLiteral("accent-foreground")] = css(t.accent_foreground);
+    v[QStringLiteral("accent-divider")] = css(alpha(t.accent_foreground, 0.35));
+    v[QStringLiteral("soft")] = css(soft.background);
+    v[QStringLiteral("soft-hover")] = css(alpha(t.accent, dark ? 0.18 : 0.22));
+    v[QStringLiteral("soft-pressed")] = css(alpha(t.accent, dark ? 0.24 : 0.3));
+    v[QStringLiteral("soft-foreground")] = css(t.accent_soft_foreground);
+    v[QStringLiteral("ghost-hover")] = css(t.default_fill);
+    v[QStringLiteral("ghost-pressed")] = shade(t.default_fill, 0.08);
+    v[QStringLiteral("danger")] = css(t.danger);
+    v[QStringLiteral("danger-hover")] = css(mix_oklab(t.danger, t.foreground, 0.12));
+    v[QStringLiteral("danger-pressed")] = css(mix_oklab(t.danger, t.foreground, 0.22));
+    v[QStringLiteral("danger-foreground")] = css(t.danger_foreground);
+    v[QStringLiteral("danger-soft")] = css(soft_danger.background);
+    v[QStringLiteral("danger-text")] = css(soft_danger.text);
+    v[QStringLiteral("disabled-text")] = css(mix_oklab(t.foreground, t.background, 0.55));
+    v[QStringLiteral("disabled-fill")] = css(alpha(t.default_fill, 0.6));
+    v[QStringLiteral("focus")] = css(alpha(t.focus, 0.55));
+    v[QStringLiteral("border")] = css(t.border);
+    v[QStringLiteral("separator")] = css(t.separator);
+    v[QStringLiteral("field-background")] = css(t.field_background);
+    v[QStringLiteral("field-hover")] = shade(t.field_background, 0.03);
+    v[QStringLiteral("field-secondary")] = css(t.default_fill);
+    v[QStringLiteral("field-secondary-hover")] = shade(t.default_fill, 0.04);
+    v[QStringLiteral("field-placeholder")] = css(t.field_placeholder);
+    v[QStringLiteral("selection")] = css(mix_oklab(t.surface, t.foreground, dark ? 0.24 : 0.14));
+    v[QStringLiteral("check-on-accent")] = dark ? QStringLiteral(":/views/theme/check-black.svg")
+                                                : QStringLiteral(":/views/theme/check-white.svg");
+    v[QStringLiteral("check")] = dark ? QStringLiteral(":/views/theme/check-white.svg")
+                                      : QStringLiteral(":/views/theme/check-ink.svg");
+    return v;
+}
+
+// Buttons draw a 2 px ring outside their fill (the fill is clipped to the padding box), shown
+// only with keyboard focus; the corner radius counts from the ring's outer edge.
+const char* const kSheet = R"(
+QToolTip {
+    background: ${overlay}; color: ${foreground}; border: 1px solid ${border};
+    border-radius: 4px; padding: 4px 8px; font-size: 12px;
+}
+
+QPushButton, QToolButton {
+    border: 2px solid transparent; border-radius: 6px; background-clip: padding;
+    padding: 0 14px; min-height: 32px; font-weight: 500;
+    background: ${default}; color: ${default-foreground};
+}
+QPushButton[small="true"], QToolButton[small="true"] { padding: 0 10px; min-height: 28px; }
+QPushButton[iconOnly="true"], QToolButton[iconOnly="true"] { padding: 0; min-width: 32px; }
+QPushButton[iconOnly="true"][small="true"], QToolButton[iconOnly="true"][small="true"] { min-width: 28px; }
+QPushButton:hover, QToolButton:hover { background: ${default-hover}; }
+QPushButton:pressed, QToolButton:pressed, QToolButton:checked { background: ${default-pressed}; }
+QPushButton:disabled, QToolButton:disabled { background: ${disabled-fill}; color: ${disabled-text}; }
+QPushButton:focus, QToolButton:focus { border-color: ${focus}; }
+QPushButton::menu-indicator, QToolButton::menu-indicator { image: none; width: 0; }
+QToolButton[popupMode="1"] { padding-right: 14px; }
+
+QPushButton[variant="primary"], QToolButton[variant="primary"] {
+    background: ${accent}; color: ${accent-foreground};
+}
+QPushButton[variant="primary"]:hover, QToolButton[variant="primary"]:hover { background: ${accent-hover}; }
+QPushButton[variant="primary"]:pressed, QToolButton[variant="primary"]:pressed { background: ${accent-pressed}; }
+QPushButton[variant="primary"]:disabled, QToolButton[variant="primary"]:disabled {
+    background: ${accent-disabled}; color: ${accent-foreground};
+}
+
+QPushButton[variant="ghost"], QToolButton[variant="ghost"] { background: transparent; color: ${foreground}; }
+QPushButton[variant="ghost"]:hover, QToolButton[variant="ghost"]:hover { background: ${ghost-hover}; }
+QPushButton[variant="ghost"]:pressed, QToolButton[variant="ghost"]:pressed,
+QToolButton[variant="ghost"]:checked { background: ${ghost-pressed}; }
+QPushButton[variant="ghost"]:disabled, QToolButton[variant="ghost"]:disabled {
+    background: transparent; color: ${disabled-text};
+}
+
+QPushButton[variant="soft"], QToolButton[variant="soft"] { background: ${soft}; color: ${soft-foreground}; }
+QPushButton[variant="soft"]:hover, QToolButton[variant="soft"]:hover { background: ${soft-hover}; }
+QPushButton[variant="soft"]:pressed, QToolButton[variant="soft"]:pressed { background: ${soft-pressed}; }
+QPushButton[variant="soft"]:disabled, QToolButton[variant="soft"]:disabled {
+    background: ${disabled-fill}; color: ${disabled-text};
+}
+
+QPushButton[variant="danger"], QToolButton[variant="danger"] {
+    background: ${danger}; color: ${danger-foreground};
+}
+QPushButton[variant="danger"]:hover, QToolButton[variant="danger"]:hover { background: ${danger-hover}; }
+QPushButton[variant="danger"]:pressed, QToolButton[variant="danger"]:pressed { background: ${danger-pressed}; }
+QPushButton[variant="danger"]:disabled, QToolButton[variant="danger"]:disabled {
+    background: ${danger-soft}; color: ${danger-text};
+}
+
+QPushButton[segment="start"], QToolButton[segment="start"] {
+    border-right-width: 0; border-top-right-radius: 0; border-bottom-right-radius: 0;
+}
+QPushButton[segment="end"], QToolButton[segment="end"] {
+    border-left: 1px solid ${accent-divider}; border-top-left-radius: 0; border-bottom-left-radius: 0;
+    padding: 0 6px;
+}
+QPushButton[segment="end"][variant="primary"]:focus, QToolButton[segment="end"][variant="primary"]:focus {
+    border-left-color: ${accent-divider};
+}
+QPushButton[segment="end"][iconOnly="true"], QToolButton[segment="end"][iconOnly="true"] { padding: 0; }
+
+QFrame[surface="card"] { background: ${surface}; border-radius: 12px; }
+QFrame[surface="field-group"] { background: ${field-secondary}; border-radius: 8px; }
+QFrame[surface="sidebar"] { background: ${surface}; }
+QFrame[surface="header"] { background: transparent; }
+QFrame[surface="tooltip"] { background: ${overlay}; border: 1px solid ${border}; border-radius: 4px; }
+QFrame[surface="overlay"] { background: ${overlay}; border: 1px solid ${border}; border-radius: 12px; }
+
+QLabel[tone="muted"] { color: ${muted}; }
+QLabel[tone="danger"] { color: ${danger}; }
+QLabel[size="xs"] { font-size: 12px; }
+QLabel[size="sm"] { font-size: 14px; }
+
+QLineEdit, QPlainTextEdit, QTextEdit {
+    background: ${field-background}; color: ${foreground}; border: 1px solid ${border};
+    border-radius: 4px; selection-background-color: ${selection}; selection-color: ${foreground};
+}
+QLineEdit { padding: 0 8px; min-height: 30px; }
+QPlainTextEdit, QTextEdit { padding: 4px; }
+QLineEdit:hover, QPlainTextEdit:hover, QTextEdit:hover { background: ${field-hover}; }
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border-color: ${focus}; }
+QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled { color: ${disabled-text}; }
+QLineEdit[field="secondary"], QPlainTextEdit[field="secondary"], QTextEdit[field="secondary"] {
+    background: ${field-secondary}; border-color: transparent;
+}
+QLineEdit[field="secondary"]:hover, QPlainTextEdit[field="secondary"]:hover,
+QTextEdit[field="secondary"]:hover { background: ${field-secondary-hover}; }
+QLineEdit[field="secondary"]:focus, QPlainTextEdit[field="secondary"]:focus,
+QTextEdit[field="secondary"]:focus { border-color: ${focus}; }
+QLineEdit[field="bare"], QPlainTextEdit[field="bare"], QTextEdit[field="bare"],
+QLineEdit[field="bare"]:hover, QPlainTextEdit[field="bare"]:hover, QTextEdit[field="bare"]:hover,
+QLineEdit[field="bare"]:focus, QPlainTextEdit[field="bare"]:focus, QTextEdit[field="bare"]:focus {
+    background: transparent; border-color: transparent; padding: 0;
+}
+
+QMenu {
+    background: ${overlay}; color: ${foreground}; border: 1px solid ${border};
+    border-radius: 4px; padding: 4px;
+}
+QMenu::item { padding: 6px 12px 6px 8px; border-radius: 3px; background: transparent; }
+QMenu::item:selected { background: ${default}; color: ${foreground}; }
+QMenu::item:disabled { color: ${disabled-text}; }
+QMenu::icon { padding-left: 8px; }
+QMenu::indicator { width: 16px; height: 16px; padding-left: 6px; }
+QMenu::indicator:checked { image: url(${check}); }
+QMenu::separator { height: 1px; background: ${separator}; margin: 4px 0; }
+QLabel[menuSection="true"] {
+    color: ${muted}; font-size: 12px; font-weight: 500; padding: 6px 8px 2px 8px; background: transparent;
+}
+
+QCheckBox { spacing: 8px; color: ${foreground}; }
+QCheckBox::indicator {
+    width: 14px; height: 14px; border: 1px solid ${border}; border-radius: 4px;
+    background: ${field-background};
+}
+QCheckBox::indicator:hover { border-color: ${muted}; }
+QCheckBox::indicator:focus { border-color: ${focus}; }
+QCheckBox::indicator:checked { background: ${accent}; border-color: ${accent}; image: url(${check-on-accent}); }
+QCheckBox::indicator:disabled { background: ${disabled-fill}; border-color: ${border}; }
+QCheckBox:disabled { color: ${disabled-text}; }
+
+QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }
+QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px; }
+QScrollBar::handle { background: ${scrollbar}; border-radius: 2px; }
+QScrollBar::handle:hover { background: ${scrollbar-hover}; }
+QScrollBar::handle:vertical { min-height: 24px; }
+QScrollBar::handle:horizontal { min-width: 24px; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
+
+QTableView, QTreeView, QListView {
+    background: ${surface}; color: ${foreground}; border: none; gridline-color: ${separator};
+    selection-background-color: ${selection}; selection-color: ${foreground};
+    alternate-background-color: ${surface-secondary};
+}
+QTableView::item { padding: 0 8px; border-bottom: 1px solid ${separator}; }
+QTableView::item:hover { background: ${surface-secondary}; }
+QTableView::item:selected { background: ${selection}; color: ${foreground}; }
+QHeaderView { background: transparent; border: none; }
+QHeaderView::section {
+    background: ${surface-secondary}; color: ${muted}; border: none; padding: 6px 8px;
+    font-size: 12px; font-weight: 500;
+}
+QHeaderView::section:first { border-top-left-radius: 8px; border-bottom-left-radius: 8px; }
+QHeaderView::section:last { border-top-right-radius: 8px; border-bottom-right-radius: 8px; }
+QTableCornerButton::section { background: ${surface-secondary}; border: none; }
+
+QDialog { background: ${overlay}; color: ${foreground}; }
+)";
+
+} // namespace
+
+QString build_style_sheet(Scheme scheme) {
+    const QHash<QString, QString> v = values(scheme);
+    QString sheet = QString::fromUtf8(kSheet);
+    static const QRegularExpression placeholder(QStringLiteral(R"(\$\{([a-z-]+)\})"));
+    QString out;
+    out.reserve(sheet.size() + sheet.size() / 4);
+    qsizetype at = 0;
+    for (auto it = placeholder.globalMatch(sheet); it.hasNext();) {
+        const auto m = it.next();
+        out += QStringView(sheet).mid(at, m.capturedStart() - at);
+        out += v.value(m.captured(1));
+        at = m.capturedEnd();
+    }
+    out += QStringView(sheet).mid(at);
+    return out;
+}
+
+} // namespace wisp::views

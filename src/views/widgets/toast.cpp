@@ -1,0 +1,219 @@
+#include "views/widgets/toast.h"
+
+#include "views/theme/theme.h"
+#include "views/widgets/icons.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+namespace wisp::views {
+namespace {
+
+constexpr int kLifetimeMs = 4000;
+constexpr int kMargin = 16;
+constexpr int kGap = 8;
+constexpr int kMaxWidth = 356;
+constexpr int kMaxShown = 3;
+// The quick bar's window is see-through around a card at its bottom; toasts go above the card.
+constexpr int kTranslucentBottomReserve = 200;
+
+class Toast : public QWidget {
+public:
+    Toast(QWidget* window, ToastKind kind, const QString& title, const QString& description)
+        : QWidget(window), m_kind(kind) {
+        setObjectName(QStringLiteral("wisp-toast"));
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_Hover);
+        setAccessibleName(title);
+        setAccessibleDescription(description);
+
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 10, 12, 10);
+        row->setSpacing(8);
+        m_icon = new QLabel(this);
+        m_icon->setFixedSize(16, 16);
+        row->addWidget(m_icon, 0, Qt::AlignTop);
+        auto* column = new QVBoxLayout;
+        column->setSpacing(2);
+        auto* heading = new QLabel(title, this);
+        heading->setTextFormat(Qt::PlainText);
+        heading->setWordWrap(true);
+        heading->setProperty("size", QStringLiteral("sm"));
+        QFont bold = heading->font();
+        bold.setWeight(QFont::Medium);
+        heading->setFont(bold);
+        column->addWidget(heading);
+        if (!description.isEmpty()) {
+            auto* detail = new QLabel(description, this);
+            detail->setTextFormat(Qt::PlainText);
+            detail->setWordWrap(true);
+            detail->setProperty("tone", QStringLiteral("muted"));
+            detail->setProperty("size", QStringLiteral("xs"));
+            column->addWidget(detail);
+        }
+        row->addLayout(column, 1);
+        refresh_icon();
+
+        m_timer->setSingleShot(true);
+        m_timer->setInterval(kLifetimeMs);
+        QObject::connect(m_timer, &QTimer::timeout, this, [this] { dismiss(); });
+        m_timer->start();
+    }
+
+    void dismiss();
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const Tokens& t = Theme::instance().colors();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.fillPath(path, t.overlay);
+        p.setPen(QPen(t.border, 1));
+        p.drawPath(path);
+    }
+
+    bool event(QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Enter: // a toast being read stays
+            m_remaining = m_timer->isActive() ? m_timer->remainingTime() : m_remaining;
+            m_timer->stop();
+            break;
+        case QEvent::Leave:
+            m_timer->start(std::max(m_remaining, 1000));
+            break;
+        case QEvent::MouseButtonRelease:
+            dismiss();
+            return true;
+        case QEvent::PaletteChange:
+            refresh_icon();
+            break;
+        default:
+            break;
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    void refresh_icon() {
+        const Tokens& t = Theme::instance().colors();
+        const bool ok = m_kind == ToastKind::Success;
+        const QIcon symbol = icon(ok ? Icon::Check : Icon::Cross, ok ? t.success : t.danger);
+        m_icon->setPixmap(symbol.pixmap(QSize(16, 16), devicePixelRatioF()));
+    }
+
+    ToastKind m_kind;
+    QLabel* m_icon = nullptr;
+    QTimer* m_timer = new QTimer(this);
+    int m_remaining = kLifetimeMs;
+};
+
+// The toasts of one window, newest at the bottom, laid out again whenever the window resizes.
+class ToastStack : public QObject {
+public:
+    static ToastStack* of(QWidget* window) {
+        if (auto* existing = window->findChild<ToastStack*>(QStringLiteral("wisp-toast-stack"),
+                                                            Qt::FindDirectChildrenOnly))
+            return existing;
+        return new ToastStack(window);
+    }
+
+    void add(Toast* toast) {
+        m_toasts.emplace_back(toast);
+        while (static_cast<int>(m_toasts.size()) > kMaxShown) {
+            if (m_toasts.front())
+                m_toasts.front()->deleteLater();
+            m_toasts.erase(m_toasts.begin());
+        }
+        layout();
+        toast->show();
+        toast->raise();
+    }
+
+    void remove(Toast* toast) {
+        std::erase_if(m_toasts, [toast](const QPointer<Toast>& t) { return !t || t == toast; });
+        layout();
+    }
+
+    void layout() {
+        std::erase_if(m_toasts, [](const QPointer<Toast>& t) { return !t; });
+        QRect area = m_window->contentsRect();
+        if (m_window->testAttribute(Qt::WA_TranslucentBackground))
+            area.setBottom(area.bottom() - kTranslucentBottomReserve);
+        area.adjust(kMargin, kMargin, -kMargin, -kMargin);
+        const int width = std::min(kMaxWidth, std::max(area.width(), 160));
+        int bottom = area.bottom();
+        for (auto it = m_toasts.rbegin(); it != m_toasts.rend(); ++it) {
+            Toast* toast = *it;
+            const int height =
+                toast->hasHeightForWidth() ? toast->heightForWidth(width) : toast->sizeHint().height();
+            const QRect box(area.right() - width + 1, bottom - height + 1, width, height);
+            toast->setGeometry(QStyle::visualRect(m_window->layoutDirection(), m_window->rect(), box));
+            bottom -= height + kGap;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange)
+            layout();
+        return false;
+    }
+
+private:
+    explicit ToastStack(QWidget* window) : QObject(window), m_window(window) {
+        setObjectName(QStringLiteral("wisp-toast-stack"));
+        window->installEventFilter(this);
+    }
+
+    QWidget* m_window;
+    std::vector<QPointer<Toast>> m_toasts;
+};
+
+void Toast::dismiss() {
+    m_timer->stop();
+    hide();
+    if (auto* stack = ToastStack::of(window()))
+        stack->remove(this);
+    deleteLater();
+}
+
+// Screen readers hear a toast as an alert.
+QAccessibleInterface* toast_accessible(const QString& class_name, QObject* object) {
+    if (object && object->isWidgetType() && object->objectName() == QLatin1String("wisp-toast") &&
+        class_name == QLatin1String("QWidget"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+    return nullptr;
+}
+
+} // namespace
+
+void show_toast(QWidget* window, ToastKind kind, const QString& title, const QString& description) {
+    if (!window)
+        return;
+    window = window->window();
+    static const bool factory = [] {
+        QAccessible::installFactory(toast_accessible);
+        return true;
+    }();
+    (void)factory;
+    auto* toast = new Toast(window, kind, title, description);
+    ToastStack::of(window)->add(toast);
+    QAccessibleEvent alert(toast, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+} // namespace wisp::views

@@ -1,0 +1,22 @@
+# The main window: frame, navigation, sync status, switchers, sign-in and the staged list, offscreen,
+# against the real stand-in server with the keychain on a private keyring.
+foreach(t views_main_window_tests views_staged_list_tests)
+  if(t STREQUAL views_main_window_tests)
+    set(src main_window_test.cpp)
+  else()
+    set(src staged_list_test.cpp)
+  endif()
+  wisp_add_test(NAME ${t} SOURCES ${src} LIBS wisp_views Qt6::Test WRAPPER keyring)
+  if(TARGET standin-server)
+    add_dependencies(${t} standin-server)
+  endif()
+endforeach()
+
+# The real app under Xvfb with a private keyring: the quick bar's line in the main window's list
+# (read over AT-SPI), and wispctl sync served by the running app.
+if(TARGET wisp AND TARGET wispctl AND TARGET standin-server)
+  wisp_add_script_test(NAME views_main_process_test COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/main_process_test.sh
+                       $<TARGET_FILE:wisp> $<TARGET_FILE:wispctl> $<TARGET_FILE:standin-server>
+                       ${CMAKE_CURRENT_SOURCE_DIR}/atspi_names.py
+                       WRAPPER x11-keyring)
+endif()

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The real app on a private X display and keyring, signed in against a real stand-in server: a line
+# staged from the quick bar is in the main window's list when that window is shown next (read as a
+# screen reader reads it), and wispctl sync asks the running app and reports how its run settled.
+# Usage: main_process_test.sh WISP WISPCTL STANDIN ATSPI_NAMES
+set -euo pipefail
+wisp=$1 wispctl=$2 standin=$3 names=$4
+tmp=$(mktemp -d /tmp/wisp-main-test.XXXXXX)
+export WISP_HOME_DIR=$tmp/home WISP_KEYCHAIN_SERVICE=wisp-main-test-$$
+app="" server=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  [ -n "$server" ] && kill "$server" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+step() { echo "--- $*"; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$tmp/app.err" ] && sed 's/^/app: /' "$tmp/app.err" >&2
+  exit 1
+}
+wait_for() {
+  local what=$1; shift
+  for _ in $(seq 1 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
+  fail "timed out waiting until $what"
+}
+visible() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
+active() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
+listed() { python3 "$names" wisp "Staged steps" | grep -qF "$1"; }
+
+"$standin" --port 0 --admin >"$tmp/address" 2>/dev/null &
+server=$!
+wait_for "the stand-in server answers" test -s "$tmp/address"
+addr=$(head -n1 "$tmp/address")
+key=$(curl -sf -X POST -H 'Content-Type: application/json' -d '{}' "$addr/_admin/keys" |
+  sed -n 's/.*"apiKey":"\([^"]*\)".*/\1/p')
+[ -n "$key" ] || fail "no API key from the stand-in server"
+"$wispctl" invoke credentials_save \
+  "{\"credentials\":{\"apiUrl\":\"$addr\",\"apiKey\":\"$key\",\"handle\":\"sam\"}}" >/dev/null
+
+step "the app starts signed in"
+: >"$tmp/app.err"
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 WISP_READY_MARKER=1 "$wisp" 2>"$tmp/app.err" &
+app=$!
+wait_for "the app is ready" grep -q '^wisp: ready$' "$tmp/app.err"
+
+step "a line staged from the quick bar"
+"$wispctl" show quick
+wait_for "the quick bar has focus" active "Quick stage"
+xdotool type --delay 5 "Shipped the staged list from the bar"
+xdotool key Return
+wait_for "the quick bar hides after staging" bash -c "! xdotool search --onlyvisible --name '^Quick stage\$'"
+
+step "is in the main window's list when it is shown next"
+"$wispctl" show main
+wait_for "the main window is shown" visible "Wisp"
+wait_for "the line is listed" listed "Shipped the staged list from the bar"
+listed 'Include "Shipped the staged list from the bar"' || fail "no include box for the line"
+
+step "wispctl sync asks the running app and reports how its run settled"
+"$wispctl" sync >"$tmp/sync.out" 2>"$tmp/sync.err" || fail "wispctl sync failed: $(cat "$tmp/sync.out" "$tmp/sync.err")"
+grep -qx "The Wisp app is running; it syncs now." "$tmp/sync.out" || fail "sync did not go to the app: $(cat "$tmp/sync.out")"
+grep -q "^Synced: [0-9]* entries and commits sent.$" "$tmp/sync.out" || fail "sync result: $(cat "$tmp/sync.out")"
+[ "$("$wispctl" invoke queue_pending_count)" = 0 ] || fail "entries still waiting after the sync"
+curl -sf "$addr/_admin/state" | grep -q "Shipped the staged list from the bar" || fail "the line is not on the server"
+echo ok

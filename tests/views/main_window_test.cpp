@@ -1,0 +1,269 @@
+// The main window's frame, offscreen: navigation, the sync status chip, the switchers and sign-in,
+// through the real bridge and store and against the real stand-in server.
+#include "main_fixture.h"
+
+#include "client/account.h"
+#include "client/staged_list_model.h"
+#include "client/sync_chip.h"
+#include "client/sync_controller.h"
+#include "platform/url_opener.h"
+#include "views/home/home_page.h"
+#include "views/main/account_button.h"
+#include "views/main/elided_label.h"
+#include "views/main/sidebar.h"
+#include "views/main/sync_status.h"
+#include "views/menus/popup_menu.h"
+#include "views/sign_in/sign_in_prompt.h"
+#include "views/switchers/firm_switcher.h"
+#include "views/switchers/project_switcher.h"
+#include "views/switchers/switcher_button.h"
+#include "views/widgets/chip.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QTest>
+
+using namespace wisp;
+using namespace wisp::views;
+using wisp::testing::wait_until;
+
+namespace {
+
+class MainWindowTest : public wisp::testing::MainWindowFixture {
+protected:
+    SyncStatus& chip() { return *window->sidebar()->sync_status(); }
+
+    // Signed in with nothing waiting: no run starts, the workspace loads.
+    void open_signed_in() {
+        save_credentials();
+        open_window();
+        window->show();
+        ASSERT_TRUE(wait_until([&] { return window->firm_switcher()->button()->isVisible(); }));
+    }
+
+    void answer(const char* method, const char* path, const Json& body) {
+        server.fault(Json{{"method", method}, {"path", path}, {"status", 200}, {"body", body.dump()}});
+    }
+};
+
+TEST_F(MainWindowTest, NavigationRequestsShowOnlyTheirPages) {
+    open_window();
+    window->show();
+    EXPECT_EQ(window->page(), MainWindowView::Page::Home);
+    EXPECT_TRUE(window->sidebar()->home_button()->isChecked());
+
+    bus.emit_to(QStringLiteral("main"), QStringLiteral("wisp:navigate"), "settings");
+    ASSERT_TRUE(wait_until([&] { return window->page() == MainWindowView::Page::Settings; }));
+    EXPECT_TRUE(window->settings()->isVisible());
+    EXPECT_TRUE(window->settings_heading()->isVisible());
+    EXPECT_TRUE(window->sidebar()->settings_button()->isChecked());
+    EXPECT_FALSE(window->sidebar()->home_button()->isChecked());
+
+    bus.emit_to(QStringLiteral("main"), QStringLiteral("wisp:navigate"), "account");
+    bus.emit_to(QStringLiteral("main"), QStringLiteral("wisp:navigate"), Json{{"page", "home"}});
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->page(), MainWindowView::Page::Settings);
+
+    bus.emit_to(QStringLiteral("main"), QStringLiteral("wisp:navigate"), "home");
+    ASSERT_TRUE(wait_until([&] { return window->page() == MainWindowView::Page::Home; }));
+    EXPECT_FALSE(window->settings_heading()->isVisible());
+}
+
+TEST_F(MainWindowTest, ComingBackFromSettingsSelectsEveryEntryAgain) {
+    stage("one");
+    stage("two");
+    open_window();
+    window->show();
+    auto& model = window->home()->model();
+    ASSERT_TRUE(wait_until([&] { return model.rowCount() == 2; }));
+    model.set_included(0, false);
+    window->sidebar()->settings_button()->click();
+    window->sidebar()->home_button()->click();
+    EXPECT_TRUE(model.is_included(0));
+    EXPECT_TRUE(model.is_included(1));
+}
+
+TEST_F(MainWindowTest, OfflineWithThreeWaitingReadsSo) {
+    save_credentials();
+    open_window();
+    window->sync().set_online(false);
+    window->show();
+    for (const char* text : {"a", "b", "c"})
+        stage(text);
+    notify_from_quick_bar();
+    ASSERT_TRUE(wait_until([&] { return chip().chip()->text() == QStringLiteral("Offline, 3 waiting"); }));
+    EXPECT_EQ(chip().chip()->role(), Role::Neutral);
+    EXPECT_EQ(window->sync().current_run(), 0u);
+    EXPECT_TRUE(chip().isVisible());
+}
+
+TEST_F(MainWindowTest, AFailedRunShowsItsMessageAndRetry) {
+    server.fault(Json{{"method", "GET"}, {"path", "/v1/auth/me"}, {"status", 500}, {"times", 1}});
+    save_credentials();
+    open_window();
+    window->show();
+    stage("waiting for the server");
+    notify_from_quick_bar();
+    ASSERT_TRUE(wait_until([&] { return chip().phase() == client::SyncPhase::Error; }));
+    EXPECT_EQ(chip().chip()->text(), QStringLiteral("Sync error"));
+    EXPECT_EQ(chip().chip()->role(), Role::Danger);
+    EXPECT_EQ(chip().message()->full_text(), QStringLiteral("Wisp API answered 500 on /v1/auth/me"));
+    EXPECT_TRUE(chip().message()->isVisible());
+    ASSERT_TRUE(chip().retry()->isVisible());
+
+    chip().retry()->click();
+    ASSERT_TRUE(wait_until([&] { return chip().phase() == client::SyncPhase::Online; }));
+    EXPECT_EQ(chip().chip()->text(), QStringLiteral("Online"));
+    EXPECT_FALSE(chip().retry()->isVisible());
+}
+
+TEST_F(MainWindowTest, ARefusedKeySignsOutAndThePromptComesBack) {
+    open_signed_in();
+    EXPECT_FALSE(window->home()->prompt()->isVisible());
+    server.admin("POST", "/_admin/keys/revoke");
+    window->sync().request_sync();
+    ASSERT_TRUE(wait_until([&] { return window->home()->prompt()->isVisible(); }));
+    EXPECT_FALSE(chip().isVisible());
+    EXPECT_FALSE(window->sidebar()->account_button()->isVisible());
+    EXPECT_FALSE(window->firm_switcher()->isVisible());
+}
+
+TEST_F(MainWindowTest, BothSwitchersAreDisabledWhileAFirmSwitchIsUnderWay) {
+    open_signed_in();
+    FirmSwitcher& firm = *window->firm_switcher();
+    ProjectSwitcher& project = *window->project_switcher();
+    EXPECT_EQ(firm.button()->accessibleName(), QStringLiteral("Firm: Northwind Labs. Switch firm"));
+    EXPECT_EQ(project.button()->accessibleName(), QStringLiteral("Project: API gateway. Switch project"));
+
+    server.fault(Json{{"method", "PUT"}, {"path", "/v1/auth/active-firm"}, {"delayMs", 600}, {"times", 1}});
+    firm.open_menu();
+    ASSERT_TRUE(firm.menu_open());
+    const auto items = firm.menu()->items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->title(), QStringLiteral("Personal"));
+    EXPECT_EQ(items[0]->description(), QStringLiteral("Just you"));
+    EXPECT_EQ(items[1]->title(), QStringLiteral("Northwind Labs"));
+    EXPECT_EQ(items[1]->description(), QStringLiteral("/northwind"));
+    EXPECT_TRUE(items[1]->checked());
+    emit items[0]->activated();
+    EXPECT_FALSE(firm.menu_open());
+    ASSERT_TRUE(wait_until([&] { return !firm.button()->isEnabled(); }));
+    EXPECT_FALSE(project.button()->isEnabled());
+
+    ASSERT_TRUE(wait_until([&] { return firm.button()->isEnabled(); }));
+    ASSERT_TRUE(wait_until([&] { return firm.button()->name() == QStringLiteral("Personal"); }));
+    EXPECT_EQ(project.button()->name(), QStringLiteral("No project"));
+    EXPECT_TRUE(project.button()->isEnabled()); // sam's space offers side-notes
+}
+
+TEST_F(MainWindowTest, AnUnknownActiveFirmReadsWorkspace) {
+    answer(
+        "GET", "/v1/auth/firms",
+        Json{{"firms",
+              Json::array({Json{{"slug", "northwind"}, {"name", "Northwind Labs"}, {"isPersonal", false}}})},
+             {"activeFirmSlug", "gone"}});
+    answer("GET", "/v1/firms/gone/projects", Json{{"teams", Json::array()}, {"activeProjectId", nullptr}});
+    open_signed_in();
+    EXPECT_EQ(window->firm_switcher()->button()->name(), QStringLiteral("Workspace"));
+}
+
+TEST_F(MainWindowTest, OnlyLiveProjectsWithARoleAreOffered) {
+    open_signed_in();
+    ProjectSwitcher& project = *window->project_switcher();
+    project.open_menu();
+    ASSERT_TRUE(project.menu_open());
+    std::vector<QString> titles;
+    for (MenuItem* item : project.menu()->items())
+        titles.push_back(item->title());
+    EXPECT_EQ(titles, (std::vector<QString>{QStringLiteral("API gateway"), QStringLiteral("Market study")}));
+    project.menu()->hide();
+}
+
+TEST_F(MainWindowTest, NoProjectOfferedShowsNoProjectDisabled) {
+    answer("GET", "/v1/firms/*/projects",
+           Json{{"teams",
+                 Json::array({Json{{"id", "t"},
+                                   {"name", "Platform"},
+                                   {"projects", Json::array({Json{{"id", "p1"},
+                                                                  {"slug", "old"},
+                                                                  {"name", "Old"},
+                                                                  {"archivedAt", "2025-01-01T00:00:00.000Z"},
+                                                                  {"myRole", "owner"}},
+                                                             Json{{"id", "p2"},
+                                                                  {"slug", "theirs"},
+                                                                  {"name", "Theirs"},
+                                                                  {"archivedAt", nullptr},
+                                                                  {"myRole", nullptr}}})}}})},
+                {"activeProjectId", "p2"}});
+    open_signed_in();
+    ProjectSwitcher& project = *window->project_switcher();
+    EXPECT_EQ(project.button()->name(), QStringLiteral("No project"));
+    EXPECT_FALSE(project.button()->isEnabled());
+}
+
+TEST_F(MainWindowTest, ApprovingOnTheServersPageSignsTheWindowIn) {
+    server.admin("POST", "/_admin/config", Json{{"deviceIntervalSeconds", 1}});
+    std::vector<std::string> opened;
+    url_opener::set_open_function([&](const QUrl& url) {
+        opened.push_back(url.toString().toStdString());
+        return true;
+    });
+    open_window();
+    window->show();
+    SignInPrompt& prompt = *window->home()->prompt();
+    ASSERT_TRUE(wait_until([&] { return prompt.isVisible(); }));
+    EXPECT_FALSE(chip().isVisible());
+    EXPECT_FALSE(window->sidebar()->account_button()->isVisible());
+
+    prompt.sign_in_button()->click();
+    ASSERT_TRUE(wait_until([&] { return prompt.cancel_button()->isVisible(); }));
+    const client::SignInState& state = context.account().sign_in_state();
+    ASSERT_EQ(state.phase, client::SignInState::Phase::Waiting);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], state.verification_url);
+
+    // The user presses Approve on the page the browser opened.
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(QString::fromStdString(server.base() + "/device")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply* reply = network.post(
+        request, QByteArray("code=") + QByteArray::fromStdString(state.user_code).toPercentEncoding() +
+                     QByteArray("&action=approve"));
+    ASSERT_TRUE(wait_until([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    reply->deleteLater();
+
+    ASSERT_TRUE(wait_until([&] { return !prompt.isVisible(); }));
+    ASSERT_TRUE(wait_until([&] { return window->sidebar()->account_button()->button()->isVisible(); }));
+    EXPECT_EQ(window->sidebar()->account_button()->button()->accessibleName(),
+              QStringLiteral("Account @sam"));
+    EXPECT_TRUE(chip().isVisible());
+    url_opener::set_open_function({});
+}
+
+TEST_F(MainWindowTest, TheAccountMenuOpensSettingsAndSignsOut) {
+    open_signed_in();
+    AccountButton& account = *window->sidebar()->account_button();
+    account.open_menu();
+    auto items = account.menu()->items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->title(), QStringLiteral("Settings"));
+    EXPECT_EQ(items[0]->description(), QStringLiteral("Shortcuts and account"));
+    EXPECT_TRUE(items[1]->danger());
+    emit items[0]->activated();
+    ASSERT_TRUE(wait_until([&] { return window->page() == MainWindowView::Page::Settings; }));
+
+    account.open_menu();
+    items = account.menu()->items();
+    emit items[1]->activated();
+    ASSERT_TRUE(wait_until([&] { return !account.isVisible(); }));
+    EXPECT_FALSE(chip().isVisible());
+    auto stored = context.core().credentials_load();
+    ASSERT_TRUE(stored.ok());
+    EXPECT_FALSE(stored->has_value());
+}
+
+} // namespace

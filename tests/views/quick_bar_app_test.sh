@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The real app's quick bar on a private X display (tests/support/with-x11): Alt+Space shows it with
+# the text area focused, Enter stages the line (its link moved out) and hides the bar, and a line
+# hidden with Escape is still there, focused, when the shortcut shows the bar again.
+# Usage: quick_bar_app_test.sh WISP WISPCTL
+set -euo pipefail
+wisp=$1 wispctl=$2
+tmp=$(mktemp -d /tmp/wisp-quick-bar-test.XXXXXX)
+export WISP_HOME_DIR=$tmp/home
+app=""
+cleanup() {
+  [ -n "$app" ] && kill -9 "$app" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+step() { echo "--- $*"; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$tmp/app.err" ] && sed 's/^/app: /' "$tmp/app.err" >&2
+  exit 1
+}
+wait_for() {
+  local what=$1; shift
+  for _ in $(seq 1 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
+  fail "timed out waiting until $what"
+}
+visible() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
+hidden() { ! visible "$1"; }
+active() {
+  [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ] &&
+    [ "$(xdotool getwindowfocus -f getwindowname 2>/dev/null)" = "$1" ]
+}
+# The staged entries as JSON.
+staged() { "$wispctl" list --json; }
+staged_count_is() { [ "$(staged | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))')" = "$1" ]; }
+
+WISP_READY_MARKER=1 "$wisp" 2>"$tmp/app.err" &
+app=$!
+wait_for "the app is ready" grep -q '^wisp: ready$' "$tmp/app.err"
+
+step "Alt+Space shows the bar, focused"
+xdotool key alt+space
+wait_for "the quick bar is shown" visible "Quick stage"
+wait_for "the quick bar has the focus" active "Quick stage"
+
+step "typing a line and Enter stage it and hide the bar"
+# The text area has the focus: typed keys land there without a click.
+xdotool type --delay 5 "Fixed the login redirect https://github.com/octo/app/pull/12"
+xdotool key Return
+wait_for "the bar hides after staging" hidden "Quick stage"
+wait_for "the entry is staged" staged_count_is 1
+staged | python3 -c '
+import json, sys
+e = json.load(sys.stdin)[0]
+assert e["rawText"] == "Fixed the login redirect", e
+assert e["githubPrUrl"] == "https://github.com/octo/app/pull/12", e
+' || fail "the staged entry is not as typed: $(staged)"
+
+step "a line hidden with Escape is kept and focused on the next show"
+xdotool key alt+space
+wait_for "the quick bar is shown again" active "Quick stage"
+xdotool type --delay 5 "half a thought"
+xdotool key Escape
+wait_for "Escape hides the bar" hidden "Quick stage"
+xdotool key alt+space
+wait_for "the quick bar is shown a third time" active "Quick stage"
+# Typing goes on where the line was left, and Enter stages the whole line.
+xdotool type --delay 5 " finished"
+xdotool key Return
+wait_for "the second entry is staged" staged_count_is 2
+staged | python3 -c '
+import json, sys
+texts = [e["rawText"] for e in json.load(sys.stdin)]
+assert "half a thought finished" in texts, texts
+' || fail "the kept line was not staged whole: $(staged)"
+
+kill -TERM "$app"; wait "$app" 2>/dev/null || true; app=""
+echo "quick bar app test passed"

@@ -1,0 +1,104 @@
+// The palette and the style sheet built from the tokens.
+#include "views/theme/palette.h"
+#include "views/theme/style_sheet.h"
+#include "views/theme/theme.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace wisp::views {
+namespace {
+
+TEST(Palette, SetsEveryRoleOfEveryGroupFromTheTokens) {
+    for (Scheme scheme : {Scheme::Light, Scheme::Dark}) {
+        const Tokens& t = tokens(scheme);
+        const QPalette p = build_palette(scheme);
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            for (int role = 0; role < QPalette::NColorRoles; ++role)
+                EXPECT_TRUE(p.isBrushSet(group, static_cast<QPalette::ColorRole>(role)))
+                    << group << " " << role;
+            EXPECT_EQ(p.color(group, QPalette::Window), t.background);
+            EXPECT_EQ(p.color(group, QPalette::Base), t.field_background);
+            EXPECT_EQ(p.color(group, QPalette::PlaceholderText), t.field_placeholder);
+        }
+        EXPECT_EQ(p.color(QPalette::Active, QPalette::WindowText), t.foreground);
+        EXPECT_EQ(p.color(QPalette::Inactive, QPalette::Text), t.foreground);
+        // Disabled text is quieter than enabled text but still on the same side of the background.
+        const QColor off = p.color(QPalette::Disabled, QPalette::Text);
+        EXPECT_NE(off, t.foreground);
+        EXPECT_EQ(off.lightness() > t.background.lightness(), scheme == Scheme::Dark);
+    }
+}
+
+TEST(StyleSheet, FillsEveryPlaceholderWithTheSchemesColours) {
+    for (Scheme scheme : {Scheme::Light, Scheme::Dark}) {
+        const QString sheet = build_style_sheet(scheme);
+        EXPECT_FALSE(sheet.contains(QStringLiteral("${")));
+        EXPECT_FALSE(sheet.contains(QRegularExpression(QStringLiteral(R"(:\s*;)"))));
+        EXPECT_FALSE(sheet.contains(QStringLiteral("url()")));
+        const QColor bg = tokens(scheme).surface;
+        EXPECT_TRUE(sheet.contains(
+            QStringLiteral("rgba(%1, %2, %3, 1.000)").arg(bg.red()).arg(bg.green()).arg(bg.blue())));
+    }
+    EXPECT_NE(build_style_sheet(Scheme::Light), build_style_sheet(Scheme::Dark));
+}
+
+// The properties pick the looks: the sheet applies to real widgets as intended.
+TEST(StyleSheet, PropertiesChooseTheLook) {
+    Theme::instance().set_scheme(Scheme::Light);
+    const Tokens& t = tokens(Scheme::Light);
+
+    QPushButton primary(QStringLiteral("Commit"));
+    set_variant(&primary, Variant::Primary, false);
+    QPushButton ghost(QStringLiteral("Stage"));
+    set_variant(&ghost, Variant::Ghost, true);
+    primary.ensurePolished();
+    ghost.ensurePolished();
+    EXPECT_EQ(primary.palette().color(QPalette::ButtonText).rgb(), t.accent_foreground.rgb());
+    EXPECT_EQ(ghost.palette().color(QPalette::ButtonText).rgb(), t.foreground.rgb());
+    EXPECT_EQ(primary.sizeHint().height(), 36);
+    EXPECT_EQ(ghost.sizeHint().height(), 32);
+    // The fill, not the ring around it, is the variant's colour.
+    const QImage image = primary.grab().toImage();
+    EXPECT_EQ(image.pixelColor(image.width() / 2, 4).rgb(), t.accent.rgb());
+
+    QLabel muted(QStringLiteral("muted"));
+    muted.setProperty("tone", QStringLiteral("muted"));
+    muted.setProperty("size", QStringLiteral("xs"));
+    muted.ensurePolished();
+    EXPECT_EQ(muted.palette().color(QPalette::WindowText).rgb(), t.muted.rgb());
+    EXPECT_EQ(QFontInfo(muted.font()).pixelSize(), 12);
+
+    QLineEdit field;
+    field.setProperty("field", QStringLiteral("secondary"));
+    field.ensurePolished();
+    EXPECT_EQ(field.palette().color(QPalette::Base).rgb(), t.default_fill.rgb());
+}
+
+TEST(Theme, ReadsTheOverrideFromTheEnvironment) {
+    const struct {
+        const char* value;
+        std::optional<Scheme> scheme;
+    } cases[] = {{"light", Scheme::Light},
+                 {"dark", Scheme::Dark},
+                 {" Dark ", Scheme::Dark},
+                 {"", std::nullopt},
+                 {"auto", std::nullopt}};
+    for (const auto& c : cases) {
+        qputenv("WISP_COLOR_SCHEME", c.value);
+        EXPECT_EQ(Theme::scheme_override(), c.scheme) << c.value;
+    }
+    qunsetenv("WISP_COLOR_SCHEME");
+    EXPECT_EQ(Theme::scheme_override(), std::nullopt);
+}
+
+} // namespace
+} // namespace wisp::views
