@@ -44,7 +44,7 @@ void StagedListModel::set_entries(std::vector<LocalEntry> entries, const QDateTi
     seen.reserve(entries.size());
     for (LocalEntry& entry : entries) {
         if (seen.insert(entry.client_log_id).second)
-            incoming.push_back({std::move(entry)});
+            incoming.push_back({.entry = std::move(entry), .link_known = false, .link = std::nullopt});
     }
     std::vector<std::string> before;
     before.reserve(m_rows.size());

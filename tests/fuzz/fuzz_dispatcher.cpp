@@ -27,14 +27,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!::mkdtemp(home.data()))
         std::abort();
     ::setenv("WISP_HOME_DIR", home.c_str(), 1);
+    // The login item goes under the same home, never the user's own configuration.
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/wisp-fuzz", 1);
     ::setenv("WISP_KEYCHAIN_SERVICE", "wisp-fuzz-dispatcher", 1);
     static const bridge::Dispatcher dispatcher = bridge::make_core_dispatcher();
     table = &dispatcher;
     for (const auto& name : dispatcher.names()) {
-        // Removal takes any path; what it may reach is the proof-path target's to fuzz, with a
-        // guard that keeps it inside a sandbox.
-        if (name != "proof_file_remove")
+        // Removal and the export take any path; what removal may reach is the proof-path
+        // target's to fuzz, with a guard that keeps it inside a sandbox.
+        if (name != "proof_file_remove" && name != "export_write")
             names.push_back(name);
     }
     return 0;
@@ -54,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         request.command = input.substr(0, line);
         rest = line == std::string::npos ? std::string() : input.substr(line + 1);
     }
-    if (request.command == "proof_file_remove")
+    if (request.command == "proof_file_remove" || request.command == "export_write")
         return 0;
     if (data[1] & 1) {
         request.body = rest;

@@ -41,7 +41,7 @@ watch_arguments() {
 watch_arguments "$tmp/done" & watcher=$!; pids+=($watcher)
 
 echo "--- sign in through the device flow"
-ctl signin > "$tmp/signin.out" 2>&1 & signin=$!; pids+=($signin)
+"$B/src/cli/wispctl" signin --server "$addr" > "$tmp/signin.out" 2>&1 & signin=$!; pids+=($signin)
 wait_for "the code is shown" grep -q "^Your code: " "$tmp/signin.out"
 admin POST device/approve >/dev/null
 wait "$signin" || fail "sign-in failed: $(cat "$tmp/signin.out")"

@@ -101,9 +101,14 @@ TEST_F(LocalSocket, TheAppServesItsWindowsShortcutsAndSyncButNotTheStoreOrTheKey
     EXPECT_EQ(shortcuts.json()["quick"], "Alt+Space");
     // Offscreen there are no key grabs, so pausing them answers the command's own error.
     EXPECT_NE(send("shortcuts_pause", {{"paused", false}}).kind(), bridge::Response::Kind::Rejected);
-    // The sync requests pass the socket; an app without a main window has none to answer them.
+    EXPECT_EQ(send("shortcuts_support").kind(), bridge::Response::Kind::Value);
+    EXPECT_EQ(send("autostart_get").kind(), bridge::Response::Kind::Value);
+    const std::string exported = m_dir.path().toStdString() + "/export.json";
+    const auto written = send("export_write", {{"format", "json"}, {"path", exported}, {"since", nullptr}});
+    EXPECT_EQ(written.kind(), bridge::Response::Kind::Value) << written.text();
+    // The sync requests pass the socket to the main window's sync (signed out here: nothing starts).
     for (const char* command : {"remote_sync_request", "remote_sync_status"})
-        EXPECT_EQ(send(command).text(), std::string("command ") + command + " not found");
+        EXPECT_EQ(send(command).kind(), bridge::Response::Kind::Value) << command;
 }
 
 // A fake app on the socket answers wispctl sync's requests with whatever a broken or foreign app

@@ -56,8 +56,9 @@ TEST(StoreSweep, EveryFailedCallFailsTheRunAndTheNextRunRecovers) {
     // WISP_SOAK_SHARD=k/n takes every n-th of those calls from the k-th on, for runs side by side.
     long long shard = 0, shards = 1;
     if (const char* s = std::getenv("WISP_SOAK_SHARD");
-        s && std::sscanf(s, "%lld/%lld", &shard, &shards) == 2)
+        s && std::sscanf(s, "%lld/%lld", &shard, &shards) == 2) {
         ASSERT_TRUE(shards > 0 && shard >= 0 && shard < shards);
+    }
     std::int64_t failed_runs = 0, swept = 0, duplicates = 0, losses = 0;
     for (std::int64_t i = 1 + shard * step; i <= reached; i += step * shards) {
         SCOPED_TRACE("failing call " + std::to_string(i) + " of " + std::to_string(reached));

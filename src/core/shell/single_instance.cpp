@@ -6,7 +6,7 @@
 #include "shell/windows.h"
 
 #include <chrono>
-#include <set>
+#include <string_view>
 #include <thread>
 
 namespace wisp::single_instance {
@@ -81,11 +81,14 @@ Result<Claim> claim() {
 }
 
 bool served_on_socket(const std::string& command) {
-    static const std::set<std::string> names = {
-        "window_show",     "window_hide",         "shortcuts_get",      "shortcuts_apply",
-        "shortcuts_pause", "remote_sync_request", "remote_sync_status",
-    };
-    return names.count(command) != 0;
+    // The running app's windows, shortcuts and sync run, the login item, and writing an export
+    // file (which hands no rows back over the socket).
+    static constexpr std::string_view prefixes[] = {"window_", "shortcuts_", "remote_sync_", "autostart_"};
+    for (std::string_view prefix : prefixes) {
+        if (command.size() > prefix.size() && std::string_view(command).substr(0, prefix.size()) == prefix)
+            return true;
+    }
+    return command == "export_write";
 }
 
 bridge::Response answer(const bridge::Dispatcher& dispatcher, const bridge::Request& request) {

@@ -27,10 +27,10 @@ struct Claim {
 // that does not take the request is reported in forward_error.
 Result<Claim> claim();
 
-// The commands the socket serves besides remote show and toggle: only what needs the running app
-// (its windows, its shortcuts, its sync run). Store and credential commands are refused there:
-// wispctl runs those in its own process, and no other process of the user gets the API key or
-// the queue through the app.
+// The commands the socket serves besides remote show and toggle: what needs the running app (its
+// windows, its shortcuts, its sync run), the login item and writing an export file. Store and
+// credential commands are refused there: wispctl runs those in its own process, and no other
+// process of the user gets the API key or the queue's rows through the app.
 bool served_on_socket(const std::string& command);
 
 // How the app answers a request from the socket: the remote-control commands (show or toggle a
