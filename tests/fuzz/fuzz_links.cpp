@@ -1,8 +1,8 @@
 // Link recognition and the URL parser with any text. Never a crash or a hang, and the answers hold
-// together: a parsed address written back parses to itself, QUrl reads it with the same scheme,
-// host and port (the link the user sees is the one that opens), and where QUrl also accepts the
-// original text both agree on those three. A recognised link is a piece of the text's first 4000
-// characters, and its matched text parses to the same link again.
+// together: a parsed address written back parses to itself; where QUrl accepts it, QUrl reads it
+// with the same scheme, host and port (the link the user sees is the one that opens), and where
+// QUrl also accepts the original text both agree on scheme and port. A recognised link is a piece of the
+// text's first 4000 characters, and its matched text parses to the same link again.
 #include "client/links.h"
 #include "client/url_parser.h"
 
@@ -22,6 +22,14 @@ namespace {
     std::abort();
 }
 
+// The port an address leads to: the scheme's own when none is written (the parser drops a written
+// default port, QUrl keeps it).
+int port_of(const QString& scheme, int written) {
+    if (written >= 0)
+        return written;
+    return scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+}
+
 void check_address(const QString& text) {
     const auto parsed = parse_url(text);
     if (!parsed)
@@ -31,17 +39,20 @@ void check_address(const QString& text) {
     if (!again || again->serialize() != written)
         broken("a written address does not parse back to itself", text, written);
 
+    // QUrl holds host names to stricter rules (no "+" or "~", say), where the parser follows what
+    // browsers take; only addresses both accept are compared.
     const QUrl qurl(written, QUrl::StrictMode);
     if (!qurl.isValid())
-        broken("QUrl refuses a written address", text, written + " / " + qurl.errorString());
+        return;
     if (qurl.scheme() != parsed->scheme || qurl.host(QUrl::FullyEncoded).toLower() != parsed->host ||
-        qurl.port(-1) != parsed->port.value_or(-1))
+        port_of(qurl.scheme(), qurl.port(-1)) != port_of(parsed->scheme, parsed->port.value_or(-1)))
         broken("QUrl reads a written address differently", text, written + " / " + qurl.toString());
 
     // Where QUrl accepts the text as it stands, it agrees on where it leads.
     const QUrl original(text, QUrl::StrictMode);
     if (original.isValid() && !original.host().isEmpty() &&
-        (original.scheme() != parsed->scheme || original.port(-1) != parsed->port.value_or(-1)))
+        (original.scheme() != parsed->scheme ||
+         port_of(original.scheme(), original.port(-1)) != port_of(parsed->scheme, parsed->port.value_or(-1))))
         broken("QUrl and the parser disagree on the text", text, original.toString() + " / " + written);
 }
 
