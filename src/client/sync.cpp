@@ -65,13 +65,14 @@ enum class OutboxSettle { Sent, NotOnServer, GoneOnServer };
 // Holds the sync lock for as long as it lives (the whole run, however the run ends).
 class SyncLockHold {
 public:
-    explicit SyncLockHold(CoreApi& core) : m_core(&core) {}
+    SyncLockHold(CoreApi& core, std::string path) : m_core(&core), m_path(std::move(path)) {}
     SyncLockHold(const SyncLockHold&) = delete;
     SyncLockHold& operator=(const SyncLockHold&) = delete;
-    ~SyncLockHold() { (void)m_core->invoke("sync_lock_release"); }
+    ~SyncLockHold() { (void)m_core->invoke("sync_lock_release", Json{{"path", m_path}}); }
 
 private:
     CoreApi* m_core;
+    std::string m_path; // the lock taken, which stays the one released if the home changes meanwhile
 };
 
 // Takes the lock, waiting while another run holds it.
@@ -82,8 +83,8 @@ QCoro::Task<Outcome<std::unique_ptr<SyncLockHold>>> take_sync_lock(RunContext& c
         auto taken = context.core.invoke("sync_lock_acquire");
         if (!taken)
             co_return core_failure(taken.take_error());
-        if (taken->is_boolean() && taken->get<bool>())
-            co_return std::make_unique<SyncLockHold>(context.core);
+        if (taken->is_string())
+            co_return std::make_unique<SyncLockHold>(context.core, taken->get<std::string>());
         if (std::chrono::steady_clock::now() >= deadline)
             co_return Failure::message(sync_messages::kRunUnderWay);
         if (!told) {
