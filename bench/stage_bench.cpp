@@ -1,6 +1,8 @@
 // The capture path: stage_micro_log through the dispatcher (open, schema batch, column checks,
 // insert, waiting count, close) against the floor, a bare prepared INSERT on an open WAL
-// connection, with 1,000, 10,000 and 100,000 rows already queued.
+// connection, with 1,000, 10,000 and 100,000 rows already queued. A capture reaches the disk
+// before it is answered (synchronous FULL); the price of that shows beside the same command on a
+// memory file system, where nothing waits for the disk, and beside the floor with either setting.
 #include "bench_table.h"
 #include "bridge/dispatcher.h"
 
@@ -20,8 +22,8 @@ using Clock = std::chrono::steady_clock;
 
 struct TempHome {
     fs::path dir;
-    TempHome() {
-        std::string tmpl = (fs::temp_directory_path() / "wisp-bench-XXXXXX").string();
+    explicit TempHome(const fs::path& base = fs::temp_directory_path()) {
+        std::string tmpl = (base / "wisp-bench-XXXXXX").string();
         dir = mkdtemp(tmpl.data());
         setenv("WISP_HOME_DIR", dir.c_str(), 1);
     }
@@ -90,19 +92,52 @@ void BM_StageMicroLog(benchmark::State& state) {
             state.SkipWithError(response.text().c_str());
         samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
-    wisp::bench::record(label("stage_micro_log via dispatcher", rows), samples, "whole command, per call");
+    wisp::bench::record(label("stage_micro_log via dispatcher", rows), samples,
+                        "whole command, durable (synchronous FULL)");
     wisp::bench::ratios().emplace_back(label("stage_micro_log via dispatcher", rows),
                                        label("floor: prepared INSERT, open WAL", rows));
+}
+
+// The same command where the disk never makes it wait: what a capture would cost without durability.
+void BM_StageMicroLogInMemory(benchmark::State& state) {
+    if (!fs::is_directory("/dev/shm")) {
+        state.SkipWithError("no memory file system at /dev/shm");
+        return;
+    }
+    TempHome home("/dev/shm");
+    const auto d = wisp::bridge::make_core_dispatcher();
+    const std::int64_t rows = state.range(0);
+    fill(home, d, rows);
+    std::vector<double> samples;
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        auto request = stage_request("bench-" + std::to_string(n++));
+        auto t0 = Clock::now();
+        auto response = d.dispatch(request);
+        auto t1 = Clock::now();
+        benchmark::DoNotOptimize(response);
+        if (!response.ok())
+            state.SkipWithError(response.text().c_str());
+        samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    wisp::bench::record(label("stage_micro_log, memory file system", rows), samples,
+                        "no wait for the disk: not durable");
+    wisp::bench::ratios().emplace_back(label("stage_micro_log via dispatcher", rows),
+                                       label("stage_micro_log, memory file system", rows));
 }
 
 void BM_FloorInsert(benchmark::State& state) {
     TempHome home;
     const auto d = wisp::bridge::make_core_dispatcher();
     const std::int64_t rows = state.range(0);
+    const bool durable = state.range(1) != 0;
     fill(home, d, rows);
     sqlite3* db = nullptr;
     sqlite3_open(home.db().c_str(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 durable ? "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+                         : "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;",
+                 nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "INSERT OR IGNORE INTO local_queue (client_log_id, raw_text, source, artifact_id, "
@@ -125,7 +160,15 @@ void BM_FloorInsert(benchmark::State& state) {
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
-    wisp::bench::record(label("floor: prepared INSERT, open WAL", rows), samples, "bare insert, per call");
+    if (durable) {
+        wisp::bench::record(label("floor, synchronous FULL", rows), samples,
+                            "bare insert that reaches the disk");
+        wisp::bench::ratios().emplace_back(label("floor, synchronous FULL", rows),
+                                           label("floor: prepared INSERT, open WAL", rows));
+    } else {
+        wisp::bench::record(label("floor: prepared INSERT, open WAL", rows), samples,
+                            "bare insert, synchronous NORMAL");
+    }
 }
 
 } // namespace
@@ -136,4 +179,11 @@ BENCHMARK(BM_StageMicroLog)
     ->Arg(100000)
     ->Iterations(400)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FloorInsert)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StageMicroLogInMemory)->Arg(1000)->Iterations(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorInsert)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000, 1})
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);

@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace wisp::cli {
@@ -45,8 +46,13 @@ Status open_in_browser(const std::string& url) {
 }
 
 int run_signin(const std::vector<std::string>& args) {
-    if (!args.empty()) {
-        std::fprintf(stderr, "wispctl signin: takes no arguments\n");
+    // --server URL signs in at another server than the built-in address (a private one).
+    std::optional<std::string> server;
+    if (args.size() == 2 && args[0] == "--server" &&
+        (args[1].rfind("http://", 0) == 0 || args[1].rfind("https://", 0) == 0)) {
+        server = args[1];
+    } else if (!args.empty()) {
+        std::fprintf(stderr, "wispctl signin: takes only --server URL (an http:// or https:// address)\n");
         return kExitRejected;
     }
     int argc = 1;
@@ -58,6 +64,8 @@ int run_signin(const std::vector<std::string>& args) {
     client::CoreApi core(dispatcher, "");
     client::ApiClient api;
     client::Account account(core, api, client::Clock::system(), open_in_browser);
+    if (server)
+        account.set_sign_in_base(*server);
 
     QObject::connect(&account, &client::Account::sign_in_state_changed, &app, [&] {
         const auto& state = account.sign_in_state();
@@ -122,7 +130,9 @@ int run_signout(const std::vector<std::string>& args) {
 }
 
 const Registration signin_registration{
-    {"signin", "signin\n      Sign in through the browser: shows a code to confirm there (Ctrl+C cancels)",
+    {"signin",
+     "signin [--server URL]\n      Sign in through the browser: shows a code to confirm there (Ctrl+C "
+     "cancels)",
      run_signin}};
 const Registration signout_registration{
     {"signout", "signout\n      Forget the stored key; staged entries stay on this device", run_signout}};

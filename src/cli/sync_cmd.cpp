@@ -16,6 +16,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <optional>
+#include <type_traits>
 
 namespace wisp::cli {
 namespace {
@@ -73,31 +74,69 @@ Result<bridge::Response> ask_app(const char* command) {
     return ipc::send_to_app(request);
 }
 
+// Members of the app's answers, read without ever asserting on a missing key or a wrong type:
+// the answer comes from another process (an older or newer app, or something else on the socket).
+template <typename T> T member_or(const Json& object, const char* key, T fallback) {
+    if (!object.is_object())
+        return fallback;
+    auto it = object.find(key);
+    if (it == object.end())
+        return fallback;
+    if constexpr (std::is_same_v<T, bool>) {
+        return it->is_boolean() ? it->get<bool>() : fallback;
+    } else {
+        if (it->is_number_unsigned())
+            return static_cast<T>(it->get<std::uint64_t>());
+        if (it->is_number_integer() && (std::is_signed_v<T> || it->get<std::int64_t>() >= 0))
+            return static_cast<T>(it->get<std::int64_t>());
+        return fallback;
+    }
+}
+
+std::optional<std::string> text_member(const Json& object, const char* key) {
+    if (!object.is_object())
+        return std::nullopt;
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
 // Follows the run the app started (or the one it had under way) until it has settled.
 int follow_app_run(const Json& answer) {
-    if (!answer.value("started", false) && answer.contains("reason") && answer["reason"].is_string()) {
-        std::fprintf(stderr, "wispctl sync: %s\n", answer["reason"].get<std::string>().c_str());
-        return kExitFailed;
+    if (!member_or(answer, "started", false)) {
+        if (auto reason = text_member(answer, "reason")) {
+            std::fprintf(stderr, "wispctl sync: %s\n", reason->c_str());
+            return kExitFailed;
+        }
     }
-    const std::uint64_t run = answer.value("run", std::uint64_t{0});
+    const std::uint64_t run = member_or(answer, "run", std::uint64_t{0});
     std::printf("The Wisp app is running; it syncs now.\n");
     std::fflush(stdout);
     for (;;) {
         auto status = ask_app(client::kRemoteSyncStatus);
-        if (!status || status->kind() != bridge::Response::Kind::Value) {
-            std::fprintf(stderr, "wispctl sync: lost touch with the Wisp app: %s\n",
-                         status ? status->text().c_str() : status.error().c_str());
+        if (!status || status->kind() != bridge::Response::Kind::Value || !status->json().is_object()) {
+            const std::string why = !status ? status.error()
+                                    : status->kind() != bridge::Response::Kind::Value
+                                        ? status->text()
+                                        : std::string("an answer wispctl cannot read");
+            std::fprintf(stderr, "wispctl sync: lost touch with the Wisp app: %s\n", why.c_str());
             return kExitFailed;
         }
         const Json& s = status->json();
-        if (s.value("settledRun", std::uint64_t{0}) >= run) {
-            if (s.value("succeeded", false)) {
+        if (!s.contains("settledRun") || !s.at("settledRun").is_number_unsigned()) {
+            std::fprintf(stderr,
+                         "wispctl sync: lost touch with the Wisp app: an answer wispctl cannot read\n");
+            return kExitFailed;
+        }
+        if (s.at("settledRun").get<std::uint64_t>() >= run) {
+            if (member_or(s, "succeeded", false)) {
                 std::printf("Synced: %" PRId64 " entries and commits sent.\n",
-                            s["result"].is_number_integer() ? s["result"].get<std::int64_t>() : 0);
+                            member_or(s, "result", std::int64_t{0}));
                 return kExitOk;
             }
-            std::fprintf(stderr, "Sync failed%s%s\n", s["message"].is_string() ? ": " : "",
-                         s["message"].is_string() ? s["message"].get<std::string>().c_str() : "");
+            const auto message = text_member(s, "message");
+            std::fprintf(stderr, "Sync failed%s%s\n", message ? ": " : "", message ? message->c_str() : "");
             return kExitFailed;
         }
         QThread::msleep(100);

@@ -106,6 +106,9 @@ QCoro::Task<Outcome<Json>> ApiClient::call(std::string base, std::string path, C
     if (options.api_key)
         request.headers.append(
             http::Header("Authorization", QByteArray::fromStdString("Bearer " + *options.api_key)));
+    if (options.idempotency_key)
+        request.headers.append(
+            http::Header("Idempotency-Key", QByteArray::fromStdString(*options.idempotency_key)));
 
     http::Facility& facility = m_facility ? *m_facility : http::facility();
     auto reply = co_await facility.send(std::move(request), std::move(options.cancel));

@@ -81,6 +81,9 @@ struct CallOptions {
     std::optional<std::string> bytes; // raw body with Content-Type application/octet-stream
     std::optional<std::string> api_key;
     std::shared_ptr<http::CancelToken> cancel;
+    // Sent as "Idempotency-Key": the same on every attempt of one change, so that a server that
+    // knows the header answers a repeat with its first answer instead of applying it twice.
+    std::optional<std::string> idempotency_key{};
 };
 
 // The one road from the UI layer to the server: base address + path through the HTTP facility.

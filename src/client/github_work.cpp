@@ -106,17 +106,19 @@ Outcome<GithubWork> assemble(const Json& repos, const Json& pull_requests, const
     for (const auto& [answer, list] : {std::pair<const Json&, const char*>{repos, kRepos.list},
                                        {pull_requests, kPullRequests.list},
                                        {commits, kCommits.list}}) {
-        if (!answer.is_object() || !answer.contains(list) || !answer[list].is_array())
+        if (!answer.is_object() || !answer.contains(list) || !answer.at(list).is_array())
             return Failure::message(std::string("The GitHub answer has no ") + list + ".");
     }
     GithubWork work;
-    if (repos["connected"].is_boolean())
-        work.connected = repos["connected"].get<bool>();
-    for (const auto& repo : repos["repos"])
+    // find(), not operator[]: on a const document a missing key is not a null but undefined
+    // behaviour (an assertion), and an answer without "connected" is the server's to send.
+    if (auto connected = repos.find("connected"); connected != repos.end() && connected->is_boolean())
+        work.connected = connected->get<bool>();
+    for (const auto& repo : repos.at(kRepos.list))
         work.repos.push_back(text_of(repo, "fullName"));
-    for (const auto& pr : pull_requests["pullRequests"])
+    for (const auto& pr : pull_requests.at(kPullRequests.list))
         work.pull_requests.push_back(pull_request_row(pr, now));
-    for (const auto& commit : commits["commits"])
+    for (const auto& commit : commits.at(kCommits.list))
         work.commits.push_back(commit_row(commit, now));
     return work;
 }

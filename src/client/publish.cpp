@@ -28,18 +28,22 @@ PathParams slug_param(const std::string& slug) {
     return PathParams{{"slug", slug}};
 }
 
-CallOptions create_options(const RunContext& context, Json body) {
+// Both carry the local id as their idempotency key: when the server applied an attempt whose
+// answer was lost, the next attempt gets that first answer instead of a refusal or a second copy.
+CallOptions create_options(const RunContext& context, const std::string& commit_id, Json body) {
     CallOptions options;
     options.method = "POST";
     options.api_key = context.credentials.api_key;
+    options.idempotency_key = commit_id;
     options.body = std::move(body);
     return options;
 }
 
-CallOptions upload_options(const RunContext& context, std::string bytes) {
+CallOptions upload_options(const RunContext& context, const std::string& proof_id, std::string bytes) {
     CallOptions options;
     options.method = "POST";
     options.api_key = context.credentials.api_key;
+    options.idempotency_key = proof_id;
     options.bytes = std::move(bytes);
     return options;
 }
@@ -82,7 +86,7 @@ QCoro::Task<Outcome<std::string>> upload_file_proof(RunContext& context, LocalPr
                                         "filename", *proof.file_name);
     auto answer = co_await context.api.call(
         context.credentials.api_url, endpoints::kArtifactsUpload, slug_param(context.slug),
-        upload_options(context, std::move(bytes).value()), filename_query(*proof.file_name));
+        upload_options(context, proof.id, std::move(bytes).value()), filename_query(*proof.file_name));
     if (!answer)
         co_return answer.failure();
     auto artifact_id = text_at(*answer, "artifact", "id");
@@ -157,7 +161,7 @@ QCoro::Task<Outcome<std::string>> publish_commit(RunContext& context, LocalCommi
     const std::string path = fill_path(endpoints::kCommitsCreate.path, slug_param(context.slug));
     auto answer = co_await context.api.call(
         context.credentials.api_url, endpoints::kCommitsCreate, slug_param(context.slug),
-        create_options(context, commit_request(commit, staged_log_ids, proofs)));
+        create_options(context, commit.id, commit_request(commit, staged_log_ids, proofs)));
     if (!answer)
         co_return answer.failure();
     auto short_hash = text_at(*answer, "shortHash");

@@ -6,6 +6,9 @@
 #include "client/publish.h"
 #include "client/sync_answers.h"
 
+#include <QCoro/QCoroTimer>
+
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -58,6 +61,47 @@ std::string count_text(std::size_t n, const char* one, const char* many) {
 
 // How one outbox item ended when nothing failed.
 enum class OutboxSettle { Sent, NotOnServer, GoneOnServer };
+
+// Holds the sync lock for as long as it lives (the whole run, however the run ends).
+class SyncLockHold {
+public:
+    SyncLockHold(CoreApi& core, std::string path) : m_core(&core), m_path(std::move(path)) {}
+    SyncLockHold(const SyncLockHold&) = delete;
+    SyncLockHold& operator=(const SyncLockHold&) = delete;
+    ~SyncLockHold() { (void)m_core->invoke("sync_lock_release", Json{{"path", m_path}}); }
+
+private:
+    CoreApi* m_core;
+    std::string m_path; // the lock taken, which stays the one released if the home changes meanwhile
+};
+
+// Takes the lock, waiting while another run holds it.
+QCoro::Task<Outcome<std::unique_ptr<SyncLockHold>>> take_sync_lock(RunContext& context) {
+    const auto deadline = std::chrono::steady_clock::now() + sync_limits::kLockWait;
+    bool told = false;
+    for (;;) {
+        auto taken = context.core.invoke("sync_lock_acquire");
+        if (!taken)
+            co_return core_failure(taken.take_error());
+        if (taken->is_string())
+            co_return std::make_unique<SyncLockHold>(context.core, taken->get<std::string>());
+        if (std::chrono::steady_clock::now() >= deadline)
+            co_return Failure::message(sync_messages::kRunUnderWay);
+        if (!told) {
+            context.report(SyncStep::Kind::Waiting, true, "Waiting for the sync run under way to end");
+            told = true;
+        }
+        co_await QCoro::sleepFor(sync_limits::kLockPoll);
+    }
+}
+
+bool lists_server_id(const Json& logs, const std::string& server_id) {
+    for (const Json& log : logs) {
+        if (log.is_object() && log.contains("id") && log.at("id") == Json(server_id))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -188,9 +232,16 @@ QCoro::Task<Outcome<OutboxSettle>> send_outbox_item(RunContext& context, OutboxI
                                            keyed_with_body(context, "PATCH", std::move(payload).value()));
     }
     if (!answer) {
-        if (answer.failure().is_api_status(404))
-            co_return OutboxSettle::GoneOnServer;
-        co_return answer.failure();
+        if (!answer.failure().is_api_status(404))
+            co_return answer.failure();
+        // The server's own list decides: a 404 from something in front of it (a proxy, a deploy
+        // under way) must not drop a change the server never saw.
+        auto list = co_await fetch_stage_list(context);
+        if (!list)
+            co_return list.failure();
+        if (lists_server_id(list->logs, **server_id))
+            co_return answer.failure();
+        co_return OutboxSettle::GoneOnServer;
     }
     co_return OutboxSettle::Sent;
 }
@@ -264,6 +315,12 @@ GithubRenewal default_github_renewal() {
 QCoro::Task<Outcome<std::int64_t>> run_sync(CoreApi& core, ApiClient& api, StoredCredentials credentials,
                                             ProgressHook progress, GithubRenewal renew_github) {
     RunContext context{core, api, std::move(credentials), {}, std::move(progress)};
+
+    auto lock = co_await take_sync_lock(context);
+    if (!lock) {
+        context.report(SyncStep::Kind::Waiting, false, lock.failure().message_or(sync_messages::kSyncFailed));
+        co_return lock.failure();
+    }
 
     auto slug = co_await lookup_slug(context);
     if (!slug) {

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,16 +20,23 @@ namespace sync_limits {
 // larger backlog goes out in the runs that follow at once.
 inline constexpr std::int64_t kBatchSize = 100;
 inline constexpr int kMaxBatches = 10;
+// How long a run waits for a run under way elsewhere (the app, or another wispctl) to end, and how
+// often it looks again.
+inline constexpr std::chrono::milliseconds kLockWait{30000};
+inline constexpr std::chrono::milliseconds kLockPoll{100};
 } // namespace sync_limits
 
 namespace sync_messages {
 // Recorded for an outbox item whose failure carries no message of its own.
 inline constexpr char kSyncFailed[] = "Sync failed";
+// When another run kept the sync lock for longer than a run waits for it.
+inline constexpr char kRunUnderWay[] = "Another sync run is under way on this device.";
 } // namespace sync_messages
 
 // One step of a run as it happened, for progress lines (wispctl sync) and logs.
 struct SyncStep {
     enum class Kind {
+        Waiting,   // another run holds the sync lock; this one waits for it
         Lookup,    // the current firm was looked up
         Batch,     // a batch of new entries was sent
         Outbox,    // an outbox item was settled (sent, gone on the server, or failed)
@@ -74,6 +82,9 @@ QCoro::Task<Outcome<std::optional<std::string>>> resolve_server_id(RunContext& c
 // reconciliation, workspace and GitHub work renewal, strictly one call after another. Yields the
 // entries flushed plus the commits published, or the first failure met. What was done before a
 // failure stays done. Without `renew_github` the default renewal runs.
+// The whole run holds the home directory's sync lock, so no two runs overlap, whichever processes
+// run them; a run that finds it taken waits for it (kLockWait at most, then fails with
+// kRunUnderWay).
 QCoro::Task<Outcome<std::int64_t>> run_sync(CoreApi& core, ApiClient& api, StoredCredentials credentials,
                                             ProgressHook progress = {}, GithubRenewal renew_github = {});
 

@@ -219,4 +219,24 @@ TEST_F(GithubWorkTest, AnAnswerWithoutItsListDoesNotReplaceTheCopy) {
     EXPECT_EQ(work->commits.size(), 3u);
 }
 
+// An answer (or a stored copy) without "connected" is read as "not known yet"; it used to abort
+// the process on a const JSON read of the missing key, and the sync run renews this every minute.
+TEST_F(GithubWorkTest, AnAnswerWithoutConnectedIsReadNotFatal) {
+    server.fault(Json{{"method", "GET"},
+                      {"path", "/v1/auth/connections/github/repos"},
+                      {"status", 200},
+                      {"body", R"({"repos":[{"fullName":"octo/app"}]})"},
+                      {"times", 1}});
+    auto work = read(kAllRepositories);
+    ASSERT_TRUE(work) << work.failure().text();
+    EXPECT_FALSE(work->connected.has_value());
+    EXPECT_EQ(work->repos, std::vector<std::string>{"octo/app"});
+
+    // The same from the stored copy, with the server gone.
+    offline();
+    auto copy = read(kAllRepositories);
+    ASSERT_TRUE(copy) << copy.failure().text();
+    EXPECT_FALSE(copy->connected.has_value());
+}
+
 } // namespace

@@ -185,3 +185,37 @@ TEST_F(Publishing, FileProofWithoutAReadableCopy) {
     for (const Json& entry : server.requests())
         EXPECT_NE(entry["path"], kArtifactsPath);
 }
+
+// The server created the commit (and stored the upload) but the answer was lost on the way: the
+// retry carries the same idempotency keys and gets the first answers, so the commit is published
+// once and nothing after it is held back.
+TEST_F(Publishing, ACommitWhoseAnswerWasLostIsPublishedOnce) {
+    const auto ids = stage(2);
+    auto stored = core.proof_file_store("file bytes", "notes.txt", new_id());
+    ASSERT_TRUE(stored.ok());
+    NewCommit first{new_id(), "First", "output", std::nullopt, {ids[0]}};
+    NewCommit second{new_id(), "Second", "output", std::nullopt, {ids[1]}};
+    ASSERT_TRUE(
+        core.commit_create_local(first, {{new_id(), "file", std::nullopt, *stored, std::string("notes.txt")}})
+            .ok());
+    ASSERT_TRUE(core.commit_create_local(second, {}).ok());
+    server.fault({{"method", "POST"}, {"path", kArtifactsPath}, {"drop", true}, {"times", 1}});
+
+    ASSERT_FALSE(sync().ok()); // the upload's answer was lost
+    server.fault({{"method", "POST"}, {"path", "/v1/firms/*/commits"}, {"drop", true}, {"times", 1}});
+    ASSERT_FALSE(sync().ok()); // the commit's answer was lost
+
+    auto published = sync();
+    ASSERT_TRUE(published.ok()) << published.failure().text();
+    EXPECT_EQ(*published, 2);
+    const Json state = server.admin("GET", "/_admin/state");
+    ASSERT_EQ(state["commits"].size(), 2u);
+    EXPECT_EQ(state["commits"][0]["summary"], "First");
+    EXPECT_EQ(state["commits"][1]["summary"], "Second");
+    ASSERT_EQ(state["artifacts"].size(), 1u);
+    EXPECT_EQ(state["commits"][0]["proofs"][0]["artifactId"], state["artifacts"][0]["id"]);
+    const auto recent = core.commit_recent(2);
+    ASSERT_TRUE(recent.ok());
+    EXPECT_EQ((*recent)[1].short_hash, state["commits"][0]["shortHash"].get<std::string>());
+    EXPECT_EQ(waiting(), 0);
+}

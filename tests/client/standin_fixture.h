@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -89,6 +90,14 @@ public:
 
     // One admin call; answers the parsed JSON answer (null when the answer is not JSON).
     Json admin(const QByteArray& method, const std::string& path, const Json& body = nullptr) {
+        return Json::parse(admin_raw(method, path, body), nullptr, false);
+    }
+
+    // The stored bytes of an artifact.
+    std::string artifact(const std::string& id) { return admin_raw("GET", "/_admin/artifacts/" + id); }
+
+    // One admin call; answers the answer's body as it came.
+    std::string admin_raw(const QByteArray& method, const std::string& path, const Json& body = nullptr) {
         QNetworkRequest request(QUrl(QString::fromStdString(m_base + path)));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         const QByteArray payload = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
@@ -98,7 +107,7 @@ public:
         loop.exec();
         const QByteArray answer = reply->readAll();
         reply->deleteLater();
-        return Json::parse(answer.toStdString(), nullptr, false);
+        return answer.toStdString();
     }
 
     // A fresh API key for the seeded user: {apiKey, handle, apiUrl}.
@@ -116,6 +125,12 @@ private:
     std::string m_base;
 };
 
+// Every write command waits for the disk before it answers; these tests are about what the
+// commands do, so their homes go on a memory file system where there is one.
+inline QString home_parent() {
+    return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+}
+
 // A temporary WISP_HOME_DIR and a keychain service name of its own, for one test.
 class PrivateHome {
 public:
@@ -132,7 +147,7 @@ public:
     QString path() const { return m_dir.path(); }
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir m_dir{home_parent() + QStringLiteral("/wisp-home-XXXXXX")};
 };
 
 // The request log entries for one path (any method).

@@ -2,6 +2,8 @@
 
 #include "sync_fixture.h"
 
+#include <QTimer>
+
 #include "client/account.h"
 #include "client/clock.h"
 #include "client/data_cache.h"
@@ -215,6 +217,47 @@ TEST_F(SyncRun, UpdateAnswered404IsDroppedAndTheRunGoesOn) {
     EXPECT_TRUE(core.outbox_list()->empty());
     EXPECT_EQ(waiting(), 0);
     EXPECT_TRUE(core.queue_list_staged()->empty()); // reconciliation ran after it
+}
+
+// A 404 from something in front of the server (the entry is still listed) does not drop the
+// change: the item fails and goes through with the next run.
+TEST_F(SyncRun, UpdateAnswered404ForAnEntryStillListedIsKept) {
+    const auto ids = stage(1);
+    ASSERT_TRUE(sync().ok());
+    const std::string server_id = **core.queue_server_id(ids[0]);
+    ASSERT_TRUE(core.queue_edit(ids[0], "edited", std::nullopt).ok());
+    server.fault({{"method", "PATCH"}, {"path", "/v1/firms/*/stage/*"}, {"status", 404}, {"times", 1}});
+
+    auto failed = sync();
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.failure().text(), "Wisp API answered 404 on /v1/firms/northwind/stage/" + server_id);
+    ASSERT_EQ(core.outbox_list()->size(), 1u);
+    EXPECT_EQ(core.outbox_list()->at(0).attempts, 1);
+
+    ASSERT_TRUE(sync().ok());
+    EXPECT_TRUE(core.outbox_list()->empty());
+    const Json stage = server.admin("GET", "/_admin/state")["stage"];
+    ASSERT_EQ(stage.size(), 1u);
+    EXPECT_EQ(stage[0]["rawText"], "edited");
+}
+
+// An entry edited or deleted while its batch was on the way: the answer marks it synced, and the
+// change still reaches the server.
+TEST_F(SyncRun, ChangesMadeWhileTheBatchIsUnderWayReachTheServer) {
+    const auto ids = stage(3);
+    server.fault({{"method", "POST"}, {"path", "/v1/firms/*/stage/batch"}, {"delayMs", 300}, {"times", 1}});
+    QTimer::singleShot(100, [&] {
+        ASSERT_TRUE(core.queue_edit(ids[0], "edited in flight", std::nullopt).ok());
+        ASSERT_TRUE(core.queue_delete(ids[1]).ok());
+    });
+    auto result = sync();
+    ASSERT_TRUE(result.ok()) << result.failure().text();
+    const Json stage = server.admin("GET", "/_admin/state")["stage"];
+    std::vector<std::string> texts;
+    for (const Json& log : stage)
+        texts.push_back(log["rawText"]);
+    EXPECT_EQ(texts, (std::vector<std::string>{"edited in flight", "entry 2"}));
+    EXPECT_EQ(waiting(), 0);
 }
 
 TEST_F(SyncRun, DeletionOfAnEntryNoServerKnowsIsDroppedWithoutARequest) {

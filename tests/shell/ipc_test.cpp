@@ -88,6 +88,26 @@ TEST(Protocol, MalformedMessagesAreRefused) {
     EXPECT_EQ(protocol::frame_length(protocol::frame(std::string(70000, 'x'))), 70000u);
 }
 
+TEST(Protocol, FramesAreAssembledHoweverTheBytesArrive) {
+    const std::string payload = R"({"command":"window_show","args":{"label":"main"}})";
+    const std::string wire = protocol::frame(payload) + "trailing bytes are ignored";
+    for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{4}, std::size_t{7}, wire.size()}) {
+        SCOPED_TRACE(piece);
+        protocol::FrameReader reader(1024);
+        auto state = protocol::FrameReader::State::NeedMore;
+        for (std::size_t at = 0; at < wire.size(); at += piece)
+            state = reader.feed(std::string_view(wire).substr(at, piece));
+        EXPECT_EQ(state, protocol::FrameReader::State::Complete);
+        EXPECT_EQ(reader.payload(), payload);
+    }
+    protocol::FrameReader small(16);
+    EXPECT_EQ(small.feed(protocol::frame(std::string(17, 'x')).substr(0, 4)),
+              protocol::FrameReader::State::TooLarge);
+    protocol::FrameReader empty(16);
+    EXPECT_EQ(empty.feed(std::string(4, '\0')), protocol::FrameReader::State::Complete);
+    EXPECT_EQ(empty.payload(), "");
+}
+
 class Socket : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -193,8 +213,10 @@ TEST_F(Socket, BrokenAndSplitFramesAreHandled) {
         });
     };
 
-    // A frame announcing more than the limit is dropped without an answer.
-    EXPECT_EQ(raw(std::string("\xff\xff\xff\xff", 4), false), "");
+    // A frame announcing more than a request may hold is refused before anything is buffered.
+    const std::string large = raw(std::string("\xff\xff\xff\xff", 4), false);
+    ASSERT_GT(large.size(), 4u);
+    EXPECT_EQ(protocol::decode_response(large.substr(4))->text(), "The request is too large.");
     EXPECT_EQ(handled, 0);
     // Not a request: answered with a rejection, the handler never runs.
     const std::string garbage = raw(protocol::frame("{]"), false);
@@ -207,6 +229,53 @@ TEST_F(Socket, BrokenAndSplitFramesAreHandled) {
     ASSERT_GT(whole.size(), 4u);
     EXPECT_TRUE(protocol::decode_response(whole.substr(4))->ok());
     EXPECT_EQ(handled, 1);
+}
+
+// A peer that connects and then stalls (half a frame, or nothing at all), or opens connection
+// after connection, gets an answer or a closed connection; it never holds the app.
+TEST_F(Socket, StallingAndCrowdingPeersAreCutOff) {
+    Server server([](const Request&) { return Response::null(); });
+    server.set_connection_lifetime(std::chrono::milliseconds(300));
+    ASSERT_TRUE(server.listen(m_path).ok());
+
+    auto connected = [&] {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", m_path.c_str());
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        return fd;
+    };
+    auto answer_of = [&](int fd) {
+        return while_serving([fd] {
+            std::string bytes;
+            char buffer[256];
+            for (ssize_t n; (n = ::read(fd, buffer, sizeof(buffer))) > 0;)
+                bytes.append(buffer, static_cast<std::size_t>(n));
+            ::close(fd);
+            return bytes.size() > 4 ? protocol::decode_response(bytes.substr(4))->text()
+                                    : std::string("closed");
+        });
+    };
+
+    const int half = connected();
+    const std::string frame =
+        protocol::frame(protocol::encode_request(Request{"x", Json::object(), {}, {}, ""}));
+    ASSERT_EQ(::write(half, frame.data(), 6), 6);
+    EXPECT_EQ(answer_of(half), "The request did not arrive in time.");
+
+    std::vector<int> idle;
+    for (int i = 0; i < Server::kMaxConnections; ++i)
+        idle.push_back(connected());
+    EXPECT_EQ(answer_of(connected()), "Wisp is busy with other requests; try again.");
+    for (int fd : idle)
+        EXPECT_EQ(answer_of(fd), "The request did not arrive in time.");
+    // Once they are gone, a request goes through again.
+    auto answered = while_serving([&] {
+        return send(m_path, Request{"x", Json::object(), {}, {}, ""}, 5000);
+    });
+    ASSERT_TRUE(answered.ok()) << answered.error();
+    EXPECT_TRUE(answered->ok());
 }
 
 // The socket file and its directory keep other users out; should they ever be opened up, the

@@ -216,5 +216,46 @@ TEST_F(StageTest, UploadsKeepTheBytesAndTheDecodedFileName) {
     EXPECT_EQ(logged["bodySize"], bytes.size());
 }
 
+// A retry whose first attempt was applied but whose answer was lost gets the first answer back,
+// not a refusal or a second copy; failures are not kept, and keys belong to one user and path.
+TEST_F(StageTest, ARepeatedIdempotencyKeyAnswersTheFirstAnswer) {
+    ASSERT_EQ(stage_batch(m_key, {{"c1", "one"}, {"c2", "two"}}).status, 200);
+    const std::string one = server_id("c1");
+    const wisp::Json commit = {{"type", "output"}, {"summary", "Done"}, {"stagedLogIds", {one}}};
+    auto create = [&](const wisp::Json& body, const std::string& key, const std::string& token) {
+        return m_http->send("POST", "/v1/firms/northwind/commits", body.dump(),
+                            {{"Authorization", "Bearer " + token}, {"Idempotency-Key", key}});
+    };
+    const Reply first = create(commit, "commit-1", m_key);
+    ASSERT_EQ(first.status, 200) << first.body;
+    const Reply again = create(commit, "commit-1", m_key);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.body, first.body);
+    EXPECT_EQ(admin("GET", "/_admin/state").json()["commits"].size(), 1u);
+    // Without the key the same request is what it always was: a refusal.
+    EXPECT_EQ(post("/v1/firms/northwind/commits", commit, m_key).status, 409);
+
+    // A failed attempt is not kept: once the entry exists, the same key goes through.
+    const wisp::Json later = {{"type", "output"}, {"summary", "Later"}, {"stagedLogIds", {"log_missing"}}};
+    EXPECT_EQ(create(later, "commit-2", m_key).status, 400);
+    wisp::Json fixed = later;
+    fixed["stagedLogIds"] = {server_id("c2")};
+    EXPECT_EQ(create(fixed, "commit-2", m_key).status, 200);
+
+    // Uploads: one artifact per key; another user's same key is that user's own.
+    auto upload = [&](const std::string& key, const std::string& token) {
+        return m_http->send("POST", "/v1/firms/northwind/artifacts?filename=a.txt", "bytes",
+                            {{"Authorization", "Bearer " + token}, {"Idempotency-Key", key}},
+                            "application/octet-stream");
+    };
+    const Reply a = upload("proof-1", m_key);
+    ASSERT_EQ(a.status, 200);
+    EXPECT_EQ(upload("proof-1", m_key).body, a.body);
+    const Reply robin = upload("proof-1", key_for("robin"));
+    ASSERT_EQ(robin.status, 200);
+    EXPECT_NE(robin.json()["artifact"]["id"], a.json()["artifact"]["id"]);
+    EXPECT_EQ(admin("GET", "/_admin/state").json()["artifacts"].size(), 2u);
+}
+
 } // namespace
 } // namespace standin::test

@@ -50,7 +50,7 @@ TEST_F(Outbox, DoneSettlesRowsAndConfirmsDeletions) {
 
 // A trigger on a separate connection makes one statement of an operation fail, to show what the
 // operation leaves behind: edit, delete, outbox_done, reconcile and commit creation apply whole or
-// not at all; marking synced keeps the statements that ran before the failure.
+// not at all, and so do marking entries and commits synced.
 TEST_F(Outbox, FailurePartWayRollsBackOnlyTheOperationsThatApplyWhole) {
     struct Case {
         const char* name;
@@ -111,7 +111,7 @@ TEST_F(Outbox, FailurePartWayRollsBackOnlyTheOperationsThatApplyWhole) {
          {{"clientLogIds", {"fresh", "second"}}},
          "SELECT client_log_id, synced FROM local_queue WHERE client_log_id IN ('fresh', 'second') ORDER BY "
          "id",
-         R"([["fresh", 1], ["second", 0]])"},
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -220,6 +220,15 @@ TEST_F(Queue, EntriesListedForSendingQueueTheirEditsAndDeletions) {
     EXPECT_EQ(ids(ok("queue_list_pending", {{"limit", 10}})),
               Json::parse(R"(["sent-edited", "unsent-edited"])"));
     EXPECT_EQ(ok("queue_pending_count"), 4);
+
+    // The server lists the deleted entry before it has heard of the deletion: it stays gone here.
+    ok("queue_reconcile", {{"remote", Json::parse(R"([{"serverId": "S2", "clientLogId": "sent-deleted",
+                                                        "rawText": "entry", "source": "desktop",
+                                                        "createdAt": "c"}])")}});
+    EXPECT_EQ(rows("SELECT count(*) FROM local_queue WHERE client_log_id = 'sent-deleted'"),
+              Json::parse("[[0]]"));
+    EXPECT_EQ(rows("SELECT op FROM local_outbox WHERE client_log_id = 'sent-deleted'"),
+              Json::parse(R"([["delete"]])"));
 }
 
 TEST_F(Queue, MarkSyncedCountsChangedRowsAndServerIdsAreKeptPerEntry) {

@@ -64,6 +64,31 @@ bool is_admin_path(const std::string& path) {
     return path == "/_admin" || path.rfind("/_admin/", 0) == 0;
 }
 
+// A POST with an Idempotency-Key runs once per user, path and key: a repeat (a retry after a lost
+// answer) is answered with the first success, which is kept for that. Failures are not kept, so a
+// retry after one runs again.
+Response idempotent(Context& ctx, Handler handler) {
+    const std::string key = ctx.req.header("idempotency-key");
+    if (ctx.req.method != "POST" || key.empty() || !ctx.user)
+        return handler(ctx);
+    const std::string scope = ctx.req.method + " " + ctx.req.path;
+    auto kept = ctx.db.query("SELECT status, body FROM idempotent_answers WHERE user_id = ?1 AND scope = ?2 "
+                             "AND key = ?3",
+                             ctx.user->id, scope, key);
+    if (kept.step()) {
+        Response repeat;
+        repeat.status = static_cast<int>(kept.i64(0));
+        repeat.body = kept.text(1);
+        return repeat;
+    }
+    Response res = handler(ctx);
+    if (res.status >= 200 && res.status <= 299)
+        ctx.db.run(
+            "INSERT INTO idempotent_answers (user_id, scope, key, status, body) VALUES (?1, ?2, ?3, ?4, ?5)",
+            ctx.user->id, scope, key, static_cast<std::int64_t>(res.status), res.body);
+    return res;
+}
+
 } // namespace
 
 App::App(const std::string& dataPath, bool admin, Config config)
@@ -127,7 +152,8 @@ Response App::handle(const Request& req) {
                                 req.header("content-type"),
                                 req.has_header("authorization"),
                                 res.status,
-                                res.drop},
+                                res.drop,
+                                fault && fault->delayMs > 0},
                   req.body);
     }
     return res;
@@ -161,7 +187,7 @@ Response App::dispatch(const Request& req, const std::string& path, std::optiona
                 if (!row.step() || !(ctx.user = user_by_id(m_db, row.i64(0))))
                     return error_response(401, "A valid API key is required.");
             }
-            return route.handler(ctx);
+            return idempotent(ctx, route.handler);
         } catch (const wisp::Json::exception& e) {
             return error_response(400, std::string("Malformed request: ") + e.what());
         } catch (const std::exception& e) {

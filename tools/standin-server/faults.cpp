@@ -176,7 +176,8 @@ wisp::Json RequestLog::to_json() const {
                         {"contentType", e.contentType},
                         {"authorization", e.authorization},
                         {"status", e.status},
-                        {"dropped", e.dropped}});
+                        {"dropped", e.dropped},
+                        {"delayed", e.delayed}});
     }
     return list;
 }

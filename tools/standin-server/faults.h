@@ -59,6 +59,7 @@ struct LoggedRequest {
     bool authorization = false;
     int status = 0;
     bool dropped = false;
+    bool delayed = false; // held back by a rule's delayMs before it was handled
 };
 
 // The newest requests, oldest first; the oldest entries go once the log is full.

@@ -136,12 +136,21 @@ CREATE TABLE IF NOT EXISTS github_commits (
     committed_at TEXT NOT NULL,
     committed_ms INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS idempotent_answers (
+    user_id INTEGER NOT NULL,
+    scope TEXT NOT NULL,
+    key TEXT NOT NULL,
+    status INTEGER NOT NULL,
+    body TEXT NOT NULL,
+    PRIMARY KEY (user_id, scope, key)
+);
 )sql");
 }
 
 void wipe(Db& db) {
     // Children first, so that no foreign key is left dangling on the way.
     db.exec(R"sql(
+DELETE FROM idempotent_answers;
 DELETE FROM github_commits; DELETE FROM github_pulls; DELETE FROM github_repos;
 DELETE FROM commit_proofs; DELETE FROM stage_logs; DELETE FROM artifacts; DELETE FROM commits;
 DELETE FROM device_codes; DELETE FROM api_keys; DELETE FROM active_projects;

@@ -36,8 +36,9 @@ void register_credentials_commands(Dispatcher& dispatcher);
 void register_autostart_commands(Dispatcher& dispatcher);
 // export_write.
 void register_export_commands(Dispatcher& dispatcher);
-// sync_lock_acquire (answers whether this caller now holds the lock on the home directory's
-// sync.lock; false while another run, in this process or another, holds it) and sync_lock_release.
+// sync_lock_acquire (answers the path of the home directory's sync.lock once this caller holds
+// it; false while another run, in this process or another, holds it) and sync_lock_release
+// ({"path": that path}).
 void register_sync_lock_commands(Dispatcher& dispatcher);
 
 // A dispatcher holding every command of the core that needs no running desktop shell. The shell

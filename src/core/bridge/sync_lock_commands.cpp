@@ -1,34 +1,46 @@
 // sync_lock_acquire and sync_lock_release: the lock that keeps synchronisation runs from
 // overlapping, across processes (the app and wispctl) as well as within one.
+#include "bridge/args.h"
 #include "bridge/dispatcher.h"
 #include "store/file_lock.h"
 
-#include <optional>
+#include <map>
+#include <string>
 
 namespace wisp::bridge {
 
 namespace {
 
-// Held from a run's start to its end. Commands run one at a time on one thread, so no mutex.
-std::optional<FileLock>& held() {
-    static std::optional<FileLock> lock;
-    return lock;
+// The locks this process holds, by lock file. One per home directory: a run still under way for
+// a home directory no longer in use (a test's, say) does not hold back runs for the current one,
+// and its release frees only its own lock. Commands run one at a time on one thread, so no mutex.
+std::map<std::string, FileLock>& held() {
+    static std::map<std::string, FileLock> locks;
+    return locks;
 }
 
+// {} -> the lock file's path once taken (to pass to sync_lock_release), or false while another run,
+// in this process or another, holds it.
 Response acquire(const Request&) {
-    if (held())
+    const std::string path = sync_lock_path().string();
+    if (held().count(path))
         return Response::value(false); // this process's own run is under way
-    auto taken = FileLock::try_take(sync_lock_path());
+    auto taken = FileLock::try_take(path);
     if (!taken)
         return Response::error(taken.error());
     if (!*taken)
         return Response::value(false);
-    held() = std::move(*taken);
-    return Response::value(true);
+    held().emplace(path, std::move(**taken));
+    return Response::value(path);
 }
 
-Response release(const Request&) {
-    held().reset();
+// {"path": what sync_lock_acquire answered, or null for the current home directory's lock}
+Response release(const Request& r) {
+    Args a(r);
+    auto path = a.string_or_null("path");
+    if (!a.ok())
+        return a.rejection();
+    held().erase(path ? *path : sync_lock_path().string());
     return Response::null();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 namespace wisp::ipc::protocol {
 namespace {
 
@@ -49,6 +51,30 @@ std::uint32_t frame_length(std::string_view header) {
     for (std::size_t i = 0; i < 4 && i < header.size(); ++i)
         n = (n << 8) | static_cast<unsigned char>(header[i]);
     return n;
+}
+
+FrameReader::State FrameReader::feed(std::string_view bytes) {
+    while (m_state == State::NeedMore && !bytes.empty()) {
+        if (!m_length) {
+            const std::size_t take = std::min<std::size_t>(4 - m_header.size(), bytes.size());
+            m_header.append(bytes.substr(0, take));
+            bytes.remove_prefix(take);
+            if (m_header.size() < 4)
+                break;
+            m_length = frame_length(m_header);
+            if (*m_length > m_max) {
+                m_state = State::TooLarge;
+                break;
+            }
+            m_payload.reserve(*m_length);
+        }
+        const std::size_t take = std::min<std::size_t>(*m_length - m_payload.size(), bytes.size());
+        m_payload.append(bytes.substr(0, take));
+        bytes.remove_prefix(take);
+        if (m_payload.size() == *m_length)
+            m_state = State::Complete;
+    }
+    return m_state;
 }
 
 std::string encode_request(const bridge::Request& request) {

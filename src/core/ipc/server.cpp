@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QVariant>
+#include <QPointer>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include <memory>
 
 namespace wisp::ipc {
 namespace {
@@ -26,9 +29,21 @@ bool peer_is_same_user(const QLocalSocket* socket) {
     return credentials.uid == ::geteuid();
 }
 
-const char* kBufferProperty = "wispBuffer";
+constexpr const char* kTooLarge = "The request is too large.";
+constexpr const char* kTooSlow = "The request did not arrive in time.";
+constexpr const char* kBusy = "Wisp is busy with other requests; try again.";
 
 } // namespace
+
+struct Server::Pending {
+    protocol::FrameReader reader{protocol::kMaxRequestFrame};
+    bool answered = false;
+};
+
+Server::Pending* Server::pending_of(const QLocalSocket* socket) {
+    auto it = m_pending.find(socket);
+    return it == m_pending.end() ? nullptr : it->second.get();
+}
 
 Server::Server(Handler handler, QObject* parent)
     : QObject(parent), m_handler(std::move(handler)), m_server(new QLocalServer(this)) {
@@ -61,10 +76,30 @@ void Server::close() {
 
 void Server::accept_pending() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (!peer_is_same_user(socket)) {
             socket->abort();
             socket->deleteLater();
+            continue;
+        }
+        m_pending.emplace(socket, std::make_unique<Pending>());
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_pending.erase(socket); });
+        // Whatever the peer does or fails to do (send half a frame, never read the answer), the
+        // connection ends: a request still incomplete is refused, and a peer that has not taken
+        // its answer one more lifetime later is cut off.
+        QPointer<QLocalSocket> guarded(socket);
+        QTimer::singleShot(m_lifetime, socket, [this, guarded] {
+            if (!guarded)
+                return;
+            if (Pending* p = pending_of(guarded); p && !p->answered)
+                answer(guarded, bridge::Response::rejected(kTooSlow));
+            QTimer::singleShot(m_lifetime, guarded, [guarded] {
+                if (guarded)
+                    guarded->abort();
+            });
+        });
+        if (m_pending.size() > static_cast<std::size_t>(kMaxConnections)) {
+            answer(socket, bridge::Response::rejected(kBusy));
             continue;
         }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read_from(socket); });
@@ -74,27 +109,29 @@ void Server::accept_pending() {
 }
 
 void Server::read_from(QLocalSocket* socket) {
-    QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
-    if (buffer.size() < 4) {
-        socket->setProperty(kBufferProperty, buffer);
+    Pending* pending = pending_of(socket);
+    if (!pending || pending->answered) {
+        socket->readAll(); // after the answer, anything more is ignored
         return;
     }
-    const std::uint32_t length = protocol::frame_length(std::string_view(buffer.constData(), 4));
-    if (length > protocol::kMaxFrame) {
-        socket->abort();
+    const QByteArray bytes = socket->readAll();
+    switch (
+        pending->reader.feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+    case protocol::FrameReader::State::NeedMore:
         return;
-    }
-    if (static_cast<std::uint64_t>(buffer.size()) < 4u + length) {
-        socket->setProperty(kBufferProperty, buffer);
+    case protocol::FrameReader::State::TooLarge:
+        answer(socket, bridge::Response::rejected(kTooLarge));
         return;
+    case protocol::FrameReader::State::Complete:
+        break;
     }
-    socket->setProperty(kBufferProperty, QVariant());
-    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    auto request = protocol::decode_request(pending->reader.payload());
+    answer(socket, request ? m_handler(*request) : bridge::Response::rejected(request.error()));
+}
 
-    const std::string_view payload(buffer.constData() + 4, length);
-    auto request = protocol::decode_request(payload);
-    const bridge::Response response =
-        request ? m_handler(*request) : bridge::Response::rejected(request.error());
+void Server::answer(QLocalSocket* socket, const bridge::Response& response) {
+    if (Pending* pending = pending_of(socket))
+        pending->answered = true;
     const std::string out = protocol::frame(protocol::encode_response(response));
     socket->write(out.data(), static_cast<qint64>(out.size()));
     socket->disconnectFromServer(); // after the answer has been written

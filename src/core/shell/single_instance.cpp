@@ -6,6 +6,7 @@
 #include "shell/windows.h"
 
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 namespace wisp::single_instance {
@@ -79,11 +80,26 @@ Result<Claim> claim() {
     return stuck;
 }
 
+bool served_on_socket(const std::string& command) {
+    // The running app's windows, shortcuts and sync run, the login item, and writing an export
+    // file (which hands no rows back over the socket).
+    static constexpr std::string_view prefixes[] = {"window_", "shortcuts_", "remote_sync_", "autostart_"};
+    for (std::string_view prefix : prefixes) {
+        if (command.size() > prefix.size() && std::string_view(command).substr(0, prefix.size()) == prefix)
+            return true;
+    }
+    return command == "export_write";
+}
+
 bridge::Response answer(const bridge::Dispatcher& dispatcher, const bridge::Request& request) {
     if (request.command == ipc::kShowCommand)
         return remote_window(request, false);
     if (request.command == ipc::kToggleCommand)
         return remote_window(request, true);
+    if (!served_on_socket(request.command))
+        return bridge::Response::rejected("The running Wisp app does not serve " + request.command +
+                                          " on its local socket; store and credential commands run in "
+                                          "the calling process, as wispctl runs them.");
     return dispatcher.dispatch(request);
 }
 

@@ -27,8 +27,15 @@ struct Claim {
 // that does not take the request is reported in forward_error.
 Result<Claim> claim();
 
+// The commands the socket serves besides remote show and toggle: what needs the running app (its
+// windows, its shortcuts, its sync run), the login item and writing an export file. Store and
+// credential commands are refused there: wispctl runs those in its own process, and no other
+// process of the user gets the API key or the queue's rows through the app.
+bool served_on_socket(const std::string& command);
+
 // How the app answers a request from the socket: the remote-control commands (show or toggle a
-// window), then the bridge's commands through `dispatcher`.
+// window), then the commands served on the socket through `dispatcher`; every other command is
+// refused with a message that says so.
 bridge::Response answer(const bridge::Dispatcher& dispatcher, const bridge::Request& request);
 
 // Starts answering at the claimed socket (a stale socket file is replaced).

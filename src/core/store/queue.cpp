@@ -231,6 +231,10 @@ Status delete_entry(db::Connection& db, const std::string& client_log_id, const 
 
 Result<std::int64_t> mark_synced(db::Connection& db, const std::vector<std::string>& client_log_ids,
                                  const std::string& now) {
+    // One transaction: one wait for the disk for the whole batch instead of one per entry.
+    auto tx = db::Transaction::begin(db, db::Transaction::Mode::Immediate);
+    if (!tx)
+        return tx.take_error();
     auto st = db.prepare("UPDATE local_queue SET synced = 1, synced_at = ?1 WHERE client_log_id = ?2");
     if (!st)
         return st.take_error();
@@ -243,6 +247,8 @@ Result<std::int64_t> mark_synced(db::Connection& db, const std::vector<std::stri
             return done.take_error();
         marked += db.changes();
     }
+    if (auto committed = tx->commit(); !committed)
+        return committed.take_error();
     return marked;
 }
 
@@ -272,6 +278,11 @@ Status reconcile(db::Connection& db, const std::vector<RemoteEntry>& remote, con
     if (!tx)
         return tx.take_error();
 
+    // An entry deleted here whose deletion is still on its way to the server is not new: taking it
+    // in again would bring it back in front of the user.
+    auto deleting = db.prepare("SELECT 1 FROM local_outbox WHERE op = 'delete' AND client_log_id = ?1");
+    if (!deleting)
+        return deleting.take_error();
     std::unordered_set<std::string> listed;
     for (const auto& entry : remote) {
         listed.insert(entry.client_log_id);
@@ -280,6 +291,13 @@ Status reconcile(db::Connection& db, const std::vector<RemoteEntry>& remote, con
         if (!known)
             return known.take_error();
         if (*known > 0)
+            continue;
+        deleting->reset();
+        deleting->bind(1, entry.client_log_id);
+        auto queued = deleting->step();
+        if (!queued)
+            return queued.take_error();
+        if (*queued)
             continue;
         auto added = db.execute("INSERT INTO local_queue (client_log_id, raw_text, source, github_pr_url, "
                                 "created_at, synced, synced_at, server_id) "

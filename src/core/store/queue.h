@@ -43,7 +43,7 @@ Status edit(db::Connection& db, const std::string& client_log_id, const std::str
 // server drops it should it have it. Applied whole or not at all.
 Status delete_entry(db::Connection& db, const std::string& client_log_id, const std::string& now);
 
-// Marks the entries as on the server, one statement each; answers the rows changed.
+// Marks the entries as on the server, in one transaction; answers the rows changed.
 Result<std::int64_t> mark_synced(db::Connection& db, const std::vector<std::string>& client_log_ids,
                                  const std::string& now);
 
