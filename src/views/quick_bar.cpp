@@ -145,12 +145,9 @@ void QuickBarView::on_deactivated() {
 void QuickBarView::on_active_window(quint32 active) {
     // The window manager activated another application's window while Qt may still think the bar
     // is active (the switch came during a key grab). Nothing active at all is a passing state.
-    if (active == 0 || !window()->isVisible() || m_context.file_chooser_open())
+    if (active == 0 || !window()->isVisible() || m_context.file_chooser_open() ||
+        x11::ActiveWindowWatch::own_window(active))
         return;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->internalWinId() == active)
-            return;
-    }
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return;
     hide_window();

@@ -24,7 +24,8 @@ fail() {
 }
 wait_for() {
   local what=$1; shift
-  for _ in $(seq 1 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
+  # Up to 30 s: a loaded machine (two sanitized GUI tests at once) can be slow to map and focus.
+  for _ in $(seq 1 600); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
   fail "timed out waiting until $what"
 }
 visible() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }

@@ -44,6 +44,14 @@ ActiveWindowWatch::ActiveWindowWatch(QObject* parent) : QObject(parent) {
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
+bool ActiveWindowWatch::own_window(quint32 window) {
+    xcb_connection_t* c = connection();
+    if (!c || window == 0)
+        return false;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    return (window & ~setup->resource_id_mask) == setup->resource_id_base;
+}
+
 ActiveWindowWatch::~ActiveWindowWatch() {
     if (m_atom && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);

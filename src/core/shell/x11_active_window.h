@@ -17,6 +17,10 @@ public:
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
+    // Whether `window` was made by this process's X connection (its id lies in our resource range),
+    // even one already destroyed, such as a dialog that has just closed.
+    static bool own_window(quint32 window);
+
 signals:
     // The window manager activated `window` (an X window id; 0 when nothing is active).
     void changed(quint32 window);
