@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
@@ -112,9 +113,17 @@ struct Setup {
     bool ok = fill(home, context.core());
 };
 
+// Result has no empty state, which QCoro::waitFor needs; the read lands in an optional instead.
+QCoro::Task<> read_into(wisp::client::CoreApi* core, std::optional<wisp::Result<wisp::Json>>* out) {
+    out->emplace(co_await wisp::client::staged_reader(*core));
+}
+
 wisp::Json read_list(wisp::client::CoreApi& core) {
-    auto list = QCoro::waitFor(wisp::client::staged_reader(core));
-    return list ? *list : wisp::Json::array();
+    std::optional<wisp::Result<wisp::Json>> list;
+    auto reading = read_into(&core, &list);
+    while (!list)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return *list ? **list : wisp::Json::array();
 }
 
 void BM_HomeFirstPaint(benchmark::State& state) {

@@ -48,11 +48,14 @@ public:
             child->installEventFilter(this);
     }
     void arm() {
+        ++m_arms;
         m_painted = m_focused = false;
         m_clock.start();
         m_done_ns = -1;
     }
     bool done() const { return m_done_ns >= 0; }
+    // How many key presses reached the probe: a press that never arrives must not count as a show.
+    int arms() const { return m_arms; }
     double micros() const { return static_cast<double>(m_done_ns) / 1000.0; }
 
 protected:
@@ -75,6 +78,7 @@ private:
     bool m_painted = false;
     bool m_focused = false;
     qint64 m_done_ns = -1;
+    int m_arms = 0;
 };
 
 bool wait_until(const std::function<bool()>& done, int ms = 5000) {
@@ -141,7 +145,7 @@ struct QuickBarRig {
                                              }))
                            .ok() &&
                        hotkeys
-                           ->register_hotkey({platform::kAlt | platform::kControl, "F12"}, on([this] {
+                           ->register_hotkey({platform::kShift | platform::kControl, "F11"}, on([this] {
                                                  minimal_probe->arm();
                                                  minimal->show();
                                                  minimal->raise();
@@ -164,8 +168,9 @@ QuickBarRig& rig() {
 // One show by the hot key, then hidden again; answers the time in microseconds, or a negative
 // number when the window did not come up.
 double show_once(const char* keys, ShowProbe& probe, QWidget* window) {
+    const int arms = probe.arms();
     press(keys);
-    if (!wait_until([&] { return probe.done(); }))
+    if (!wait_until([&] { return probe.arms() > arms && probe.done(); }))
         return -1;
     const double us = probe.micros();
     window->hide();
@@ -176,15 +181,16 @@ double show_once(const char* keys, ShowProbe& probe, QWidget* window) {
 void BM_QuickBarShownByHotKey(benchmark::State& state) {
     auto& r = rig();
     if (!r.ok) {
-        state.SkipWithError("needs an X display where Alt+Space and Ctrl+Alt+F12 can be grabbed");
+        state.SkipWithError("needs an X display where Alt+Space and Ctrl+Shift+F11 can be grabbed");
         return;
     }
     std::vector<double> bar, minimal;
     for (auto _ : state) {
         const double b = show_once("alt+space", *r.bar_probe, windows::window(windows::kQuick));
-        const double m = show_once("ctrl+alt+F12", *r.minimal_probe, r.minimal);
+        const double m = show_once("ctrl+shift+F11", *r.minimal_probe, r.minimal);
         if (b < 0 || m < 0) {
-            state.SkipWithError("a window did not come up");
+            state.SkipWithError(b < 0 ? "the quick bar did not come up"
+                                      : "the minimal window did not come up");
             return;
         }
         bar.push_back(b);

@@ -2,6 +2,7 @@
 
 #include "views/window_context.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -26,6 +27,14 @@ void popup_menu(QMenu* menu, QWidget* trigger, const PlacementProfile& profile, 
         x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
     }
     menu->popup(QPoint(x, y));
+    // The first item is lit, so that Enter or the arrows start from it (a menu opened with Space
+    // must be usable without the pointer).
+    for (QAction* action : menu->actions()) {
+        if (action->isEnabled() && action->isVisible() && !action->isSeparator()) {
+            menu->setActiveAction(action);
+            break;
+        }
+    }
 }
 
 } // namespace wisp::views

@@ -105,6 +105,11 @@ QPushButton:disabled, QToolButton:disabled { background: ${disabled-fill}; color
 QPushButton:focus, QToolButton:focus { border-color: ${focus}; }
 QPushButton::menu-indicator, QToolButton::menu-indicator { image: none; width: 0; }
 QToolButton[popupMode="1"] { padding-right: 14px; }
+/* A line edit's own icons (a leading action) are tool buttons too: not sized or filled as ours. */
+QLineEdit QToolButton, QLineEdit QToolButton:hover, QLineEdit QToolButton:pressed,
+QLineEdit QToolButton:disabled, QLineEdit QToolButton:focus {
+    border: none; padding: 0; min-height: 0; min-width: 0; background: transparent;
+}
 
 QPushButton[variant="primary"], QToolButton[variant="primary"] {
     background: ${accent}; color: ${accent-foreground};
