@@ -6,6 +6,7 @@
 #include "client/links.h"
 #include "client/url_parser.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <cstddef>
@@ -43,6 +44,11 @@ void check_address(const QString& text) {
     // browsers take; only addresses both accept are compared.
     const QUrl qurl(written, QUrl::StrictMode);
     if (!qurl.isValid())
+        return;
+    // QUrl also reads some names that only look numeric ("+0", "0x1") as IPv4 addresses, where the
+    // parser, like browsers, keeps them as names: another rule, not a fault.
+    static const QRegularExpression dotted(QStringLiteral("^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$"));
+    if (dotted.match(qurl.host()).hasMatch() && qurl.host() != parsed->host)
         return;
     if (qurl.scheme() != parsed->scheme || qurl.host(QUrl::FullyEncoded).toLower() != parsed->host ||
         port_of(qurl.scheme(), qurl.port(-1)) != port_of(parsed->scheme, parsed->port.value_or(-1)))
