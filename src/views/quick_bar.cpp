@@ -96,8 +96,8 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
         m_composer->focus_text_area();
     });
     connect(&context, &WindowContext::deactivated, this, &QuickBarView::on_deactivated);
-    auto* active_window = new x11::ActiveWindowWatch(this);
-    connect(active_window, &x11::ActiveWindowWatch::changed, this, &QuickBarView::on_active_window);
+    m_active_window = new x11::ActiveWindowWatch(this);
+    connect(m_active_window, &x11::ActiveWindowWatch::changed, this, &QuickBarView::on_active_window);
     update_connection();
 }
 
@@ -142,11 +142,13 @@ void QuickBarView::on_deactivated() {
     });
 }
 
-void QuickBarView::on_active_window(quint32 active) {
+void QuickBarView::on_active_window() {
     // The window manager activated another application's window while Qt may still think the bar
     // is active (the switch came during a key grab). Nothing active at all is a passing state.
-    if (active == 0 || !window()->isVisible() || m_context.file_chooser_open() ||
-        x11::ActiveWindowWatch::own_window(active))
+    if (!window()->isVisible() || m_context.file_chooser_open())
+        return;
+    const quint32 active = m_active_window->current();
+    if (active == 0 || x11::ActiveWindowWatch::own_window(active))
         return;
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return;

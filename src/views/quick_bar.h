@@ -12,6 +12,10 @@ namespace wisp::client {
 class OnlineStatus;
 }
 
+namespace wisp::x11 {
+class ActiveWindowWatch;
+}
+
 namespace wisp::views {
 
 class Chip;
@@ -51,7 +55,7 @@ private:
     void update_connection();
     void update_shape();
     void on_deactivated();
-    void on_active_window(quint32 window);
+    void on_active_window();
 
     WindowContext& m_context;
     QFrame* m_card;
@@ -62,6 +66,7 @@ private:
     std::optional<std::int64_t> m_waiting;
     client::CacheSubscription m_count;
     bool m_compositing = true;
+    x11::ActiveWindowWatch* m_active_window = nullptr;
     int m_shape_timer = 0; // follows a compositor starting or stopping while the bar is up
 };
 

@@ -66,9 +66,14 @@ bool ActiveWindowWatch::nativeEventFilter(const QByteArray& type, void* message,
     const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
     if (notify->window != m_root || notify->atom != m_atom)
         return false;
+    emit changed();
+    return false;
+}
+
+quint32 ActiveWindowWatch::current() const {
     xcb_connection_t* c = connection();
-    if (!c)
-        return false;
+    if (!c || !m_atom)
+        return 0;
     quint32 active = 0;
     auto* reply =
         xcb_get_property_reply(c, xcb_get_property(c, 0, m_root, m_atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
@@ -77,8 +82,7 @@ bool ActiveWindowWatch::nativeEventFilter(const QByteArray& type, void* message,
             std::memcpy(&active, xcb_get_property_value(reply), sizeof(active));
         std::free(reply);
     }
-    emit changed(active);
-    return false;
+    return active;
 }
 
 } // namespace wisp::x11

@@ -20,10 +20,13 @@ public:
     // Whether `window` was made by this process's X connection (its id lies in our resource range),
     // even one already destroyed, such as a dialog that has just closed.
     static bool own_window(quint32 window);
+    // The active window's X id now (0 when nothing is active or off X11). One round trip, so it
+    // is read only by a listener that cares at that moment.
+    quint32 current() const;
 
 signals:
-    // The window manager activated `window` (an X window id; 0 when nothing is active).
-    void changed(quint32 window);
+    // The window manager activated another window; current() tells which.
+    void changed();
 
 private:
     quint32 m_root = 0;
