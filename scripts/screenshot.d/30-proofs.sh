@@ -55,6 +55,7 @@ scene_quick_proofs() {
   open_proof_menu
   press Up Return # Upload files
   sleep 0.5
+  press alt+n # the chooser's "File name" field, whatever has its focus first
   type_text "$file"
   strace -f -qq -o /dev/null -p "$app_pid" -P "$file" -e trace=openat -e inject=openat:delay_exit=4000000 &
   local tracer=$!

@@ -91,8 +91,8 @@ ApiClient::ApiClient() : m_facility(nullptr) {}
 ApiClient::ApiClient(http::Facility& facility) : m_facility(&facility) {}
 
 QCoro::Task<Outcome<Json>> ApiClient::call(std::string base, std::string path, CallOptions options) {
-    ++m_in_flight;
-    const auto answered = qScopeGuard([this] { --m_in_flight; });
+    ++*m_in_flight;
+    const auto answered = qScopeGuard([counter = m_in_flight] { --*counter; });
     http::Request request;
     request.method = QByteArray::fromStdString(options.method);
     request.url = QUrl(QString::fromStdString(base + path));

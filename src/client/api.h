@@ -104,11 +104,13 @@ public:
                                     std::optional<std::pair<std::string, std::string>> query = {});
 
     // Calls not yet answered (a test waits for none before taking its world down).
-    int in_flight() const { return m_in_flight; }
+    int in_flight() const { return *m_in_flight; }
 
 private:
     http::Facility* m_facility;
-    int m_in_flight = 0;
+    // Shared with the calls themselves, so that a call answered after the client is gone
+    // counts down its own copy instead of freed memory.
+    std::shared_ptr<int> m_in_flight = std::make_shared<int>(0);
 };
 
 } // namespace wisp::client

@@ -20,6 +20,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include <sys/prctl.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -67,6 +70,9 @@ public:
         m_process.setProgram(program);
         m_process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--admin")});
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // A test that aborts (a failed sanitizer check) must not leave the server holding the
+        // test runner's output pipe open.
+        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         m_process.start();
         if (!m_process.waitForStarted(10000))
             return;

@@ -3,6 +3,7 @@
 # home directories, no database row, no line of the stand-in server's logs, no output of wispctl
 # signin, status or sync, and no process's arguments while they run.
 set -euo pipefail
+. "$(dirname "$0")/../support/desktop.sh"
 B=${WISP_TEST_BINARY_DIR:?}
 tmp=$(mktemp -d /tmp/wisp-secrets.XXXXXX)
 pids=()
@@ -12,12 +13,6 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-  local what=$1; shift
-  for _ in $(seq 1 400); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
-  fail "timed out waiting until $what"
-}
 
 "$B/tools/standin-server/standin-server" --port 0 --admin --verbose --device-interval 1 \
   > "$tmp/address" 2> "$tmp/server.log" & pids+=($!)

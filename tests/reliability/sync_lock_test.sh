@@ -3,6 +3,7 @@
 # lock, wispctl sync waits and sends nothing; once the lock is free its run goes through. A run that
 # is killed leaves no lock behind.
 set -euo pipefail
+. "$(dirname "$0")/../support/desktop.sh"
 B=${WISP_TEST_BINARY_DIR:?}
 tmp=$(mktemp -d /tmp/wisp-sync-lock.XXXXXX)
 pids=()
@@ -12,12 +13,6 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-  local what=$1; shift
-  for _ in $(seq 1 400); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
-  fail "timed out waiting until $what"
-}
 
 "$B/tools/standin-server/standin-server" --port 0 --admin > "$tmp/address" 2>/dev/null & pids+=($!)
 wait_for "the stand-in server is up" test -s "$tmp/address"

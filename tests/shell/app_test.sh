@@ -2,6 +2,7 @@
 # The real app on a private X display (tests/support/with-x11): windows, tray, close-hides, single
 # instance and wispctl's remote control. Usage: app_test.sh WISP WISPCTL tray|no-tray
 set -euo pipefail
+. "$(dirname "$0")/../support/desktop.sh"
 wisp=$1 wispctl=$2 mode=$3
 tmp=$(mktemp -d /tmp/wisp-app-test.XXXXXX)
 export WISP_HOME_DIR=$tmp/home
@@ -12,22 +13,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-step() { echo "--- $*"; }
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$tmp/app.err" ] && sed 's/^/app: /' "$tmp/app.err" >&2
-  exit 1
-}
-# wait_for DESCRIPTION COMMAND...: polls until COMMAND succeeds, for at most 15 s.
-wait_for() {
-  local what=$1; shift
-  # Up to 30 s: a loaded machine (two sanitized GUI tests at once) can be slow to map and focus.
-  for _ in $(seq 1 600); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
-  fail "timed out waiting until $what"
-}
-visible() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
-hidden() { ! visible "$1"; }
-active() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
 alive() { kill -0 "$app" 2>/dev/null; }
 
 start_app() {

@@ -3,6 +3,7 @@
 # the combinations, shortcut_grabber plays another application holding one, wispctl drives the
 # shortcut commands. Usage: shortcuts_app_test.sh WISP WISPCTL SHORTCUT_GRABBER
 set -euo pipefail
+. "$(dirname "$0")/../support/desktop.sh"
 wisp=$1 wispctl=$2 grabber=$3
 tmp=$(mktemp -d /tmp/wisp-shortcuts-test.XXXXXX)
 export WISP_HOME_DIR=$tmp/home
@@ -16,26 +17,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-step() { echo "--- $*"; }
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$tmp/app.err" ] && sed 's/^/app: /' "$tmp/app.err" >&2
-  exit 1
-}
-wait_for() {
-  local what=$1; shift
-  # Up to 30 s: a loaded machine (two sanitized GUI tests at once) can be slow to map and focus.
-  for _ in $(seq 1 600); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
-  fail "timed out waiting until $what"
-}
-visible() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
-hidden() { ! visible "$1"; }
 # The window manager calls it active and the X server has given it the input focus, so the app has
 # been told before any key pressed from now on reaches it.
-active() {
-  [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ] &&
-    [ "$(xdotool getwindowfocus -f getwindowname 2>/dev/null)" = "$1" ]
-}
 
 start_app() {
   : >"$tmp/app.err"

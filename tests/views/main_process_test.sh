@@ -4,6 +4,7 @@
 # screen reader reads it), and wispctl sync asks the running app and reports how its run settled.
 # Usage: main_process_test.sh WISP WISPCTL STANDIN ATSPI_NAMES
 set -euo pipefail
+. "$(dirname "$0")/../support/desktop.sh"
 wisp=$1 wispctl=$2 standin=$3 names=$4
 tmp=$(mktemp -d /tmp/wisp-main-test.XXXXXX)
 export WISP_HOME_DIR=$tmp/home WISP_KEYCHAIN_SERVICE=wisp-main-test-$$
@@ -15,20 +16,6 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-step() { echo "--- $*"; }
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$tmp/app.err" ] && sed 's/^/app: /' "$tmp/app.err" >&2
-  exit 1
-}
-wait_for() {
-  local what=$1; shift
-  # Up to 30 s: a loaded machine (two sanitized GUI tests at once) can be slow to map and focus.
-  for _ in $(seq 1 600); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
-  fail "timed out waiting until $what"
-}
-visible() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
-active() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
 # grep reads to the end (no -q): a pipe closed early would fail the dump under pipefail.
 listed() { /usr/bin/python3 "$names" dump wisp "Staged steps" | grep -F "$1" >/dev/null; }
 

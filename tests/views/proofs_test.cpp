@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,6 +110,23 @@ TEST_F(ProofsTest, ProofMenuHasItsThreeItemsAndOpensUpwards) {
     const QWidget* button = proofs()->menu_button();
     EXPECT_LE(proofs()->menu()->geometry().bottom(), button->mapToGlobal(QPoint(0, 0)).y());
     proofs()->menu()->close();
+}
+
+TEST_F(ProofsTest, FileChooserOffersTheAcceptedTypesAndKeepsTheBarUp) {
+    menu_item(QStringLiteral("Upload files"))->trigger();
+    QFileDialog* chooser = proofs()->file_chooser();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(wait_until([&] { return chooser->isVisible(); }));
+    const QStringList filters = chooser->nameFilters();
+    ASSERT_EQ(filters.size(), 2);
+    for (const char* pattern : {"*.pdf", "*.PDF", "*.ipynb", "*.zip"})
+        EXPECT_TRUE(filters[0].contains(QLatin1String(pattern))) << pattern;
+    EXPECT_FALSE(filters[0].contains(QLatin1String("*.exe")));
+    EXPECT_EQ(filters[1], "All files (*)");
+    // The chooser taking the focus must not hide the bar.
+    settle(200);
+    EXPECT_TRUE(bar()->isVisible());
+    chooser->reject();
 }
 
 TEST_F(ProofsTest, LinkDialogRefusesKeepsTextAndAttachesOnce) {
@@ -222,39 +240,6 @@ TEST_F(ProofsTest, FilesAreCheckedCopiedOneByOneAndBlockTheCommitMeanwhile) {
 
 // --- The GitHub dialog against the stand-in server ---------------------------------------------
 
-class Standin {
-public:
-    Standin() {
-        m_process.setProgram(QStringLiteral(WISP_BINARY_DIR "/tools/standin-server/standin-server"));
-        m_process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--admin")});
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
-            m_base = QString::fromUtf8(m_process.readLine()).trimmed().toStdString();
-    }
-    ~Standin() {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    const std::string& base() const { return m_base; }
-
-    // A fresh API key of a seeded user, as curl would ask for it.
-    std::string key(const std::string& handle) {
-        QProcess curl;
-        curl.start(QStringLiteral("curl"),
-                   {QStringLiteral("-s"), QStringLiteral("-X"), QStringLiteral("POST"), QStringLiteral("-d"),
-                    QString::fromStdString(Json{{"handle", handle}}.dump()),
-                    QString::fromStdString(m_base + "/_admin/keys")});
-        curl.waitForFinished(10000);
-        const Json answer = Json::parse(curl.readAllStandardOutput().toStdString(), nullptr, false);
-        return answer.is_object() ? answer.value("apiKey", std::string()) : std::string();
-    }
-
-private:
-    QProcess m_process;
-    std::string m_base;
-};
-
 class GithubDialogTest : public ProofsTest {
 protected:
     void SetUp() override {
@@ -272,7 +257,7 @@ protected:
 
     void sign_in(const std::string& handle) {
         auto api = core();
-        const std::string key = m_standin.key(handle);
+        const std::string key = m_standin.mint_key(handle).value("apiKey", std::string());
         ASSERT_FALSE(key.empty());
         ASSERT_TRUE(api.credentials_save({m_standin.base(), key, handle}).ok());
     }

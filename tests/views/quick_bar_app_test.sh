@@ -4,6 +4,7 @@
 # hidden with Escape is still there, focused, when the shortcut shows the bar again.
 # Usage: quick_bar_app_test.sh WISP WISPCTL
 set -euo pipefail
+. "$(dirname "$0")/../support/desktop.sh"
 wisp=$1 wispctl=$2
 tmp=$(mktemp -d /tmp/wisp-quick-bar-test.XXXXXX)
 export WISP_HOME_DIR=$tmp/home
@@ -15,24 +16,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-step() { echo "--- $*"; }
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$tmp/app.err" ] && sed 's/^/app: /' "$tmp/app.err" >&2
-  exit 1
-}
-wait_for() {
-  local what=$1; shift
-  # Up to 30 s: a loaded machine (two sanitized GUI tests at once) can be slow to map and focus.
-  for _ in $(seq 1 600); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
-  fail "timed out waiting until $what"
-}
-visible() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
-hidden() { ! visible "$1"; }
-active() {
-  [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ] &&
-    [ "$(xdotool getwindowfocus -f getwindowname 2>/dev/null)" = "$1" ]
-}
 # The staged entries as JSON.
 staged() { "$wispctl" list --json; }
 staged_count_is() { [ "$(staged | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))')" = "$1" ]; }

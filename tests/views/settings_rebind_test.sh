@@ -4,6 +4,7 @@
 # AT-SPI, the keys come from xdotool. Runs under tests/support/with-x11-keyring.
 # Usage: settings_rebind_test.sh WISP WISPCTL SHORTCUT_GRABBER
 set -euo pipefail
+. "$(dirname "$0")/../support/desktop.sh"
 wisp=$1 wispctl=$2 grabber=$3
 here=$(cd "$(dirname "$0")" && pwd)
 atspi() { /usr/bin/python3 "$here/atspi_tool.py" "$@"; }
@@ -17,24 +18,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-step() { echo "--- $*"; }
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$tmp/app.err" ] && sed 's/^/app: /' "$tmp/app.err" >&2
-  exit 1
-}
-wait_for() {
-  local what=$1; shift
-  # Up to 30 s: a loaded machine (two sanitized GUI tests at once) can be slow to map and focus.
-  for _ in $(seq 1 600); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
-  fail "timed out waiting until $what"
-}
-visible() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
-hidden() { ! visible "$1"; }
-active() {
-  [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ] &&
-    [ "$(xdotool getwindowfocus -f getwindowname 2>/dev/null)" = "$1" ]
-}
 # Whether another client can take a combination now, i.e. nobody holds it.
 ALT=8 CTRL=4 SPACE=0x20 KEY_J=0x6a
 is_free() { "$grabber" "$1" "$2" </dev/null >/dev/null; }

@@ -5,10 +5,12 @@
 # Shortcuts section (read over AT-SPI). Runs under tests/support/with-x11-keyring.
 # Usage: settings_taken_shortcut_test.sh WISP WISPCTL FAKE_NOTIFIER SHORTCUT_GRABBER
 set -euo pipefail
+. "$(dirname "$0")/../support/desktop.sh"
 wisp=$1 wispctl=$2 notifier=$3 grabber=$4
 here=$(cd "$(dirname "$0")" && pwd)
 atspi() { /usr/bin/python3 "$here/atspi_tool.py" "$@"; }
 tmp=$(mktemp -d /tmp/wisp-taken-test.XXXXXX)
+fail_logs=("$tmp/notify.out:notifier")
 export WISP_HOME_DIR=$tmp/home QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 WISP_COLOR_SCHEME=light
 app="" notify_pid=""
 cleanup() {
@@ -20,20 +22,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-step() { echo "--- $*"; }
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$tmp/app.err" ] && sed 's/^/app: /' "$tmp/app.err" >&2
-  [ -f "$tmp/notify.out" ] && sed 's/^/notifier: /' "$tmp/notify.out" >&2
-  exit 1
-}
-wait_for() {
-  local what=$1; shift
-  # Up to 30 s: a loaded machine (two sanitized GUI tests at once) can be slow to map and focus.
-  for _ in $(seq 1 600); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
-  fail "timed out waiting until $what"
-}
-visible() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
 # Whether another client can take Alt+Space now (the window manager grabs it shortly after it
 # announces itself).
 alt_space_free() { "$grabber" 8 0x20 </dev/null >/dev/null; }

@@ -4,6 +4,8 @@
 // two windows exist, the core's commands (store, window_show/window_hide) answer, and each test
 // builds the view it needs into its window.
 
+#include "../client/standin_fixture.h"
+
 #include "bridge/dispatcher.h"
 #include "client/api.h"
 #include "client/core_api.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -37,14 +40,6 @@ inline QApplication& gui_app() {
         return a;
     }();
     return *app;
-}
-
-// Processes events until `done` holds or `timeout_ms` have passed; answers `done()`.
-template <typename Done> bool wait_until(Done done, int timeout_ms = 10000) {
-    QDeadlineTimer deadline(timeout_ms);
-    while (!done() && !deadline.hasExpired())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return done();
 }
 
 // Lets queued work (events, coroutine resumptions, cache reads) run for a moment.
@@ -75,6 +70,9 @@ inline bool toast_shown(QWidget* window, const QString& title, const QString& de
 
 class ViewTest : public ::testing::Test {
 protected:
+    // The application comes before any member of a derived fixture (a stand-in server's client
+    // needs it).
+    ViewTest() { gui_app(); }
     void SetUp() override {
         gui_app();
         ASSERT_TRUE(m_home.isValid());
@@ -89,6 +87,9 @@ protected:
             windows::set_content(label, new QWidget);
         }
         settle();
+        // A read still on the wire would resume into a torn-down world.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return m_api->in_flight() == 0; }, 10000))
+            << "a call was still unanswered";
     }
 
     // A context for the window labelled `label`; lives as long as the test.

@@ -142,6 +142,12 @@ void ProofControls::open_file_chooser() {
     delete m_file_chooser.data();
     m_file_chooser = new QFileDialog(m_composer->window(), QStringLiteral("Upload files"));
     m_file_chooser->setFileMode(QFileDialog::ExistingFiles);
+    // The accepted types first; every file stays one choice away (and is refused with a reason).
+    QStringList patterns;
+    for (const QString& extension : client::accepted_proof_extensions())
+        patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
+    m_file_chooser->setNameFilters({QStringLiteral("Proof files (%1)").arg(patterns.join(QLatin1Char(' '))),
+                                    QStringLiteral("All files (*)")});
     m_file_chooser->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_file_chooser, &QFileDialog::urlsSelected, this, &ProofControls::add_files);
     m_file_chooser->open();

@@ -1,0 +1,33 @@
+# Sourced by the tests that drive the real app as a user would: reporting, polling, and window
+# queries through xdotool on the test's private X display. Expects $tmp, the test's scratch
+# directory; the app's stderr goes to $tmp/app.err.
+
+step() { echo "--- $*"; }
+
+# fail MESSAGE: reports MESSAGE with the app's stderr and any further logs named in the array
+# fail_logs as FILE:PREFIX, then ends the test.
+fail() {
+  echo "FAIL: $*" >&2
+  local log
+  for log in "$tmp/app.err:app" ${fail_logs[@]+"${fail_logs[@]}"}; do
+    [ -f "${log%:*}" ] && sed "s/^/${log##*:}: /" "${log%:*}" >&2
+  done
+  exit 1
+}
+
+# wait_for DESCRIPTION COMMAND...: polls until COMMAND succeeds. Up to 30 s: a loaded machine (two
+# sanitized GUI tests at once) can be slow to map and focus.
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 1 600); do "$@" >/dev/null 2>&1 && return 0; sleep 0.05; done
+  fail "timed out waiting until $what"
+}
+
+visible() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
+hidden() { ! visible "$1"; }
+# The window titled $1 is the active one and holds the keyboard focus.
+active() {
+  [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ] &&
+    [ "$(xdotool getwindowfocus -f getwindowname 2>/dev/null)" = "$1" ]
+}
