@@ -2,6 +2,7 @@
 // program, and the CPU the app uses while idle with both windows hidden. Needs an X display
 // (bench/run provides a private Xvfb); skipped without one.
 #include "bench_table.h"
+#include "temp_home.h"
 
 #include <benchmark/benchmark.h>
 
@@ -108,18 +109,7 @@ void stop(const Launch& l) {
         close(l.err_fd);
 }
 
-struct TempHome {
-    fs::path dir;
-    TempHome() {
-        std::string tmpl = (fs::temp_directory_path() / "wisp-bench-XXXXXX").string();
-        dir = mkdtemp(tmpl.data());
-        setenv("WISP_HOME_DIR", dir.c_str(), 1);
-    }
-    ~TempHome() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
+using wisp::bench::TempHome;
 
 // One start: time to the marker and peak RSS at that moment (KiB). The minimal program exits by
 // itself; wisp is stopped after the measurement.

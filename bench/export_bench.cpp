@@ -5,6 +5,7 @@
 #include "bridge/dispatcher.h"
 #include "store/exporter.h"
 #include "store/queue.h"
+#include "temp_home.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -27,18 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-struct TempHome {
-    fs::path dir;
-    explicit TempHome(std::int64_t entries) {
-        std::string tmpl = (fs::temp_directory_path() / "wisp-export-bench-XXXXXX").string();
-        dir = mkdtemp(tmpl.data());
-        setenv("WISP_HOME_DIR", dir.c_str(), 1);
-        fill(entries);
-    }
-    ~TempHome() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+// A home holding `entries` entries with their commits and proofs.
+struct TempHome : wisp::bench::TempHome {
+    explicit TempHome(std::int64_t entries) { fill(entries); }
 
     // Entries over 100 days, a third on the server; one commit per 100 entries, two proofs each.
     void fill(std::int64_t entries) {

@@ -9,6 +9,7 @@
 #include "client/staged_edit.h"
 #include "client/staged_list_model.h"
 #include "events/event_bus.h"
+#include "temp_home.h"
 #include "views/home/home_page.h"
 #include "views/home/staged_list.h"
 #include "views/window_context.h"
@@ -34,51 +35,18 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kEntries = 10000;
 
-struct TempHome {
-    fs::path dir;
-    TempHome() {
-        std::string tmpl = (fs::temp_directory_path() / "wisp-home-bench-XXXXXX").string();
-        dir = mkdtemp(tmpl.data());
-        setenv("WISP_HOME_DIR", dir.c_str(), 1);
-    }
-    ~TempHome() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
+using wisp::bench::TempHome;
 
 // The entries go in with one transaction; every fifth carries a link.
 bool fill(const TempHome& home, wisp::client::CoreApi& core) {
-    if (!core.queue_pending_count())
+    if (!core.queue_pending_count()) // the schema
         return false;
-    sqlite3* db = nullptr;
-    if (sqlite3_open((home.dir / "queue.sqlite").c_str(), &db) != SQLITE_OK)
-        return false;
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(
-        db,
-        "INSERT INTO local_queue (client_log_id, raw_text, source, artifact_id, github_pr_url, "
-        "created_at, synced) VALUES (?1, ?2, 'overlay', NULL, ?3, '2026-01-01T00:00:00.000Z', 0)",
-        -1, &st, nullptr);
-    for (int i = 0; i < kEntries; ++i) {
-        const std::string id = "home-bench-" + std::to_string(i);
-        const std::string text =
-            "reviewed the staging list row " + std::to_string(i) + " and fixed its layout";
-        const std::string url = "https://github.com/octo/app/pull/" + std::to_string(i + 1);
-        sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, text.c_str(), -1, SQLITE_TRANSIENT);
-        if (i % 5 == 0)
-            sqlite3_bind_text(st, 3, url.c_str(), -1, SQLITE_TRANSIENT);
-        else
-            sqlite3_bind_null(st, 3);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
+    return wisp::bench::insert_entries(home.db(), kEntries, "overlay", [](std::int64_t i) {
+        return wisp::bench::SeedEntry{
+            "home-bench-" + std::to_string(i),
+            "reviewed the staging list row " + std::to_string(i) + " and fixed its layout",
+            i % 5 == 0 ? "https://github.com/octo/app/pull/" + std::to_string(i + 1) : std::string()};
+    });
 }
 
 // Counts paints of a widget.

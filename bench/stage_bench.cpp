@@ -5,6 +5,7 @@
 // memory file system, where nothing waits for the disk, and beside the floor with either setting.
 #include "bench_table.h"
 #include "bridge/dispatcher.h"
+#include "temp_home.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -20,19 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-struct TempHome {
-    fs::path dir;
-    explicit TempHome(const fs::path& base = fs::temp_directory_path()) {
-        std::string tmpl = (base / "wisp-bench-XXXXXX").string();
-        dir = mkdtemp(tmpl.data());
-        setenv("WISP_HOME_DIR", dir.c_str(), 1);
-    }
-    ~TempHome() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path db() const { return dir / "queue.sqlite"; }
-};
+using wisp::bench::TempHome;
 
 wisp::bridge::Request stage_request(const std::string& id) {
     wisp::bridge::Request r;

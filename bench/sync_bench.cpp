@@ -7,6 +7,7 @@
 #include "client/api.h"
 #include "client/core_api.h"
 #include "client/sync.h"
+#include "temp_home.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -78,46 +79,17 @@ struct Server {
     }
 };
 
-struct TempHome {
-    fs::path dir;
-    TempHome() {
-        std::string tmpl = (fs::temp_directory_path() / "wisp-sync-bench-XXXXXX").string();
-        dir = mkdtemp(tmpl.data());
-        setenv("WISP_HOME_DIR", dir.c_str(), 1);
-    }
-    ~TempHome() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
+using wisp::bench::TempHome;
 
-// Creates the database through the core, then stages the entries in one transaction (staging them
-// one command at a time is the capture benchmark's business, not this one's).
+// Creates the database through the core, then stages the entries in one transaction.
 bool fill(const TempHome& home, wisp::client::CoreApi& core) {
     if (!core.queue_pending_count())
         return false;
-    sqlite3* db = nullptr;
-    if (sqlite3_open((home.dir / "queue.sqlite").c_str(), &db) != SQLITE_OK)
-        return false;
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(
-        db,
-        "INSERT INTO local_queue (client_log_id, raw_text, source, artifact_id, github_pr_url, "
-        "created_at, synced) VALUES (?1, ?2, 'desktop', NULL, NULL, '2026-01-01T00:00:00.000Z', 0)",
-        -1, &st, nullptr);
-    for (std::int64_t i = 0; i < kEntries; ++i) {
-        const std::string id = "bench-entry-" + std::to_string(i);
-        const std::string text = "shipped part " + std::to_string(i) + " of the sync benchmark";
-        sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, text.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
+    return wisp::bench::insert_entries(home.db(), kEntries, "desktop", [](std::int64_t i) {
+        return wisp::bench::SeedEntry{"bench-entry-" + std::to_string(i),
+                                      "shipped part " + std::to_string(i) + " of the sync benchmark",
+                                      {}};
+    });
 }
 
 // QCoro's blocking wait needs a default-constructible result.

@@ -236,7 +236,7 @@ bool QuickBarView::eventFilter(QObject* watched, QEvent* event) {
 void QuickBarView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     window()->installEventFilter(this);
-    update_shape();
+    check_compositor();
     if (!m_shape_timer)
         m_shape_timer = startTimer(2000);
 }
@@ -249,38 +249,49 @@ void QuickBarView::hideEvent(QHideEvent* event) {
 
 void QuickBarView::timerEvent(QTimerEvent* event) {
     if (event->timerId() == m_shape_timer) {
-        if (x11::compositing_active() != m_compositing)
-            update_shape();
+        check_compositor();
         return;
     }
     QWidget::timerEvent(event);
 }
 
+void QuickBarView::check_compositor() {
+    m_compositing = x11::compositing_active();
+    update_shape();
+}
+
 void QuickBarView::update_shape() {
-    const bool compositing = x11::compositing_active();
     QWidget* top = window();
-    if (compositing) {
-        if (!m_compositing || !top->mask().isEmpty())
-            top->clearMask();
-        m_compositing = true;
+    QList<QRect> shape;
+    if (!m_compositing) {
+        shape << top->rect() << QRect(m_card->mapTo(top, QPoint(0, 0)), m_card->size());
+        for (QWidget* toast :
+             top->findChildren<QWidget*>(QStringLiteral("wisp-toast"), Qt::FindDirectChildrenOnly)) {
+            if (toast->isVisibleTo(top))
+                shape << toast->geometry();
+        }
+    }
+    // The same shape is not sent to the X server again: the bar is reshaped on every show and
+    // activation, while its window is being mapped.
+    if (m_shape == shape)
+        return;
+    m_shape = shape;
+    if (m_compositing) {
+        top->clearMask();
         update();
         return;
     }
-    m_compositing = false;
-    // Without a compositor see-through pixels show black: the window is cut to the card.
+    // Without a compositor see-through pixels show black: the window is cut to the card and any
+    // toast above it.
     QBitmap bitmap(top->size());
     bitmap.fill(Qt::color0);
     QPainter painter(&bitmap);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::color1);
-    const QRect card(m_card->mapTo(top, QPoint(0, 0)), m_card->size());
-    painter.drawRoundedRect(card, measures::kCardRadius, measures::kCardRadius);
-    for (QWidget* toast :
-         top->findChildren<QWidget*>(QStringLiteral("wisp-toast"), Qt::FindDirectChildrenOnly)) {
-        if (toast->isVisibleTo(top))
-            painter.drawRoundedRect(toast->geometry(), 8, 8);
-    }
+    painter.drawRoundedRect(shape[1], measures::kCardRadius, measures::kCardRadius);
+    for (qsizetype i = 2; i < shape.size(); ++i)
+        painter.drawRoundedRect(shape[i], 8, 8);
     painter.end();
     top->setMask(bitmap);
     update();

@@ -2,6 +2,8 @@
 
 #include "client/data_cache.h"
 
+#include <QList>
+#include <QRect>
 #include <QWidget>
 
 #include <optional>
@@ -53,6 +55,8 @@ private:
     void hide_window();
     bool popup_open() const;
     void update_connection();
+    // Asks the X server whether a compositing manager runs, then updates the shape.
+    void check_compositor();
     void update_shape();
     void on_deactivated();
     void on_active_window();
@@ -66,6 +70,8 @@ private:
     std::optional<std::int64_t> m_waiting;
     client::CacheSubscription m_count;
     bool m_compositing = true;
+    // What the window's shape was last made from: empty while a compositor runs (no shape).
+    std::optional<QList<QRect>> m_shape;
     x11::ActiveWindowWatch* m_active_window = nullptr;
     int m_shape_timer = 0; // follows a compositor starting or stopping while the bar is up
 };

@@ -28,8 +28,10 @@ void WindowContext::watch(QWidget* window) {
 
 bool WindowContext::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
-        m_listener.window_focus_changed(true);
+        // The keyboard focus first: the reads a focus starts can wait a moment, the user's typing
+        // cannot.
         emit activated();
+        m_listener.window_focus_changed(true);
     } else if (event->type() == QEvent::WindowDeactivate) {
         m_listener.window_focus_changed(false);
         emit deactivated();

@@ -15,12 +15,6 @@ trap cleanup EXIT
 
 alive() { kill -0 "$app" 2>/dev/null; }
 
-start_app() {
-  : >"$tmp/app.err"
-  WISP_READY_MARKER=1 "$wisp" 2>"$tmp/app.err" &
-  app=$!
-  wait_for "the app is ready" grep -q '^wisp: ready$' "$tmp/app.err"
-}
 # Waits for the app to end and checks its exit status.
 ended_with() {
   local want=$1 status=0

@@ -29,10 +29,7 @@ step "the portal and the app start in a Wayland session"
 "$fake" >"$tmp/portal.out" 2>"$tmp/portal.err" &
 portal_pid=$!
 wait_for "the fake portal is ready" grep -q '^ready$' "$tmp/portal.out"
-env -u QT_QPA_PLATFORM XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-wisp-test WISP_READY_MARKER=1 \
-  "$wisp" 2>"$tmp/app.err" &
-app=$!
-wait_for "the app is ready" grep -q '^wisp: ready$' "$tmp/app.err"
+start_app -u QT_QPA_PLATFORM XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=wayland-wisp-test
 
 step "both shortcuts are bound through the portal and shortcuts_get reports the grant"
 wait_for "the desktop answered" sh -c "'$wispctl' invoke shortcuts_get | grep -q granted"
@@ -66,7 +63,5 @@ portal Calls | grep -q '"Register io.wispapp.Wisp"' || fail "the app id was not 
 portal Activate string:main >/dev/null
 wait_for "the main window shows" visible "Wisp"
 
-kill -TERM "$app"
-wait "$app" 2>/dev/null || true
-app=""
+stop_app
 echo "portal app test passed"

@@ -20,17 +20,6 @@ trap cleanup EXIT
 # The window manager calls it active and the X server has given it the input focus, so the app has
 # been told before any key pressed from now on reaches it.
 
-start_app() {
-  : >"$tmp/app.err"
-  WISP_READY_MARKER=1 "$wisp" 2>"$tmp/app.err" 3>&- &
-  app=$!
-  wait_for "the app is ready" grep -q '^wisp: ready$' "$tmp/app.err"
-}
-stop_app() {
-  kill -TERM "$app"
-  wait "$app" 2>/dev/null || true
-  app=""
-}
 
 # X modifier masks and keysyms for the grabber.
 ALT=8 CTRL=4 SHIFT=1 SPACE=0x20 KEY_J=0x6a KEY_K=0x6b KEY_L=0x6c

@@ -31,3 +31,17 @@ active() {
   [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ] &&
     [ "$(xdotool getwindowfocus -f getwindowname 2>/dev/null)" = "$1" ]
 }
+
+# Starts the app ($wisp) in the background with its stderr in $tmp/app.err, its pid in $app, and
+# waits until it says it is ready. Extra arguments go to env(1) before it: NAME=VALUE, -u NAME.
+start_app() {
+  : >"$tmp/app.err"
+  env "$@" WISP_READY_MARKER=1 "$wisp" 2>"$tmp/app.err" 3>&- &
+  app=$!
+  wait_for "the app is ready" grep -q '^wisp: ready$' "$tmp/app.err"
+}
+stop_app() {
+  kill -TERM "$app"
+  wait "$app" 2>/dev/null || true
+  app=""
+}

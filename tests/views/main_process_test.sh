@@ -30,10 +30,7 @@ key=$(curl -sf -X POST -H 'Content-Type: application/json' -d '{}' "$addr/_admin
   "{\"credentials\":{\"apiUrl\":\"$addr\",\"apiKey\":\"$key\",\"handle\":\"sam\"}}" >/dev/null
 
 step "the app starts signed in"
-: >"$tmp/app.err"
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 WISP_READY_MARKER=1 "$wisp" 2>"$tmp/app.err" &
-app=$!
-wait_for "the app is ready" grep -q '^wisp: ready$' "$tmp/app.err"
+start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 step "a line staged from the quick bar"
 "$wispctl" show quick

@@ -20,9 +20,7 @@ trap cleanup EXIT
 staged() { "$wispctl" list --json; }
 staged_count_is() { [ "$(staged | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))')" = "$1" ]; }
 
-WISP_READY_MARKER=1 "$wisp" 2>"$tmp/app.err" &
-app=$!
-wait_for "the app is ready" grep -q '^wisp: ready$' "$tmp/app.err"
+start_app
 
 step "Alt+Space shows the bar, focused"
 xdotool key alt+space
@@ -60,5 +58,5 @@ texts = [e["rawText"] for e in json.load(sys.stdin)]
 assert "half a thought finished" in texts, texts
 ' || fail "the kept line was not staged whole: $(staged)"
 
-kill -TERM "$app"; wait "$app" 2>/dev/null || true; app=""
+stop_app
 echo "quick bar app test passed"

@@ -23,17 +23,6 @@ ALT=8 CTRL=4 SPACE=0x20 KEY_J=0x6a
 is_free() { "$grabber" "$1" "$2" </dev/null >/dev/null; }
 quick_binding() { "$wispctl" invoke shortcuts_get | sed 's/.*"quick":"\([^"]*\)".*/\1/'; }
 
-start_app() {
-  : >"$tmp/app.err"
-  WISP_READY_MARKER=1 "$wisp" 2>"$tmp/app.err" 3>&- &
-  app=$!
-  wait_for "the app is ready" grep -q '^wisp: ready$' "$tmp/app.err"
-}
-stop_app() {
-  kill -TERM "$app"
-  wait "$app" 2>/dev/null || true
-  app=""
-}
 
 step "the app takes Alt+Space"
 atspi start

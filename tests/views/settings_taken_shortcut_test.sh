@@ -35,9 +35,7 @@ notify_pid=$!
 exec 4>"$tmp/notify.in"
 wait_for "the notification service is up" grep -q '^ready$' "$tmp/notify.out"
 atspi start # the accessibility bus, before the app looks for it
-WISP_READY_MARKER=1 "$wisp" 2>"$tmp/app.err" 3>&- &
-app=$!
-wait_for "the app is ready" grep -q '^wisp: ready$' "$tmp/app.err"
+start_app
 
 status=$("$wispctl" invoke shortcuts_get)
 case "$status" in
@@ -68,5 +66,5 @@ atspi wait-text Wisp "Change the Quick stage shortcut, now Alt + Space" 5 >/dev/
   fail "the Settings page is not the one shown"
 [ "$(grep -c '^notify ' "$tmp/notify.out")" = 1 ] || fail "the failed resume notified again"
 
-kill -TERM "$app"; wait "$app" 2>/dev/null || true; app=""
+stop_app
 echo "all steps passed"

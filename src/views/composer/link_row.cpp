@@ -8,21 +8,6 @@
 #include <QToolButton>
 
 namespace wisp::views {
-namespace {
-
-Icon icon_for(client::LinkKind kind) {
-    switch (kind) {
-    case client::LinkKind::Pull:
-        return Icon::PullRequest;
-    case client::LinkKind::Commit:
-        return Icon::Commit;
-    case client::LinkKind::Link:
-        break;
-    }
-    return Icon::Link;
-}
-
-} // namespace
 
 LinkRow::LinkRow(QWidget* proof_strip, QWidget* parent)
     : QWidget(parent), m_chip(new Chip(Role::Neutral, this)), m_unlink(new QToolButton(this)) {
@@ -63,7 +48,7 @@ void LinkRow::set_link(const std::optional<client::RecognisedLink>& link) {
     m_unlink->setVisible(link.has_value());
     if (!link)
         return;
-    m_chip->set_icon(icon_for(link->kind));
+    m_chip->set_icon(link_kind_icon(link->kind));
     m_chip->set_text(linked_text(*link));
     m_chip->setAccessibleName(linked_text(*link));
     m_chip->setToolTip(link->url);

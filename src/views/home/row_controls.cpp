@@ -14,21 +14,6 @@ namespace wisp::views {
 
 using client::StagedListModel;
 
-namespace {
-
-Icon link_icon(int kind) {
-    switch (static_cast<client::LinkKind>(kind)) {
-    case client::LinkKind::Pull:
-        return Icon::PullRequest;
-    case client::LinkKind::Commit:
-        return Icon::Commit;
-    default:
-        return Icon::Link;
-    }
-}
-
-} // namespace
-
 RowControls::RowControls(StagedList& list, bool focusable) : QObject(&list), m_list(list) {
     QWidget* viewport = list.viewport();
     m_link = new IconButton(Icon::Link, QString(), viewport);
@@ -97,7 +82,8 @@ void RowControls::reposition() {
     const bool editing = m_list.is_editing(entry.row());
     const auto cells = staged_row::entry_cell(entry_rect, url.isValid(), m_list.layoutDirection());
     if (url.isValid() && !editing) {
-        m_link->set_icon_role(link_icon(entry.data(StagedListModel::LinkKindRole).toInt()));
+        m_link->set_icon_role(
+            link_kind_icon(static_cast<client::LinkKind>(entry.data(StagedListModel::LinkKindRole).toInt())));
         m_link->setAccessibleName(QStringLiteral("Open ") +
                                   entry.data(StagedListModel::LinkLabelRole).toString());
         m_link->setGeometry(cells.link);

@@ -15,21 +15,6 @@ namespace wisp::views {
 using client::StagedListModel;
 namespace row = staged_row;
 
-namespace {
-
-Icon link_icon(int kind) {
-    switch (static_cast<client::LinkKind>(kind)) {
-    case client::LinkKind::Pull:
-        return Icon::PullRequest;
-    case client::LinkKind::Commit:
-        return Icon::Commit;
-    default:
-        return Icon::Link;
-    }
-}
-
-} // namespace
-
 StagedDelegate::StagedDelegate(StagedList& list) : QStyledItemDelegate(&list), m_list(list) {}
 
 QSize StagedDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
@@ -76,7 +61,8 @@ void StagedDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->drawText(cells.text, Qt::AlignVCenter | Qt::AlignLeading,
                           QFontMetrics(text_font).elidedText(line, Qt::ElideRight, cells.text.width()));
         if (kind.isValid() && !m_list.has_controls(r))
-            row::paint_icon_button(*painter, cells.link, link_icon(kind.toInt()), {}, colors);
+            row::paint_icon_button(*painter, cells.link,
+                                   link_kind_icon(static_cast<client::LinkKind>(kind.toInt())), {}, colors);
         painter->setFont(row::extra_small_font(option.font));
         painter->setPen(colors.muted);
         painter->drawText(cells.age, Qt::AlignVCenter | Qt::AlignTrailing,

@@ -143,4 +143,16 @@ QIcon icon(Icon role, const QColor& color) {
     return QIcon(new TintedEngine(role, color));
 }
 
+Icon link_kind_icon(client::LinkKind kind) {
+    switch (kind) {
+    case client::LinkKind::Pull:
+        return Icon::PullRequest;
+    case client::LinkKind::Commit:
+        return Icon::Commit;
+    case client::LinkKind::Link:
+        break;
+    }
+    return Icon::Link;
+}
+
 } // namespace wisp::views

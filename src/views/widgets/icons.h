@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/links.h"
+
 #include <QIcon>
 
 namespace wisp::views {
@@ -29,5 +31,8 @@ enum class Icon {
 QIcon icon(Icon role);
 // Tinted with a fixed colour instead of the palette's text colour.
 QIcon icon(Icon role, const QColor& color);
+
+// The icon of a link's kind: pull request, commit or plain link.
+Icon link_kind_icon(client::LinkKind kind);
 
 } // namespace wisp::views
