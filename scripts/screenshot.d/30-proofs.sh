@@ -61,6 +61,9 @@ scene_quick_proofs() {
   local tracer=$!
   until_true 100 sh -c "grep -q '^TracerPid:[[:space:]]*[1-9]' /proc/$app_pid/status"
   press Return
+  # The first Return may only take the name field's completion.
+  sleep 0.3
+  if xdotool search --onlyvisible --name "^Upload files\$" >/dev/null 2>&1; then press Return; fi
   sleep 0.8
   shot quick-proofs quick
   kill "$tracer" 2>/dev/null || true

@@ -123,6 +123,7 @@ TEST_F(ProofsTest, FileChooserOffersTheAcceptedTypesAndKeepsTheBarUp) {
         EXPECT_TRUE(filters[0].contains(QLatin1String(pattern))) << pattern;
     EXPECT_FALSE(filters[0].contains(QLatin1String("*.exe")));
     EXPECT_EQ(filters[1], "All files (*)");
+    EXPECT_EQ(chooser->directory().absolutePath(), QDir::home().absolutePath());
     // The chooser taking the focus must not hide the bar.
     settle(200);
     EXPECT_TRUE(bar()->isVisible());

@@ -11,6 +11,7 @@
 #include "views/widgets/icons.h"
 #include "views/window_context.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -149,7 +150,13 @@ void ProofControls::open_file_chooser() {
     m_file_chooser->setNameFilters({QStringLiteral("Proof files (%1)").arg(patterns.join(QLatin1Char(' '))),
                                     QStringLiteral("All files (*)")});
     m_file_chooser->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_file_chooser, &QFileDialog::urlsSelected, this, &ProofControls::add_files);
+    // Where the last files came from, else the home folder (never the folder Wisp was started in).
+    m_file_chooser->setDirectory(m_chooser_folder.isEmpty() ? QDir::homePath() : m_chooser_folder);
+    connect(m_file_chooser, &QFileDialog::urlsSelected, this, [this](const QList<QUrl>& files) {
+        if (!files.isEmpty() && files.first().isLocalFile())
+            m_chooser_folder = QFileInfo(files.first().toLocalFile()).absolutePath();
+        add_files(files);
+    });
     m_file_chooser->open();
 }
 

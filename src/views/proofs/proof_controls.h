@@ -70,6 +70,7 @@ private:
     QPointer<LinkDialog> m_link_dialog;
     QPointer<GithubDialog> m_github_dialog;
     QPointer<QFileDialog> m_file_chooser;
+    QString m_chooser_folder;
 };
 
 } // namespace wisp::views
