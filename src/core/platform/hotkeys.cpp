@@ -17,6 +17,7 @@ public:
 
     Status register_hotkey(const HotKey&, Handler) override { return fail(m_reason); }
     Status unregister_all() override { return {}; }
+    bool reaches_whole_desktop() const override { return false; }
 
 private:
     std::string m_reason;

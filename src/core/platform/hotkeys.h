@@ -67,6 +67,10 @@ public:
     // the others never call it.
     using GrantListener = std::function<void(const HotkeyGrant&)>;
     virtual void set_grant_listener(GrantListener listener) { (void)listener; }
+
+    // Whether a combination taken here reaches the user in every application: not for a service
+    // that refuses everything, nor for key grabs under XWayland, which only X applications pass on.
+    virtual bool reaches_whole_desktop() const { return true; }
 };
 
 // The service for this session: the desktop portal's global shortcuts in a Wayland session whose

@@ -1,5 +1,7 @@
 #include "platform/hotkeys_x11.h"
 
+#include "platform/desktop_session.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -83,7 +85,8 @@ std::string describe_x_error(const xcb_generic_error_t& error) {
 class X11HotkeyService final : public HotkeyService, public QAbstractNativeEventFilter {
 public:
     X11HotkeyService(xcb_connection_t* connection, xcb_window_t root)
-        : m_connection(connection), m_root(root), m_symbols(xcb_key_symbols_alloc(connection)) {
+        : m_connection(connection), m_root(root), m_symbols(xcb_key_symbols_alloc(connection)),
+          m_under_wayland(is_wayland_session()) {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
@@ -98,6 +101,8 @@ public:
 
     X11HotkeyService(const X11HotkeyService&) = delete;
     X11HotkeyService& operator=(const X11HotkeyService&) = delete;
+
+    bool reaches_whole_desktop() const override { return !m_under_wayland; }
 
     Status register_hotkey(const HotKey& key, Handler handler) override {
         const auto sym = keysym_for(key.key);
@@ -268,6 +273,7 @@ private:
     xcb_connection_t* m_connection;
     xcb_window_t m_root;
     xcb_key_symbols_t* m_symbols;
+    bool m_under_wayland; // XWayland: grabs see key presses only while an X application has focus
     std::uint16_t m_alt = XCB_MOD_MASK_1;
     std::uint16_t m_super = XCB_MOD_MASK_4;
     std::uint16_t m_num_lock = 0;

@@ -3,7 +3,6 @@
 #include "bridge/dispatcher.h"
 #include "platform/desktop_session.h"
 #include "platform/hotkeys.h"
-#include "platform/hotkeys_portal.h"
 #include "shell/app_commands.h"
 #include "shell/config.h"
 #include "shell/macos.h"
@@ -18,7 +17,6 @@
 #include "shell/windows.h"
 
 #include <QApplication>
-#include <QDBusConnection>
 #include <QFile>
 #include <QIcon>
 #include <QTimer>
@@ -61,16 +59,9 @@ Status setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry) {
     }
     windows::register_saved(host, registry, shortcuts::load_saved());
     // Where no key can be taken for the whole desktop, Settings shows the commands to bind in the
-    // desktop's own keyboard settings instead of a recorder: off X11 every registration fails, and
-    // in a Wayland session without the portal's shortcuts, grabs under XWayland see only X apps.
+    // desktop's own keyboard settings instead of a recorder.
     const auto error = registry.error();
-    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
-    constexpr int kPortalProbeMs = 3000;
-    if (platform::is_wayland_session())
-        host.available =
-            platform::portal_offers_global_shortcuts(QDBusConnection::sessionBus(), kPortalProbeMs);
-    else
-        host.available = x11 || !error;
+    host.available = host.hotkeys.reaches_whole_desktop();
     host.on_failure = [&host](const std::string& message) {
         if (host.available)
             shortcut_notice::tell_once(message, [] { tray::handle_menu_item(QStringLiteral("settings")); });

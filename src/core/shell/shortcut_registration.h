@@ -17,8 +17,8 @@ namespace wisp::windows {
 struct ShortcutHost {
     platform::HotkeyService& hotkeys;
     std::function<void(const QString& label)> toggle;
-    // False where this session lets no app take a global shortcut at all (no X11 key grabs and no
-    // desktop shortcut service): every registration fails, whatever the keys.
+    // False where no combination taken here reaches the user everywhere (no X11 key grabs and no
+    // desktop shortcut service, or grabs under XWayland): see HotkeyService::reaches_whole_desktop.
     bool available = true;
     // Told when the registry's pair could not be registered (at start, or when resuming after a
     // pause), so that the user hears of it; may be empty.

@@ -1,23 +1,13 @@
 #include "shell/x11_active_window.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
+#include "shell/x11_connection.h"
 
-#include <xcb/xcb.h>
+#include <QCoreApplication>
 
 #include <cstdlib>
 #include <cstring>
 
 namespace wisp::x11 {
-namespace {
-
-xcb_connection_t* connection() {
-    auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return app ? app->connection() : nullptr;
-}
-
-} // namespace
 
 ActiveWindowWatch::ActiveWindowWatch(QObject* parent) : QObject(parent) {
     xcb_connection_t* c = connection();
@@ -27,12 +17,9 @@ ActiveWindowWatch::ActiveWindowWatch(QObject* parent) : QObject(parent) {
     if (!it.rem)
         return;
     m_root = it.data->root;
-    static const char name[] = "_NET_ACTIVE_WINDOW";
-    auto* interned = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
-    if (!interned)
+    m_atom = atom(c, "_NET_ACTIVE_WINDOW");
+    if (m_atom == XCB_ATOM_NONE)
         return;
-    m_atom = interned->atom;
-    std::free(interned);
     // Our connection's mask on the root window is shared with Qt's own use of it: add to it.
     auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, m_root), nullptr);
     if (!attributes)

@@ -19,7 +19,6 @@ QPushButton* nav_button(const QString& text, Icon role, QWidget* parent) {
     auto* button = new QPushButton(icon(role), text, parent);
     button->setIconSize(QSize(16, 16));
     button->setProperty("nav", true);
-    button->setStyleSheet(QStringLiteral("text-align: left; padding-left: 8px;"));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
 }

@@ -53,19 +53,7 @@ AccountSection::AccountSection(WindowContext& context, QWidget* parent)
     m_sign_out = new QPushButton(QStringLiteral("Sign out"), this);
     set_variant(m_sign_out, Variant::Soft);
     m_sign_out->setAutoDefault(false);
-    // The soft style in the danger role: a faint danger tint behind danger-coloured text.
-    const auto paint_sign_out = [this] {
-        const SoftColors soft = soft_colors(Role::Danger, Theme::instance().scheme());
-        const QColor hover =
-            QColor::fromRgbF(soft.background.redF(), soft.background.greenF(), soft.background.blueF(),
-                             std::min(1.0, soft.background.alphaF() * 1.6));
-        m_sign_out->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }"
-                                                 "QPushButton:hover { background: %3; }")
-                                      .arg(soft.background.name(QColor::HexArgb),
-                                           soft.text.name(QColor::HexArgb), hover.name(QColor::HexArgb)));
-    };
-    paint_sign_out();
-    connect(&Theme::instance(), &Theme::changed, m_sign_out, paint_sign_out);
+    m_sign_out->setProperty("tone", QStringLiteral("danger")); // the soft style in the danger role
     m_sign_out->hide();
     footer->addWidget(m_sign_out);
 

@@ -47,8 +47,8 @@ StartupSection::StartupSection(WindowContext& context, QWidget* parent)
     m_error->hide();
     content()->addWidget(m_error);
 
+    // The state is read when the page is shown (reload), not while the app starts.
     connect(m_switch, &QAbstractButton::toggled, this, [this](bool on) { apply(on); });
-    reload();
 }
 
 void StartupSection::reload() {

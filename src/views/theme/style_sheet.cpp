@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace wisp::views {
 namespace {
 
@@ -65,6 +67,8 @@ QHash<QString, QString> values(Scheme scheme) {
     v[QStringLiteral("danger-foreground")] = css(t.danger_foreground);
     v[QStringLiteral("danger-soft")] = css(soft_danger.background);
     v[QStringLiteral("danger-text")] = css(soft_danger.text);
+    v[QStringLiteral("danger-soft-hover")] =
+        css(alpha(soft_danger.background, std::min(1.0, soft_danger.background.alphaF() * 1.6)));
     v[QStringLiteral("disabled-text")] = css(mix_oklab(t.foreground, t.background, 0.55));
     v[QStringLiteral("disabled-fill")] = css(alpha(t.default_fill, 0.6));
     v[QStringLiteral("focus")] = css(alpha(t.focus, 0.55));
@@ -143,6 +147,17 @@ QPushButton[variant="danger"]:pressed, QToolButton[variant="danger"]:pressed { b
 QPushButton[variant="danger"]:disabled, QToolButton[variant="danger"]:disabled {
     background: ${danger-soft}; color: ${danger-text};
 }
+
+/* The soft style in the danger role: a faint danger tint behind danger-coloured text. */
+QPushButton[variant="soft"][tone="danger"], QToolButton[variant="soft"][tone="danger"] {
+    background: ${danger-soft}; color: ${danger-text};
+}
+QPushButton[variant="soft"][tone="danger"]:hover, QToolButton[variant="soft"][tone="danger"]:hover {
+    background: ${danger-soft-hover};
+}
+
+/* The sidebar's page buttons read from the start, like a list. */
+QPushButton[nav="true"] { text-align: left; padding-left: 8px; }
 
 QPushButton[segment="start"], QToolButton[segment="start"] {
     border-right-width: 0; border-top-right-radius: 0; border-bottom-right-radius: 0;

@@ -3,7 +3,6 @@
 #include "views/theme/theme.h"
 
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 namespace wisp::views {
 namespace {
