@@ -1,7 +1,8 @@
 # The quick bar: empty, with a linked pull request, with the commit menu open, and offline with
-# three captures waiting. Sourced by scripts/screenshot once per scheme.
+# three captures waiting, all signed out. Sourced by scripts/screenshot once per scheme.
 
 scene_quick_empty() {
+  fresh_world
   start_app
   press alt+space
   wait_window quick
@@ -27,6 +28,7 @@ scene_quick_commit_menu() {
 }
 
 scene_quick_offline() {
+  fresh_world
   for line in "Reviewed the billing migration" "Paired on the flaky upload test" "Wrote the incident notes"; do
     wispctl stage "$line" >/dev/null
   done

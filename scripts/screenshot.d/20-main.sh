@@ -21,6 +21,7 @@ main_app() {
 }
 
 scene_main_signed_out() {
+  fresh_world
   main_app
   until_true 100 a11y_has "Sign in"
   shot main-signed-out main
@@ -48,7 +49,7 @@ scene_main_waiting() {
 }
 
 scene_main_staged() {
-  sign_in
+  fresh_world sam
   local lines=(
     "Reviewed the billing migration plan with Ana"
     "Fixed the login redirect https://github.com/octo/app/pull/12"

@@ -9,7 +9,7 @@ open_proof_menu() {
 }
 
 scene_proof_menu() {
-  sign_in sam
+  fresh_world sam
   start_app
   press alt+space
   wait_window quick

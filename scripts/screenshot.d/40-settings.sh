@@ -12,7 +12,7 @@ open_settings() {
 
 scene_settings_signed_out() {
   atspi start
-  wispctl invoke credentials_clear >/dev/null
+  fresh_world
   start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
   open_settings
   shot settings-signed-out main
@@ -20,7 +20,7 @@ scene_settings_signed_out() {
 }
 
 scene_settings_recording() {
-  sign_in sam
+  fresh_world sam
   start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
   open_settings
   # Open Wisp: A alone is refused with its message.

@@ -72,8 +72,7 @@ QCoro::Task<ActionOutcome> commit_entries(ComposerState& state, ComposerRoads ro
         co_await refresh(roads);
         co_return ActionOutcome{false, message_of(created.error())};
     }
-    state.clear_text();
-    state.clear_proofs();
+    state.clear_after_commit();
     co_await refresh(roads);
     co_return ActionOutcome{true, {}, static_cast<std::int64_t>(created->client_log_ids.size())};
 }

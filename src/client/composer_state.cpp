@@ -20,6 +20,7 @@ ComposerState::ComposerState(QObject* parent)
     : QObject(parent), m_commit_type(kDefaultType), m_domain(kDefaultDomain) {}
 
 void ComposerState::reset() {
+    ++m_generation;
     m_text.clear();
     m_link.reset();
     m_dismissed_link.reset();
@@ -170,13 +171,6 @@ std::optional<NewProof> ComposerState::remove_proof(const std::string& id) {
     return removed;
 }
 
-void ComposerState::clear_proofs() {
-    if (m_proofs.empty())
-        return;
-    m_proofs.clear();
-    emit changed();
-}
-
 void ComposerState::begin_upload(const std::string& id, const QString& file_name) {
     m_uploading.insert(id);
     m_upload_names.emplace_back(id, file_name);
@@ -200,6 +194,15 @@ void ComposerState::clear_text() {
     m_text.clear();
     m_link.reset();
     m_dismissed_link.reset();
+    emit changed();
+}
+
+void ComposerState::clear_after_commit() {
+    ++m_generation;
+    m_text.clear();
+    m_link.reset();
+    m_dismissed_link.reset();
+    m_proofs.clear();
     emit changed();
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,6 +34,9 @@ public:
     // Back to the initial state (empty text, no proofs, default type and domain, no selection
     // history so that every listed entry is selected again).
     void reset();
+    // Counts the composer's fresh starts (a reset, a commit's clearing): work begun before one,
+    // such as a batch of files still being copied, leaves the fresh composer alone.
+    std::uint64_t generation() const { return m_generation; }
 
     // Text and link.
     const QString& text() const { return m_text; }
@@ -75,7 +79,6 @@ public:
     bool add_proof(NewProof proof);
     // Removes and answers the proof with that id, if attached.
     std::optional<NewProof> remove_proof(const std::string& id);
-    void clear_proofs();
     const std::set<std::string>& uploading_ids() const { return m_uploading; }
     // An uploading file: `id` with the file's name for its chip.
     void begin_upload(const std::string& id, const QString& file_name);
@@ -86,6 +89,9 @@ public:
 
     // After a successful stage: text and dismissed link cleared.
     void clear_text();
+    // After a successful commit: text, dismissed link and attached proofs cleared (type, domain
+    // and selection stay), and a new generation begins.
+    void clear_after_commit();
 
 signals:
     void changed();
@@ -108,6 +114,7 @@ private:
     std::set<std::string> m_uploading;
     std::vector<std::pair<std::string, QString>> m_upload_names;
     std::optional<QString> m_problems;
+    std::uint64_t m_generation = 0;
 };
 
 // Labels of commit types and domains, in menu order.

@@ -31,20 +31,22 @@ Cap cap_of(std::string_view token, bool mac) {
     return Cap::Shift;
 }
 
-KeyCap shown(Cap cap) {
+// macOS keeps its modifier glyphs; elsewhere the caps carry the words the desktops' own keyboard
+// settings use, since few Linux users read the macOS glyphs. The hover titles are the same on both.
+KeyCap shown(Cap cap, bool mac) {
     switch (cap) {
     case Cap::Command:
         return {QStringLiteral("⌘"), QStringLiteral("Command")};
     case Cap::Ctrl:
-        return {QStringLiteral("⌃"), QStringLiteral("Control")};
+        return {mac ? QStringLiteral("⌃") : QStringLiteral("Ctrl"), QStringLiteral("Control")};
     case Cap::Option:
         return {QStringLiteral("⌥"), QStringLiteral("Option")};
     case Cap::Alt:
-        return {QStringLiteral("⌥"), QStringLiteral("Alt")};
+        return {QStringLiteral("Alt"), QStringLiteral("Alt")}; // never on macOS (Option there)
     case Cap::Shift:
-        return {QStringLiteral("⇧"), QStringLiteral("Shift")};
+        return {mac ? QStringLiteral("⇧") : QStringLiteral("Shift"), QStringLiteral("Shift")};
     case Cap::Win:
-        return {QStringLiteral("⌘"), QStringLiteral("Win")};
+        return {QStringLiteral("Super"), QStringLiteral("Win")}; // never on macOS (Command there)
     }
     return {};
 }
@@ -90,7 +92,7 @@ std::vector<KeyCap> key_caps(const QString& text, bool mac) {
     const Parsed parsed = parse(text, mac);
     std::vector<KeyCap> caps;
     for (Cap cap : parsed.modifiers)
-        caps.push_back(shown(cap));
+        caps.push_back(shown(cap, mac));
     if (parsed.key == QLatin1String("Enter"))
         caps.push_back({QStringLiteral("↵"), QStringLiteral("Enter")});
     else if (!parsed.key.isEmpty())

@@ -16,7 +16,8 @@ struct KeyCap {
 };
 
 // The caps of an accelerator: one per modifier, then the key. CommandOrControl shows as the
-// command cap on macOS and as ctrl elsewhere; Enter shows as its symbol, any other key by its
+// command cap on macOS and as ctrl elsewhere. Modifiers show as glyphs on macOS (⌘ ⌃ ⌥ ⇧) and as
+// words elsewhere (Ctrl, Alt, Shift, Super); Enter shows as its symbol, any other key by its
 // canonical name, or as written when it names no key (the recorder's "...").
 std::vector<KeyCap> key_caps(const QString& accelerator, bool mac);
 

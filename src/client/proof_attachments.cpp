@@ -105,6 +105,10 @@ QString proof_menu_label(const ComposerState& state) {
 
 QCoro::Task<> attach_files(ComposerState& state_ref, CoreApi& core, std::vector<ProofFileSource> files) {
     QPointer<ComposerState> state(&state_ref);
+    // The batch belongs to the composer it was dropped on: after a reset or a commit the fresh
+    // composer gets none of its files and none of its problems.
+    const std::uint64_t generation = state->generation();
+    const auto gone = [&] { return !state || state->generation() != generation; };
     QStringList problems;
     for (const ProofFileSource& file : files) {
         const QFileInfo info(file.path);
@@ -116,7 +120,8 @@ QCoro::Task<> attach_files(ComposerState& state_ref, CoreApi& core, std::vector<
         state->begin_upload(id, file.name);
         // One frame for the uploading chip to reach the screen before the copy holds the thread.
         co_await QCoro::sleepFor(std::chrono::milliseconds(16));
-        if (!state)
+        // Reset meanwhile: its uploading chip is gone already, and nothing is copied for nobody.
+        if (gone())
             co_return;
 
         QFile source(file.path);
@@ -130,8 +135,6 @@ QCoro::Task<> attach_files(ComposerState& state_ref, CoreApi& core, std::vector<
             stored = fail(source.errorString().toStdString());
         }
 
-        // A composer reset meanwhile (its proofs dropped) takes no new proof.
-        const bool still_wanted = state->uploading_ids().count(id) > 0;
         state->end_upload(id);
         if (!stored) {
             problems << file.name + (stored.error().empty()
@@ -139,11 +142,8 @@ QCoro::Task<> attach_files(ComposerState& state_ref, CoreApi& core, std::vector<
                                          : QStringLiteral(": ") + QString::fromStdString(stored.error()));
             continue;
         }
-        if (still_wanted)
-            state->add_proof(NewProof{id, "file", std::nullopt, *stored, file.name.toStdString()});
+        state->add_proof(NewProof{id, "file", std::nullopt, *stored, file.name.toStdString()});
     }
-    if (!state)
-        co_return;
     state->set_proof_problems(problems.isEmpty() ? std::nullopt
                                                  : std::optional<QString>(problems.join(QLatin1Char(' '))));
 }

@@ -63,7 +63,8 @@ struct ProofFileSource {
 
 // Adds a batch of files one after another: refuses what is not accepted, copies the rest through
 // proof_file_store (each shown as uploading meanwhile) and attaches the copies; then sets the proof
-// problems to this batch's problems (or none). Stops quietly when the state goes away.
+// problems to this batch's problems (or none). Stops quietly, copying nothing more and setting no
+// problems, when the state goes away or starts afresh (a reset or a commit) meanwhile.
 QCoro::Task<> attach_files(ComposerState& state, CoreApi& core, std::vector<ProofFileSource> files);
 
 // Removes an attached proof and its stored copy (the copy's removal is not waited on; its failure

@@ -188,6 +188,49 @@ TEST_F(ProofBatch, AStateGoneMidBatchEndsItQuietly) {
     wisp::testing::run(std::move(task));
 }
 
+TEST_F(ProofBatch, AResetMidBatchLeavesTheFreshComposerAlone) {
+    ComposerState state;
+    // The first file is being copied when the composer is reset (the Home page was left); the rest
+    // of the batch, a refusal among it, must not reach the fresh composer.
+    auto task = attach_files(state, m_core,
+                             {file(QStringLiteral("first.pdf"), 4), file(QStringLiteral("README"), 3),
+                              file(QStringLiteral("second.png"), 4)});
+    ASSERT_EQ(state.uploads().size(), 1u);
+    state.reset();
+    EXPECT_TRUE(state.uploads().empty());
+    wisp::testing::run(std::move(task));
+    EXPECT_TRUE(state.attached_proofs().empty());
+    EXPECT_TRUE(state.uploads().empty());
+    EXPECT_EQ(state.proof_problems(), std::nullopt);
+    // Nothing was copied for a composer that no longer wants it.
+    const QDir proofs(QDir(m_home.path()).filePath(QStringLiteral("proofs")));
+    EXPECT_TRUE(proofs.entryList(QDir::Files).isEmpty())
+        << proofs.entryList(QDir::Files).join(u' ').toStdString();
+
+    // The fresh composer takes its own batches as usual.
+    wisp::testing::run(
+        attach_files(state, m_core, {file(QStringLiteral("third.txt"), 2), file(QStringLiteral("x"), 1)}));
+    ASSERT_EQ(state.attached_proofs().size(), 1u);
+    EXPECT_EQ(state.attached_proofs()[0].proof.file_name, "third.txt");
+    EXPECT_EQ(state.proof_problems().value_or(QString()),
+              QStringLiteral("x: this file type is not accepted as proof."));
+}
+
+TEST_F(ProofBatch, AResetBetweenTwoCopiesStopsTheBatchThere) {
+    ComposerState state;
+    auto task =
+        attach_files(state, m_core, {file(QStringLiteral("one.pdf"), 4), file(QStringLiteral("two.pdf"), 4)});
+    // The first copy lands; reset while the second one is shown as uploading.
+    ASSERT_TRUE(wisp::testing::wait_until([&] { return state.attached_proofs().size() == 1; }));
+    ASSERT_EQ(state.uploads().size(), 1u);
+    EXPECT_EQ(state.uploads()[0].second, QStringLiteral("two.pdf"));
+    state.reset();
+    wisp::testing::run(std::move(task));
+    EXPECT_TRUE(state.attached_proofs().empty());
+    EXPECT_TRUE(state.uploads().empty());
+    EXPECT_EQ(state.proof_problems(), std::nullopt);
+}
+
 TEST(GithubPickerRules, SelectionSurvivesKindAndFilterAndHeaderRule) {
     GithubPicker picker;
     GithubWork work;

@@ -95,7 +95,10 @@ TEST(Icons, TakeTheTextColourOfTheWidgetBeingPainted) {
 TEST(KeyCaps, NameTheGroupBySpokenFormAndKeepTheirHeights) {
     KeyCaps caps(QStringLiteral("CommandOrControl+Shift+L"));
     EXPECT_EQ(caps.accessibleName(), QStringLiteral("Ctrl + Shift + L"));
-    EXPECT_EQ(caps.caps().size(), 3u);
+    ASSERT_EQ(caps.caps().size(), 3u);
+    // Words on this system's caps, glyphs on macOS.
+    EXPECT_EQ(caps.caps()[0].text, client::is_mac() ? QStringLiteral("⌘") : QStringLiteral("Ctrl"));
+    EXPECT_EQ(caps.caps()[1].text, client::is_mac() ? QStringLiteral("⇧") : QStringLiteral("Shift"));
     EXPECT_EQ(caps.sizeHint().height(), 24);
     const int wide = caps.sizeHint().width();
     caps.set_accelerator(QStringLiteral("Alt+L"));

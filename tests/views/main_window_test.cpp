@@ -17,8 +17,10 @@
 #include "views/switchers/firm_switcher.h"
 #include "views/switchers/project_switcher.h"
 #include "views/switchers/switcher_button.h"
+#include "views/theme/theme.h"
 #include "views/widgets/chip.h"
 
+#include <QAccessible>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
@@ -29,6 +31,11 @@ using namespace wisp::views;
 using wisp::testing::wait_until;
 
 namespace {
+
+QString accessible_name(QWidget* widget) {
+    QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(widget);
+    return a11y ? a11y->text(QAccessible::Name) : QString();
+}
 
 class MainWindowTest : public wisp::testing::MainWindowFixture {
 protected:
@@ -111,14 +118,41 @@ TEST_F(MainWindowTest, AFailedRunShowsItsMessageAndRetry) {
     ASSERT_TRUE(wait_until([&] { return chip().phase() == client::SyncPhase::Error; }));
     EXPECT_EQ(chip().chip()->text(), QStringLiteral("Sync error"));
     EXPECT_EQ(chip().chip()->role(), Role::Danger);
-    EXPECT_EQ(chip().message()->full_text(), QStringLiteral("Wisp API answered 500 on /v1/auth/me"));
-    EXPECT_TRUE(chip().message()->isVisible());
+    ElidedLabel& message = *chip().message();
+    EXPECT_EQ(message.full_text(), QStringLiteral("Wisp API answered 500 on /v1/auth/me"));
+    EXPECT_TRUE(message.isVisible());
+    // A line of its own in the sidebar: the message is readable, not a few letters and "…".
+    EXPECT_GE(message.width(), measures::kSidebarWidth - 24);
+    EXPECT_TRUE(message.text().startsWith(QStringLiteral("Wisp API answered 500")))
+        << message.text().toStdString();
+    EXPECT_EQ(accessible_name(&message), message.text());
     ASSERT_TRUE(chip().retry()->isVisible());
 
     chip().retry()->click();
     ASSERT_TRUE(wait_until([&] { return chip().phase() == client::SyncPhase::Online; }));
     EXPECT_EQ(chip().chip()->text(), QStringLiteral("Online"));
     EXPECT_FALSE(chip().retry()->isVisible());
+}
+
+TEST(ElidedLabelTest, NamedAsShownWithTheWholeTextAsTooltipAndDescriptionWhileCut) {
+    QWidget window;
+    auto* label = new ElidedLabel(&window);
+    const QString whole = QStringLiteral("Wisp API answered 503 on /v1/firms/northwind/stage/batch");
+    label->set_full_text(whole);
+    label->resize(80, label->sizeHint().height());
+    window.show();
+    ASSERT_NE(label->text(), whole);
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(accessible_name(label), label->text());
+    EXPECT_EQ(label->toolTip(), whole);
+    EXPECT_EQ(label->accessibleDescription(), whole);
+
+    // Wide enough: the whole text shows, and nothing repeats it.
+    label->resize(label->sizeHint().width() + 10, label->height());
+    EXPECT_EQ(label->text(), whole);
+    EXPECT_EQ(accessible_name(label), whole);
+    EXPECT_TRUE(label->toolTip().isEmpty());
+    EXPECT_TRUE(label->accessibleDescription().isEmpty());
 }
 
 TEST_F(MainWindowTest, ARefusedKeySignsOutAndThePromptComesBack) {

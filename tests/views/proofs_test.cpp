@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -31,6 +32,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUuid>
+
+#include <set>
 
 namespace wisp::testing {
 namespace {
@@ -192,11 +195,15 @@ TEST_F(ProofsTest, FilesAreCheckedCopiedOneByOneAndBlockTheCommitMeanwhile) {
         if (!state().uploads().empty())
             enabled_while_copying.push_back(commit->isEnabled());
     });
-    std::vector<QString> uploading_chips;
+    // Each uploading chip as shown, then as named and described to a screen reader, and the name
+    // of its remove control.
+    std::set<QString> uploading_chips;
     QObject::connect(&state(), &client::ComposerState::changed, commit, [&] {
-        for (const QString& chip : chips())
-            if (chip.startsWith(QLatin1String("Uploading")))
-                uploading_chips.push_back(chip);
+        for (auto* tag : proofs()->chips()->tags())
+            if (tag->text().startsWith(QLatin1String("Uploading")))
+                uploading_chips.insert(tag->text() + u'|' + tag->accessibleName() + u'|' +
+                                       tag->accessibleDescription() + u'|' +
+                                       tag->remove_button()->accessibleName());
     });
 
     add_files({file(QStringLiteral("empty.pdf"), 0), file(QStringLiteral("README"), 4),
@@ -214,7 +221,10 @@ TEST_F(ProofsTest, FilesAreCheckedCopiedOneByOneAndBlockTheCommitMeanwhile) {
     EXPECT_FALSE(enabled_while_copying.empty());
     EXPECT_TRUE(
         std::none_of(enabled_while_copying.begin(), enabled_while_copying.end(), [](bool b) { return b; }));
-    EXPECT_FALSE(uploading_chips.empty());
+    EXPECT_EQ(uploading_chips,
+              (std::set<QString>{"Uploading file|Uploading file|exact.pdf|Remove Uploading file",
+                                 QString::fromUtf8("Uploading file|Uploading file|Q3 résumé (final).pdf|"
+                                                   "Remove Uploading file")}));
     EXPECT_TRUE(commit->isEnabled());
 
     // The name travelled encoded and arrived whole: the stored copy is named after it.
@@ -237,6 +247,64 @@ TEST_F(ProofsTest, FilesAreCheckedCopiedOneByOneAndBlockTheCommitMeanwhile) {
     // A batch without problems clears the line.
     add_files({file(QStringLiteral("notes.md"), 3)});
     EXPECT_FALSE(problems->isVisibleTo(bar()));
+}
+
+// Sends a drag over `target` and drops it there, as the window system would deliver it.
+bool drag_and_drop(QWidget* target, QMimeData* data) {
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(ProofsTest, FilesDroppedOnTheTextAreaOrTheToolbarAreAttached) {
+    composer()->text_area()->setPlainText(QStringLiteral("Shipped the report"));
+    QSignalSpy handled(proofs(), &ProofControls::files_handled);
+    // A file manager's drag: file addresses, their text beside them, a folder and a web address.
+    QMimeData on_text;
+    on_text.setUrls({file(QStringLiteral("report.pdf"), 4), QUrl::fromLocalFile(m_files.path()),
+                     QUrl(QStringLiteral("https://example.com/a"))});
+    on_text.setText(on_text.urls().first().toString());
+    EXPECT_TRUE(drag_and_drop(composer()->text_area()->viewport(), &on_text));
+    ASSERT_TRUE(wait_until([&] { return handled.count() == 1; }));
+    EXPECT_EQ(composer()->text_area()->toPlainText(), "Shipped the report");
+    EXPECT_EQ(chips(), (std::vector<QString>{"File: report.pdf"}));
+
+    // Anywhere else on the composer (its buttons take no drops of their own).
+    QMimeData on_toolbar;
+    on_toolbar.setUrls({file(QStringLiteral("chart.png"), 4), file(QStringLiteral("notes"), 2)});
+    EXPECT_TRUE(drag_and_drop(composer(), &on_toolbar));
+    ASSERT_TRUE(wait_until([&] { return handled.count() == 2; }));
+    EXPECT_EQ(chips(), (std::vector<QString>{"File: report.pdf", "File: chart.png"}));
+    EXPECT_EQ(state().proof_problems(), QStringLiteral("notes: this file type is not accepted as proof."));
+    EXPECT_EQ(composer()->text_area()->toPlainText(), "Shipped the report");
+}
+
+TEST_F(ProofsTest, DroppedTextGoesIntoTheTextAndNothingElseIsTaken) {
+    QPlainTextEdit* text = composer()->text_area();
+    text->setFocus();
+    QMimeData words;
+    words.setText(QStringLiteral("Reviewed the rollout"));
+    EXPECT_TRUE(drag_and_drop(text->viewport(), &words));
+    EXPECT_EQ(text->toPlainText(), "Reviewed the rollout");
+    EXPECT_EQ(state().text(), "Reviewed the rollout");
+
+    // A web address alone, or a folder, is no proof file: the composer refuses it outside the text.
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.com/a"))});
+    EXPECT_FALSE(drag_and_drop(composer(), &web));
+    QMimeData folder;
+    folder.setUrls({QUrl::fromLocalFile(m_files.path())});
+    EXPECT_FALSE(drag_and_drop(composer(), &folder));
+    settle();
+    EXPECT_TRUE(state().attached_proofs().empty());
+    EXPECT_TRUE(state().uploads().empty());
 }
 
 // --- The GitHub dialog against the stand-in server ---------------------------------------------

@@ -14,9 +14,11 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBlock>
@@ -38,6 +40,37 @@ int two_line_height(const QPlainTextEdit* edit) {
     const int margins = edit->contentsMargins().top() + edit->contentsMargins().bottom();
     return 2 * metrics.lineSpacing() + static_cast<int>(2 * edit->document()->documentMargin()) + margins;
 }
+
+// The local files among dropped urls (folders and remote addresses are no proof files).
+QList<QUrl> dropped_files(const QMimeData* data) {
+    QList<QUrl> files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isDir())
+            files.push_back(url);
+    }
+    return files;
+}
+
+// A ring in the focus colour around the composer while files are dragged over it: here they will
+// be attached.
+class DropOutline : public QWidget {
+public:
+    explicit DropOutline(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(Theme::instance().colors().focus, 2);
+        painter.setPen(pen);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+    }
+};
 
 } // namespace
 
@@ -77,6 +110,8 @@ Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m
     m_text->document()->setDocumentMargin(2);
     m_text->setFixedHeight(two_line_height(m_text));
     m_text->installEventFilter(this);
+    // The text area would take dropped files as their addresses: the composer sees drags first.
+    m_text->viewport()->installEventFilter(this);
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] { m_state.set_text(m_text->toPlainText()); });
     rows->addWidget(m_text);
 
@@ -111,6 +146,8 @@ Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m
     setTabOrder(stage, m_commit->commit_button());
     setTabOrder(m_commit->commit_button(), m_commit->menu_button());
     m_last_item = m_proofs->menu_button();
+
+    m_drop_outline = new DropOutline(this);
 
     connect(&m_state, &client::ComposerState::changed, this, &Composer::sync_from_state);
 
@@ -200,6 +237,17 @@ void Composer::commit() {
 }
 
 bool Composer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_text->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            return take_drag(event);
+        default:
+            return QWidget::eventFilter(watched, event);
+        }
+    }
     if (watched != m_text || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -224,21 +272,67 @@ bool Composer::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+bool Composer::take_drag(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        // Looked at once as the drag comes in, not at every move of the pointer.
+        if (event->type() == QEvent::DragEnter)
+            m_dragging_files = !dropped_files(drag->mimeData()).isEmpty();
+        if (!m_dragging_files)
+            return false;
+        // A copy, never a move: the user's own file stays where it is.
+        drag->setDropAction(Qt::CopyAction);
+        drag->accept();
+        m_drop_outline->setGeometry(rect());
+        m_drop_outline->raise();
+        m_drop_outline->show();
+        return true;
+    }
+    case QEvent::DragLeave:
+        m_dragging_files = false;
+        m_drop_outline->hide();
+        return false; // the text area forgets its drop caret too
+    case QEvent::Drop: {
+        m_dragging_files = false;
+        m_drop_outline->hide();
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QList<QUrl> files = dropped_files(drop->mimeData());
+        if (files.isEmpty())
+            return false;
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        m_proofs->add_files(files);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 void Composer::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+    if (!take_drag(event))
+        event->ignore();
+}
+
+void Composer::dragMoveEvent(QDragMoveEvent* event) {
+    if (!take_drag(event))
+        event->ignore();
+}
+
+void Composer::dragLeaveEvent(QDragLeaveEvent* event) {
+    take_drag(event);
 }
 
 void Composer::dropEvent(QDropEvent* event) {
-    QList<QUrl> files;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            files.push_back(url);
-    }
-    if (!files.isEmpty()) {
-        m_proofs->add_files(files);
-        event->acceptProposedAction();
-    }
+    if (!take_drag(event))
+        event->ignore();
+}
+
+void Composer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_drop_outline->setGeometry(rect());
 }
 
 void Composer::sync_from_state() {

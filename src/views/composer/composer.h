@@ -58,10 +58,17 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void sync_from_state();
+    // A drag or drop anywhere on the composer, the text area included: files are taken (and
+    // attached when dropped); anything else is left to the widget under the pointer. True when
+    // taken.
+    bool take_drag(QEvent* event);
 
     WindowContext& m_context;
     client::ComposerState m_state;
@@ -71,7 +78,9 @@ private:
     ProofControls* m_proofs = nullptr;
     CommitControls* m_commit = nullptr;
     QWidget* m_stage = nullptr;
-    QWidget* m_last_item = nullptr; // the toolbar item that comes before Stage in the tab order
+    QWidget* m_last_item = nullptr;    // the toolbar item that comes before Stage in the tab order
+    QWidget* m_drop_outline = nullptr; // shown while files are dragged over the composer
+    bool m_dragging_files = false;     // the drag over the composer carries files
     client::CacheSubscription m_staged;
     std::function<void()> m_escape;
     std::function<void(Action)> m_success;

@@ -11,7 +11,6 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
 
 void ElidedLabel::set_full_text(const QString& text) {
     m_full = text;
-    setAccessibleName(text);
     elide();
     updateGeometry();
 }
@@ -39,6 +38,11 @@ void ElidedLabel::elide() {
     const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()));
     if (shown != text())
         setText(shown);
+    const QString rest = shown == m_full ? QString() : m_full;
+    if (toolTip() != rest)
+        setToolTip(rest);
+    if (accessibleDescription() != rest)
+        setAccessibleDescription(rest);
 }
 
 } // namespace wisp::views

@@ -4,8 +4,8 @@
 
 namespace wisp::views {
 
-// One line of text cut off with an ellipsis when it does not fit; the whole text stays its
-// accessible name.
+// One line of text cut off with an ellipsis when it does not fit. Its accessible name is what it
+// shows; while cut, the whole text is its tooltip and accessible description.
 class ElidedLabel : public QLabel {
     Q_OBJECT
 public:

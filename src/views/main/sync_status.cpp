@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace wisp::views {
 
@@ -36,18 +37,26 @@ Role role_of(client::SyncPhase phase) {
 
 SyncStatus::SyncStatus(WindowContext& context, client::SyncController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
-    auto* layout = new QHBoxLayout(this);
+    // The chip with Retry at the row's end, the failure's message on a line of its own under them:
+    // beside both it would keep only a few letters of the sidebar's width. Screen readers meet
+    // them in the order chip, message, Retry.
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 0, 12, 8);
-    layout->setSpacing(6);
+    layout->setSpacing(4);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
     m_chip = new Chip(Role::Success, this);
-    layout->addWidget(m_chip);
+    row->addWidget(m_chip);
+    row->addStretch(1);
     m_message = new ElidedLabel(this);
     m_message->setProperty("tone", QStringLiteral("muted"));
     m_message->setProperty("size", QStringLiteral("xs"));
-    layout->addWidget(m_message, 1);
     m_retry = new QPushButton(QStringLiteral("Retry"), this);
     set_variant(m_retry, Variant::Ghost);
-    layout->addWidget(m_retry);
+    row->addWidget(m_retry);
+    layout->addLayout(row);
+    layout->addWidget(m_message);
     connect(m_retry, &QPushButton::clicked, this, [this] { m_controller.request_sync(); });
     connect(&controller, &client::SyncController::status_changed, this, &SyncStatus::render);
     connect(&controller, &client::SyncController::online_changed, this, &SyncStatus::render);
@@ -80,7 +89,6 @@ void SyncStatus::render() {
     const bool error = chip.phase == client::SyncPhase::Error;
     const QString message = chip.message.value_or(QString());
     m_message->set_full_text(message);
-    m_message->setToolTip(message);
     m_message->setVisible(error && !message.isEmpty());
     m_retry->setVisible(error);
     setVisible(m_signed_in);

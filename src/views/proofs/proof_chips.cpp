@@ -18,9 +18,10 @@ constexpr int kTagHeight = 24;
 
 } // namespace
 
-ProofTag::ProofTag(const QString& text, const QString& name, bool removable, QWidget* parent)
+ProofTag::ProofTag(const QString& text, const QString& detail, bool removable, QWidget* parent)
     : QWidget(parent) {
-    setAccessibleName(name);
+    setAccessibleName(text);
+    setAccessibleDescription(detail);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 0, 2, 0);
     layout->setSpacing(2);
@@ -29,14 +30,14 @@ ProofTag::ProofTag(const QString& text, const QString& name, bool removable, QWi
     font.setPixelSize(measures::kTextXs);
     font.setWeight(QFont::Medium);
     m_label->setFont(font);
-    m_label->setToolTip(name);
+    m_label->setToolTip(detail.isEmpty() ? text : detail);
     layout->addWidget(m_label);
     m_remove = new QToolButton(this);
     m_remove->setIcon(icon(Icon::Cross));
     m_remove->setIconSize(QSize(12, 12));
     m_remove->setAutoRaise(true);
     m_remove->setFixedSize(20, 20);
-    m_remove->setAccessibleName(QStringLiteral("Remove ") + name);
+    m_remove->setAccessibleName(QStringLiteral("Remove ") + text);
     m_remove->setToolTip(QStringLiteral("Remove"));
     m_remove->setEnabled(removable);
     m_remove->setCursor(Qt::PointingHandCursor);
@@ -100,7 +101,7 @@ void ProofChipStrip::set_items(const std::vector<Item>& items,
     const bool same =
         items.size() == m_items.size() &&
         std::equal(items.begin(), items.end(), m_items.begin(), [](const Item& a, const Item& b) {
-            return a.id == b.id && a.text == b.text && a.removable == b.removable;
+            return a.id == b.id && a.text == b.text && a.detail == b.detail && a.removable == b.removable;
         });
     if (same)
         return;
@@ -112,7 +113,7 @@ void ProofChipStrip::set_items(const std::vector<Item>& items,
     }
     int at = 0;
     for (const Item& item : items) {
-        auto* tag = new ProofTag(item.text, item.name, item.removable, m_content);
+        auto* tag = new ProofTag(item.text, item.detail, item.removable, m_content);
         const std::string id = item.id;
         connect(tag, &ProofTag::remove_requested, this, [on_remove, id] { on_remove(id); });
         m_layout->insertWidget(at++, tag);

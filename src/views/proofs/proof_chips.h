@@ -13,11 +13,12 @@ class QToolButton;
 
 namespace wisp::views {
 
-// One proof tag: its text and a remove control.
+// One proof tag: its text and a remove control. Both are named by the text, as shown; `detail`
+// (the uploading file's name, say) is the tag's tooltip and accessible description.
 class ProofTag : public QWidget {
     Q_OBJECT
 public:
-    ProofTag(const QString& text, const QString& name, bool removable, QWidget* parent = nullptr);
+    ProofTag(const QString& text, const QString& detail, bool removable, QWidget* parent = nullptr);
     QString text() const;
     QToolButton* remove_button() const { return m_remove; }
 
@@ -42,7 +43,7 @@ public:
     struct Item {
         std::string id;
         QString text;
-        QString name; // for assistive technology (the uploading file's name, say)
+        QString detail; // more than the text says (the uploading file's name, say), or empty
         bool removable = true;
     };
 

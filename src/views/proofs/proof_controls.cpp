@@ -110,10 +110,10 @@ void ProofControls::refresh() {
     std::vector<ProofChipStrip::Item> items;
     for (const auto& attached : m_state.attached_proofs()) {
         const QString text = client::proof_chip_text(attached.proof);
-        items.push_back({attached.proof.id, text, text, true});
+        items.push_back({attached.proof.id, text, {}, true});
     }
     for (const auto& [id, name] : m_state.uploads())
-        items.push_back({id, client::uploading_chip_text(name), QStringLiteral("Uploading ") + name, false});
+        items.push_back({id, client::uploading_chip_text(name), name, false});
     client::CoreApi* core = &m_context.core();
     client::ComposerState* state = &m_state;
     m_chips->set_items(
