@@ -137,8 +137,13 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     m_filter->setAccessibleName(QStringLiteral("Filter by title"));
     m_filter->setClearButtonEnabled(true);
     m_filter->addAction(search_icon(), QLineEdit::LeadingPosition);
-    if (m_compact)
+    if (m_compact) {
         pickers->addWidget(m_filter, 1);
+        // Tab follows the row as it reads: the filter before the kind switch.
+        setTabOrder(m_repos, m_filter);
+        setTabOrder(m_filter, kind_button(Kind::PullRequests));
+        setTabOrder(kind_button(Kind::PullRequests), kind_button(Kind::Commits));
+    }
     pickers->addWidget(kinds);
     work_layout->addLayout(pickers);
     if (!m_compact)
