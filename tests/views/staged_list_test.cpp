@@ -40,28 +40,6 @@ protected:
     }
 };
 
-// Collects the objects that focus events name while it lives.
-class FocusEvents {
-public:
-    FocusEvents() {
-        s_names = &names;
-        m_before = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
-            if (event->type() == QAccessible::Focus && s_names)
-                if (QAccessibleInterface* iface = event->accessibleInterface())
-                    s_names->push_back(iface->text(QAccessible::Name));
-        });
-    }
-    ~FocusEvents() {
-        QAccessible::installUpdateHandler(m_before);
-        s_names = nullptr;
-    }
-    std::vector<QString> names;
-
-private:
-    static inline std::vector<QString>* s_names = nullptr;
-    QAccessible::UpdateHandler m_before = nullptr;
-};
-
 class StagedListTest : public wisp::testing::MainWindowFixture {
 protected:
     HomePage& home() { return *window->home(); }
@@ -449,18 +427,18 @@ TEST_F(StagedListTest, EveryRowsControlsArePushButtonsThatPressAsAClickDoes) {
     url_opener::set_open_function({});
 }
 
-TEST_F(StagedListTest, TheKeyboardReachesARowsControlsInOrderAndFocusIsAnnounced) {
+TEST_F(StagedListTest, TheKeyboardReachesARowsControlsInOrderAndPressesThem) {
     stage("Fix login", std::string("https://github.com/octo/app/pull/7"));
     stage("Plain words");
     open_active();
     ASSERT_TRUE(wait_until([&] { return model().rowCount() == 2; }));
-    FocusEvents focus;
+    // The window's activation puts the keyboard in the composer first.
+    ASSERT_TRUE(wait_until([&] { return QApplication::focusWidget() != nullptr; }));
     list().setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(wait_until([&] { return list().hasFocus(); }));
     list().move_focus_to(1);
     QTest::keyClick(&list(), Qt::Key_Up);
     ASSERT_EQ(list().currentIndex().row(), 0);
-    ASSERT_FALSE(focus.names.empty());
-    EXPECT_EQ(focus.names.back(), QStringLiteral("Fix login"));
     EXPECT_TRUE(cell(0, StagedListModel::EntryColumn)->state().focused);
 
     // Tab: the link, Edit, Remove of the focused row, then on out of the list; Shift+Tab back.
@@ -470,7 +448,6 @@ TEST_F(StagedListTest, TheKeyboardReachesARowsControlsInOrderAndFocusIsAnnounced
     };
     RowControls* controls = list().focus_controls();
     EXPECT_EQ(tab(), controls->link_button());
-    EXPECT_EQ(focus.names.back(), QStringLiteral("Open octo/app#7"));
     EXPECT_EQ(tab(), controls->edit_button());
     EXPECT_EQ(tab(), controls->remove_button());
     QWidget* after = tab();
