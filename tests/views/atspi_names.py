@@ -5,6 +5,7 @@ atspi_names.py dump APP [ROOT]    one line per object (role: name [checked]), in
                                   ROOT limits the walk to the first object of that name
 atspi_names.py press APP NAME     performs the first action (press, toggle) of the object so named
 atspi_names.py center APP NAME    prints the screen position "x y" of that object's centre
+atspi_names.py actions APP NAME   prints the object's role and its action names: "push button: Press"
 APP is matched without regard to case. Exit status 1 when the application or object is not found.
 """
 import sys
@@ -66,6 +67,10 @@ def main():
             if action.nActions == 0:
                 return 1
             action.doAction(0)
+        elif command == "actions":
+            action = node.queryAction()
+            names = [action.getName(i) for i in range(action.nActions)]
+            print(f"{node.getRoleName()}: {','.join(names)}")
         elif command == "center":
             x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             print(f"{x + w // 2} {y + h // 2}")

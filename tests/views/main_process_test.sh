@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real app on a private X display and keyring, signed in against a real stand-in server: a line
 # staged from the quick bar is in the main window's list when that window is shown next (read as a
-# screen reader reads it), and wispctl sync asks the running app and reports how its run settled.
+# screen reader reads it) with every row's controls as push buttons that press as a click does, and
+# wispctl sync asks the running app and reports how its run settled.
 # Usage: main_process_test.sh WISP WISPCTL STANDIN ATSPI_NAMES
 set -euo pipefail
 . "$(dirname "$0")/../support/desktop.sh"
@@ -29,8 +30,14 @@ key=$(curl -sf -X POST -H 'Content-Type: application/json' -d '{}' "$addr/_admin
 "$wispctl" invoke credentials_save \
   "{\"credentials\":{\"apiUrl\":\"$addr\",\"apiKey\":\"$key\",\"handle\":\"sam\"}}" >/dev/null
 
+# The browser that xdg-open starts: it only notes the address.
+printf '#!/bin/sh\necho "$1" >>"%s"\n' "$tmp/opened" >"$tmp/browser"
+chmod +x "$tmp/browser"
+actions() { /usr/bin/python3 "$names" actions wisp "$1"; }
+press() { /usr/bin/python3 "$names" press wisp "$1" || fail "could not press $1"; }
+
 step "the app starts signed in"
-start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 BROWSER="$tmp/browser"
 
 step "a line staged from the quick bar"
 "$wispctl" show quick
@@ -38,12 +45,36 @@ wait_for "the quick bar has focus" active "Quick stage"
 xdotool type --delay 5 "Shipped the staged list from the bar"
 xdotool key Return
 wait_for "the quick bar hides after staging" bash -c "! xdotool search --onlyvisible --name '^Quick stage\$'"
+"$wispctl" show quick
+wait_for "the quick bar has focus again" active "Quick stage"
+xdotool type --delay 5 "Fixed login https://github.com/octo/app/pull/7"
+xdotool key Return
+wait_for "the quick bar hides again" bash -c "! xdotool search --onlyvisible --name '^Quick stage\$'"
 
 step "is in the main window's list when it is shown next"
 "$wispctl" show main
 wait_for "the main window is shown" visible "Wisp"
 wait_for "the line is listed" listed "Shipped the staged list from the bar"
 listed 'Include "Shipped the staged list from the bar"' || fail "no include box for the line"
+
+step "every row's controls are push buttons with a Press action that does what a click does"
+wait_for "the linked line is listed" listed 'push button: Open octo/app#7'
+for line in "Shipped the staged list from the bar" "Fixed login"; do
+  for verb in Edit Remove; do
+    listed "push button: $verb \"$line\"" || fail "no $verb button for $line"
+    [ "$(actions "$verb \"$line\"")" = "push button: Press" ] || fail "$verb \"$line\": $(actions "$verb \"$line\"")"
+  done
+done
+[ "$(actions "Open octo/app#7")" = "push button: Press" ] || fail "Open: $(actions "Open octo/app#7")"
+press "Open octo/app#7"
+wait_for "the browser opens the pull request" grep -qx "https://github.com/octo/app/pull/7" "$tmp/opened"
+press 'Edit "Fixed login"'
+wait_for "the inline editor opens" listed "Edit staged step"
+press "Cancel editing"
+wait_for "the inline editor closes" bash -c "! /usr/bin/python3 '$names' dump wisp 'Staged steps' | grep -F 'Edit staged step' >/dev/null"
+press 'Remove "Fixed login"'
+wait_for "the removed line leaves the list" bash -c "! /usr/bin/python3 '$names' dump wisp 'Staged steps' | grep -F 'Fixed login' >/dev/null"
+[ "$("$wispctl" invoke queue_list_staged | grep -c 'Fixed login')" = 0 ] || fail "the removed line is still staged"
 
 step "wispctl sync asks the running app and reports how its run settled"
 "$wispctl" sync >"$tmp/sync.out" 2>"$tmp/sync.err" || fail "wispctl sync failed: $(cat "$tmp/sync.out" "$tmp/sync.err")"

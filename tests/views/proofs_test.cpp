@@ -14,12 +14,16 @@
 #include "views/proofs/proof_controls.h"
 #include "views/quick_bar.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -452,6 +456,69 @@ TEST_F(GithubDialogTest, NotConnectedSignedOutAndThePasteForm) {
     ASSERT_TRUE(wait_until([&] { return dialog->body_state() == QLatin1String("unavailable"); }))
         << dialog->body_state().toStdString();
     EXPECT_EQ(dialog->paste_field()->text(), "");
+}
+
+TEST_F(GithubDialogTest, FourRowsFitInTheBarAndEachRowReadsAndTogglesAsItsBox) {
+    sign_in("sam");
+    const std::string now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
+    Json pulls = Json::array();
+    for (int i = 1; i <= 6; ++i)
+        pulls.push_back({{"url", "https://github.com/octo/app/pull/" + std::to_string(i)},
+                         {"title", "Change " + std::to_string(i)},
+                         {"repoFullName", "octo/app"},
+                         {"number", i},
+                         {"draft", false},
+                         {"state", "open"},
+                         {"updatedAt", now}});
+    m_standin.admin("POST", "/_admin/github", Json{{"handle", "sam"}, {"pullRequests", pulls}});
+    views::GithubDialog* dialog = open_dialog();
+    QTableView* table = dialog->table();
+    ASSERT_TRUE(wait_until([&] { return table->model()->rowCount() == 6; }))
+        << dialog->body_state().toStdString();
+    settle();
+
+    // The bar caps the dialog at 400 px; the table still shows four whole rows, and nothing below
+    // it is cut off.
+    QDialog* panel = dialog->panel();
+    EXPECT_LE(panel->height(), 400);
+    EXPECT_GE(table->viewport()->height(), 4 * table->rowHeight(0));
+    for (QWidget* part :
+         {static_cast<QWidget*>(dialog->paste_field()), static_cast<QWidget*>(dialog->attach_button())}) {
+        const QRect at(part->mapTo(panel, QPoint(0, 0)), part->size());
+        EXPECT_TRUE(panel->rect().contains(at)) << part->accessibleName().toStdString();
+    }
+
+    // Every row is a cell named "Select <title>", checkable, whose Toggle ticks it as a click does.
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(table);
+    ASSERT_NE(iface->tableInterface(), nullptr);
+    EXPECT_EQ(iface->text(QAccessible::Name), "pull requests");
+    ASSERT_EQ(iface->childCount(), 6);
+    for (int row = 0; row < 6; ++row) {
+        QAccessibleInterface* cell = iface->child(row);
+        EXPECT_EQ(cell->text(QAccessible::Name), "Select " + table->model()->index(row, 0).data().toString());
+        EXPECT_TRUE(cell->state().checkable);
+        EXPECT_FALSE(cell->state().checked);
+        EXPECT_EQ(cell->actionInterface()->actionNames(),
+                  QStringList{QAccessibleActionInterface::toggleAction()});
+    }
+    iface->child(0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(iface->child(0)->state().checked);
+    EXPECT_EQ(dialog->selected_label()->text(), "1 selected");
+    EXPECT_TRUE(dialog->attach_button()->isEnabled());
+
+    // Keyboard: arrows move, Space ticks, Tab leaves the table instead of walking it.
+    table->setFocus(Qt::TabFocusReason);
+    table->setCurrentIndex(table->model()->index(0, 0));
+    QTest::keyClick(table, Qt::Key_Down);
+    EXPECT_EQ(table->currentIndex().row(), 1);
+    EXPECT_TRUE(iface->child(1)->state().focused);
+    QTest::keyClick(table, Qt::Key_Space);
+    EXPECT_EQ(dialog->selected_label()->text(), "2 selected");
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), table);
+    EXPECT_EQ(table->currentIndex().row(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), table);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "main_fixture.h"
 
 #include "client/staged_list_model.h"
+#include "platform/url_opener.h"
 #include "views/composer/composer.h"
 #include "views/home/home_page.h"
 #include "views/home/icon_button.h"
@@ -11,6 +12,8 @@
 #include "views/home/staged_list.h"
 #include "views/widgets/empty_state.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -58,6 +61,47 @@ protected:
             if (e.client_log_id == id)
                 return e;
         return std::nullopt;
+    }
+
+    void open_active() {
+        open_window();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    QAccessibleInterface* cell(int row, int column) {
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&list());
+        return table && table->tableInterface() ? table->tableInterface()->cellAt(row, column) : nullptr;
+    }
+
+    // The children of a cell as a screen reader meets them: name, role and actions.
+    struct Child {
+        QString name;
+        QAccessible::Role role;
+        QStringList actions;
+        bool operator==(const Child&) const = default;
+    };
+    std::vector<Child> children(int row, int column) {
+        std::vector<Child> out;
+        QAccessibleInterface* c = cell(row, column);
+        for (int i = 0; c && i < c->childCount(); ++i) {
+            QAccessibleInterface* child = c->child(i);
+            EXPECT_EQ(child->parent(), c) << child->text(QAccessible::Name).toStdString();
+            EXPECT_EQ(c->indexOfChild(child), i);
+            QStringList actions =
+                child->actionInterface() ? child->actionInterface()->actionNames() : QStringList();
+            actions.removeAll(QAccessibleActionInterface::setFocusAction());
+            out.push_back({child->text(QAccessible::Name), child->role(), actions});
+        }
+        return out;
+    }
+
+    void press(int row, int column, int control) {
+        QAccessibleInterface* c = cell(row, column);
+        ASSERT_NE(c, nullptr);
+        ASSERT_LT(control, c->childCount());
+        c->child(control)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     }
 
     // Types into the open editor and presses a key there; waits for a save to end when one starts.
@@ -303,6 +347,134 @@ TEST_F(StagedListTest, RowControlsCarryTheEntryInTheirNames) {
     ASSERT_TRUE(wait_until([&] { return removed.count() == 1; }));
     EXPECT_TRUE(removed.at(0).at(0).toBool());
     EXPECT_EQ(model().rowCount(), 1);
+    EXPECT_EQ(model().entry(0).raw_text, "Fix login");
+}
+
+TEST_F(StagedListTest, EveryRowsControlsArePushButtonsThatPressAsAClickDoes) {
+    std::vector<std::string> opened;
+    url_opener::set_open_function([&](const QUrl& url) {
+        opened.push_back(url.toString().toStdString());
+        return true;
+    });
+    stage("Fix login", std::string("https://github.com/octo/app/pull/7"));
+    stage("Plain words");
+    stage("Third line");
+    open_active();
+    ASSERT_TRUE(wait_until([&] { return model().rowCount() == 3; }));
+    using Row = std::vector<Child>;
+    const auto press_only = QStringList{QAccessibleActionInterface::pressAction()};
+    const Child open_pr{QStringLiteral("Open octo/app#7"), QAccessible::Button, press_only};
+
+    // Every row, not only one under the pointer or the keyboard.
+    for (int row = 0; row < 3; ++row) {
+        const QString raw = QString::fromStdString(model().entry(row).raw_text);
+        SCOPED_TRACE(raw.toStdString());
+        QAccessibleInterface* include = cell(row, StagedListModel::IncludeColumn);
+        ASSERT_NE(include, nullptr);
+        EXPECT_EQ(include->text(QAccessible::Name), "Include \"" + raw + "\"");
+        EXPECT_TRUE(include->state().checkable);
+        EXPECT_TRUE(include->state().checked);
+        EXPECT_EQ(include->actionInterface()->actionNames(),
+                  QStringList{QAccessibleActionInterface::toggleAction()});
+        QAccessibleInterface* entry = cell(row, StagedListModel::EntryColumn);
+        EXPECT_EQ(entry->text(QAccessible::Name), raw);
+        EXPECT_EQ(entry->text(QAccessible::Description),
+                  model().index(row, 1).data(StagedListModel::AgeTitleRole).toString());
+        EXPECT_EQ(children(row, StagedListModel::EntryColumn), row == 0 ? Row{open_pr} : Row{});
+        EXPECT_EQ(children(row, StagedListModel::ActionsColumn),
+                  (Row{{"Edit \"" + raw + "\"", QAccessible::Button, press_only},
+                       {"Remove \"" + raw + "\"", QAccessible::Button, press_only}}));
+        EXPECT_FALSE(cell(row, StagedListModel::ActionsColumn)->child(0)->rect().isEmpty());
+    }
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&list());
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("Staged steps"));
+    ASSERT_EQ(table->child(0)->childCount(), 1);
+    EXPECT_EQ(table->child(0)->child(0)->text(QAccessible::Name), QStringLiteral("Select all staged steps"));
+    EXPECT_EQ(table->child(1)->text(QAccessible::Name), QStringLiteral("Staged (3)"));
+
+    // Toggle on the include cell leaves the entry out, as a click on its box does.
+    cell(1, StagedListModel::IncludeColumn)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(model().is_included(1));
+    EXPECT_FALSE(cell(1, StagedListModel::IncludeColumn)->state().checked);
+
+    // The real buttons under the pointer are the row's children while they stand there.
+    const QRect actions = list().visualRect(model().index(2, StagedListModel::ActionsColumn));
+    QTest::mouseMove(list().viewport(), actions.center());
+    ASSERT_TRUE(wait_until([&] { return list().hovered_row() == 2; }));
+    QAccessibleInterface* edit = cell(2, StagedListModel::ActionsColumn)->child(0);
+    EXPECT_EQ(edit->object(), list().hover_controls()->edit_button());
+    EXPECT_EQ(children(2, StagedListModel::ActionsColumn)[0].actions, press_only);
+
+    // Press: Open opens the link, Edit opens the editor (the cell then holds it), Remove removes.
+    press(0, StagedListModel::EntryColumn, 0);
+    ASSERT_TRUE(wait_until([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened, std::vector<std::string>{"https://github.com/octo/app/pull/7"});
+    press(2, StagedListModel::ActionsColumn, 0);
+    ASSERT_TRUE(wait_until([&] { return list().editor() != nullptr; }));
+    EXPECT_EQ(list().editing_id(), model().entry(2).client_log_id);
+    ASSERT_EQ(cell(2, StagedListModel::EntryColumn)->childCount(), 1);
+    EXPECT_EQ(cell(2, StagedListModel::EntryColumn)->child(0)->object(), list().editor());
+    list().close_editor();
+    QSignalSpy removed(&list(), &StagedList::removal_finished);
+    press(1, StagedListModel::ActionsColumn, 1);
+    ASSERT_TRUE(wait_until([&] { return removed.count() == 1; }));
+    ASSERT_TRUE(wait_until([&] { return model().rowCount() == 2; }));
+    EXPECT_EQ(model().entry(1).raw_text, "Third line");
+    EXPECT_EQ(cell(1, StagedListModel::EntryColumn)->text(QAccessible::Name), QStringLiteral("Third line"));
+    url_opener::set_open_function({});
+}
+
+TEST_F(StagedListTest, TheKeyboardReachesARowsControlsInOrderAndPressesThem) {
+    stage("Fix login", std::string("https://github.com/octo/app/pull/7"));
+    stage("Plain words");
+    open_active();
+    ASSERT_TRUE(wait_until([&] { return model().rowCount() == 2; }));
+    // The window's activation puts the keyboard in the composer first.
+    ASSERT_TRUE(wait_until([&] { return QApplication::focusWidget() != nullptr; }));
+    list().setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(wait_until([&] { return list().hasFocus(); }));
+    list().move_focus_to(1);
+    QTest::keyClick(&list(), Qt::Key_Up);
+    ASSERT_EQ(list().currentIndex().row(), 0);
+    EXPECT_TRUE(cell(0, StagedListModel::EntryColumn)->state().focused);
+
+    // Tab: the link, Edit, Remove of the focused row, then on out of the list; Shift+Tab back.
+    const auto tab = [](bool back = false) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        return QApplication::focusWidget();
+    };
+    RowControls* controls = list().focus_controls();
+    EXPECT_EQ(tab(), controls->link_button());
+    EXPECT_EQ(tab(), controls->edit_button());
+    EXPECT_EQ(tab(), controls->remove_button());
+    QWidget* after = tab();
+    EXPECT_NE(after, &list());
+    EXPECT_FALSE(list().isAncestorOf(after));
+    EXPECT_EQ(tab(true), controls->remove_button());
+    EXPECT_EQ(tab(true), controls->edit_button());
+    EXPECT_EQ(tab(true), controls->link_button());
+    EXPECT_EQ(tab(true), &list());
+
+    // Enter and Space press them: Space on Edit opens the editor, Enter on Remove removes.
+    tab();
+    tab();
+    QTest::keyClick(controls->edit_button(), Qt::Key_Space);
+    ASSERT_TRUE(wait_until([&] { return list().editor() != nullptr; }));
+    EXPECT_EQ(list().editing_id(), model().entry(0).client_log_id);
+    QTest::keyClick(list().editor()->field(), Qt::Key_Escape);
+    ASSERT_EQ(list().editor(), nullptr);
+    list().setFocus(Qt::TabFocusReason);
+    list().move_focus_to(1);
+    tab(); // no link on this row: straight to Edit
+    EXPECT_EQ(QApplication::focusWidget(), controls->edit_button());
+    EXPECT_EQ(tab(), controls->remove_button());
+    QSignalSpy removed(&list(), &StagedList::removal_finished);
+    QTest::keyClick(controls->remove_button(), Qt::Key_Return);
+    ASSERT_TRUE(wait_until([&] { return removed.count() == 1; }));
+    ASSERT_TRUE(wait_until([&] { return model().rowCount() == 1; }));
     EXPECT_EQ(model().entry(0).raw_text, "Fix login");
 }
 

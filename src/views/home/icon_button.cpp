@@ -5,6 +5,7 @@
 #include "views/widgets/spinner.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace wisp::views {
@@ -57,6 +58,16 @@ void IconButton::paintEvent(QPaintEvent*) {
     look.enabled = isEnabled();
     look.opacity = m_dimmed ? staged_row::kRestingOpacity : 1.0;
     staged_row::paint_icon_button(painter, rect(), m_icon, look, Theme::instance().colors());
+}
+
+void IconButton::keyPressEvent(QKeyEvent* event) {
+    // Enter presses it too, as it does a dialog's buttons; Space is the tool button's own.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier && isEnabled() && !m_busy) {
+        animateClick();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
 }
 
 void IconButton::focusInEvent(QFocusEvent* event) {

@@ -2,10 +2,10 @@
 
 #include "client/links.h"
 #include "client/staged_list_model.h"
-#include "platform/url_opener.h"
 #include "views/home/delayed_tip.h"
 #include "views/home/icon_button.h"
 #include "views/home/row_paint.h"
+#include "views/home/row_table_accessible.h"
 #include "views/home/staged_list.h"
 
 #include <QApplication>
@@ -22,6 +22,7 @@ RowControls::RowControls(StagedList& list, bool focusable) : QObject(&list), m_l
     for (IconButton* button : {m_link, m_edit, m_remove}) {
         button->setFocusPolicy(focusable ? Qt::TabFocus : Qt::NoFocus);
         button->hide();
+        row_table_accessibility::mark_row_widget(button);
         connect(button, &QAbstractButton::pressed, this, [this] { update_dimmed(); });
     }
     DelayedTip::attach(m_link, 200, [this] {
@@ -33,7 +34,7 @@ RowControls::RowControls(StagedList& list, bool focusable) : QObject(&list), m_l
 
     connect(m_link, &QAbstractButton::clicked, this, [this] {
         if (m_row.isValid())
-            (void)url_opener::open(m_row.data(StagedListModel::LinkUrlRole).toString());
+            emit open(m_row.row());
     });
     connect(m_edit, &QAbstractButton::clicked, this, [this] {
         if (m_row.isValid())

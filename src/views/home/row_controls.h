@@ -33,6 +33,7 @@ public:
 signals:
     void edit(int row);
     void remove(int row);
+    void open(int row);
 
 private:
     void update_dimmed();

@@ -3,6 +3,7 @@
 #include "client/composer_actions.h"
 #include "client/staged_edit.h"
 #include "client/staged_list_model.h"
+#include "platform/url_opener.h"
 #include "views/home/delayed_tip.h"
 #include "views/home/icon_button.h"
 #include "views/home/inline_editor.h"
@@ -93,6 +94,11 @@ StagedList::StagedList(StagedListModel& model, WindowContext& context, QWidget* 
     // Ctrl+A and a screen reader's select all include and leave out entries as the boxes do.
     setSelectionMode(QAbstractItemView::MultiSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Most rows are included, so a selection band would mark nearly every row and read as
+    // "selected": the box carries the state, and the delegate paints hover and focus alone.
+    setStyleSheet(QStringLiteral("QTableView { selection-background-color: transparent; }"
+                                 "QTableView::item, QTableView::item:selected, QTableView::item:hover {"
+                                 " background: transparent; border: none; }"));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -106,7 +112,9 @@ StagedList::StagedList(StagedListModel& model, WindowContext& context, QWidget* 
     for (RowControls* controls : {m_hover_controls, m_focus_controls}) {
         connect(controls, &RowControls::edit, this, &StagedList::open_editor);
         connect(controls, &RowControls::remove, this, &StagedList::remove_row);
+        connect(controls, &RowControls::open, this, &StagedList::open_link);
     }
+    row_table_accessibility::install();
     setTabOrder(this, m_focus_controls->link_button());
     setTabOrder(m_focus_controls->link_button(), m_focus_controls->edit_button());
     setTabOrder(m_focus_controls->edit_button(), m_focus_controls->remove_button());
@@ -151,6 +159,7 @@ void StagedList::open_editor(int row) {
     m_editor = editor;
     setIndexWidget(m_editing, editor);
     move_focus_to(row);
+    row_table_accessibility::mark_row_widget(editor);
     editor->field()->selectAll();
     editor->setFocus(Qt::OtherFocusReason);
     update_row(row);
@@ -200,6 +209,88 @@ void StagedList::move_focus_to(int row) {
     // Only the keyboard's place: a plain current change would toggle the row's selection.
     selectionModel()->setCurrentIndex(m_model.index(row, StagedListModel::EntryColumn),
                                       QItemSelectionModel::NoUpdate);
+}
+
+void StagedList::open_link(int row) {
+    if (row < 0 || row >= m_model.rowCount())
+        return;
+    const QVariant url = m_model.index(row, StagedListModel::EntryColumn).data(StagedListModel::LinkUrlRole);
+    if (url.isValid())
+        (void)url_opener::open(url.toString());
+}
+
+RowControls* StagedList::controls_on(int row) const {
+    for (RowControls* controls : {m_focus_controls, m_hover_controls})
+        if (controls && controls->attached() && controls->row() == row)
+            return controls;
+    return nullptr;
+}
+
+int StagedList::control_count(const QModelIndex& cell) const {
+    switch (cell.column()) {
+    case StagedListModel::EntryColumn:
+        return !is_editing(cell.row()) && cell.data(StagedListModel::LinkUrlRole).isValid() ? 1 : 0;
+    case StagedListModel::ActionsColumn:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+QString StagedList::control_name(const QModelIndex& cell, int control) const {
+    if (cell.column() == StagedListModel::EntryColumn)
+        return QStringLiteral("Open ") + cell.data(StagedListModel::LinkLabelRole).toString();
+    const std::string raw = cell.data(StagedListModel::RawTextRole).toString().toStdString();
+    return StagedListModel::quoted(control == 0 ? QStringLiteral("Edit") : QStringLiteral("Remove"), raw);
+}
+
+QRect StagedList::control_rect(const QModelIndex& cell, int control) const {
+    const QRect rect = visualRect(cell);
+    if (cell.column() == StagedListModel::EntryColumn)
+        return row::entry_cell(rect, true, layoutDirection()).link;
+    const auto actions = row::actions_cell(rect, layoutDirection());
+    return control == 0 ? actions.edit : actions.remove;
+}
+
+void StagedList::press_control(const QModelIndex& cell, int control) {
+    if (cell.column() == StagedListModel::EntryColumn)
+        open_link(cell.row());
+    else if (control == 0)
+        open_editor(cell.row());
+    else
+        remove_row(cell.row());
+}
+
+QWidget* StagedList::control_widget(const QModelIndex& cell, int control) const {
+    RowControls* controls = controls_on(cell.row());
+    if (!controls)
+        return nullptr;
+    if (cell.column() == StagedListModel::EntryColumn)
+        return controls->link_button();
+    return control == 0 ? controls->edit_button() : controls->remove_button();
+}
+
+QWidget* StagedList::cell_widget(const QModelIndex& cell) const {
+    return cell.column() == StagedListModel::EntryColumn && is_editing(cell.row()) ? m_editor.data()
+                                                                                   : nullptr;
+}
+
+QWidget* StagedList::header_widget(int column) const {
+    return column == StagedListModel::IncludeColumn && m_header ? m_header->include_all() : nullptr;
+}
+
+QModelIndex StagedList::cell_of(const QWidget* widget) const {
+    if (widget && widget == m_editor)
+        return m_editing;
+    for (RowControls* controls : {m_focus_controls, m_hover_controls}) {
+        if (!controls || !controls->attached())
+            continue;
+        if (widget == controls->link_button())
+            return m_model.index(controls->row(), StagedListModel::EntryColumn);
+        if (widget == controls->edit_button() || widget == controls->remove_button())
+            return m_model.index(controls->row(), StagedListModel::ActionsColumn);
+    }
+    return {};
 }
 
 bool StagedList::has_controls(int row) const {
@@ -290,10 +381,19 @@ void StagedList::keyPressEvent(QKeyEvent* event) {
 }
 
 void StagedList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QTableView::currentChanged(current, previous);
+    // QTableView's own override only sends a focus event, and sends it even while the list has no
+    // focus (a refresh moves the current row); ours names the cell, and only while focused.
+    QAbstractItemView::currentChanged(current, previous);
+    row_table_accessibility::announce_current(this, current);
     place_controls();
     update_row(previous.row());
     update_row(current.row());
+}
+
+void StagedList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    // As with currentChanged: QTableView's override only sends events, numbered for Qt's table.
+    QAbstractItemView::selectionChanged(selected, deselected);
+    row_table_accessibility::announce_selection(this, selected, deselected);
 }
 
 void StagedList::focusInEvent(QFocusEvent* event) {

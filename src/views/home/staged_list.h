@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include "views/home/row_table_accessible.h"
+
 #include <optional>
 #include <string>
 
@@ -21,8 +23,9 @@ class StagedHeader;
 class WindowContext;
 
 // The staged list: a table whose rows are painted by a delegate. Real controls exist only for the
-// row under the pointer, the row with keyboard focus and the row being edited (at most one).
-class StagedList : public QTableView {
+// row under the pointer, the row with keyboard focus and the row being edited (at most one); every
+// row's controls are on the accessibility bus as push buttons of their cells all the same.
+class StagedList : public QTableView, public RowTableControls {
     Q_OBJECT
 public:
     StagedList(client::StagedListModel& model, WindowContext& context, QWidget* parent = nullptr);
@@ -42,6 +45,18 @@ public:
     void remove_row(int row);
     // Puts the keyboard on a row without changing what is included.
     void move_focus_to(int row);
+    // Opens a row's link in the browser.
+    void open_link(int row);
+
+    // RowTableControls: "Open <label>" in the entry cell, Edit and Remove in the actions cell.
+    int control_count(const QModelIndex& cell) const override;
+    QString control_name(const QModelIndex& cell, int control) const override;
+    QRect control_rect(const QModelIndex& cell, int control) const override;
+    void press_control(const QModelIndex& cell, int control) override;
+    QWidget* control_widget(const QModelIndex& cell, int control) const override;
+    QWidget* cell_widget(const QModelIndex& cell) const override;
+    QWidget* header_widget(int column) const override;
+    QModelIndex cell_of(const QWidget* widget) const override;
 
     int hovered_row() const { return m_hovered; }
     // Whether real controls stand over that row (the delegate leaves their place empty).
@@ -59,6 +74,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
     void focusInEvent(QFocusEvent* event) override;
@@ -74,6 +90,8 @@ private:
     void select_included();
     void include_selected(const QItemSelection& selected, const QItemSelection& deselected);
     void update_row(int row);
+    // The real controls standing over a row, if any.
+    RowControls* controls_on(int row) const;
 
     client::StagedListModel& m_model;
     WindowContext& m_context;

@@ -34,8 +34,9 @@ namespace {
 
 using Kind = client::GithubPicker::Kind;
 
-constexpr int kRowHeight = 52;
 constexpr int kTableMaxHeight = 384;
+// Rows the table keeps room for where the dialog's height is capped (the quick bar).
+constexpr int kCompactRows = 4;
 
 const QString kUnavailable = QStringLiteral(
     "Could not load GitHub, and nothing was saved yet. Connect to the network, or paste a link below.");
@@ -71,8 +72,13 @@ QLabel* small_label(const QString& text, QWidget* parent, bool muted) {
 
 GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::ComposerState& state)
     : OverlayDialog(anchor, context.profile(), QStringLiteral("Add from GitHub"), 672), m_context(context),
-      m_state(state) {
+      m_state(state), m_compact(context.profile().max_dialog_height > 0),
+      m_row_height(m_compact ? kGithubCompactRowHeight : kGithubRowHeight) {
     QWidget* host = panel();
+    // Where the height is capped, the dialog packs tighter so that the table keeps four rows:
+    // the filter joins the picker row, rows are shorter and the gaps smaller.
+    const int gap = m_compact ? 8 : 12;
+    body()->setSpacing(gap);
     body()->addWidget(
         small_label(QStringLiteral("Your pull requests and commits from the last 30 days."), host, true));
 
@@ -87,7 +93,7 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     auto* work = new QWidget(m_stack);
     auto* work_layout = new QVBoxLayout(work);
     work_layout->setContentsMargins(0, 0, 0, 0);
-    work_layout->setSpacing(12);
+    work_layout->setSpacing(gap);
 
     // Repository picker and kind switch.
     auto* pickers = new QHBoxLayout;
@@ -102,7 +108,7 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     m_repos->completer()->setFilterMode(Qt::MatchContains);
     m_repos->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     m_repos->addItem(QStringLiteral("All repositories"), QStringLiteral("all"));
-    m_repos->setMinimumContentsLength(18);
+    m_repos->setMinimumContentsLength(m_compact ? 12 : 18);
     pickers->addWidget(m_repos, 1);
 
     auto* kinds = new QFrame(work);
@@ -126,15 +132,22 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
         m_kinds->addButton(button, static_cast<int>(kind));
         kinds_layout->addWidget(button);
     }
-    pickers->addWidget(kinds);
-    work_layout->addLayout(pickers);
-
     m_filter = new QLineEdit(work);
     m_filter->setPlaceholderText(QStringLiteral("Filter by title or repository"));
     m_filter->setAccessibleName(QStringLiteral("Filter by title"));
     m_filter->setClearButtonEnabled(true);
     m_filter->addAction(search_icon(), QLineEdit::LeadingPosition);
-    work_layout->addWidget(m_filter);
+    if (m_compact) {
+        pickers->addWidget(m_filter, 1);
+        // Tab follows the row as it reads: the filter before the kind switch.
+        setTabOrder(m_repos, m_filter);
+        setTabOrder(m_filter, kind_button(Kind::PullRequests));
+        setTabOrder(kind_button(Kind::PullRequests), kind_button(Kind::Commits));
+    }
+    pickers->addWidget(kinds);
+    work_layout->addLayout(pickers);
+    if (!m_compact)
+        work_layout->addWidget(m_filter);
 
     m_table_stack = new QStackedWidget(work);
     auto* spinner_box = new QWidget(m_table_stack);
@@ -165,13 +178,15 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     header->addWidget(m_column_title, 1);
     table_layout->addLayout(header);
     m_model = new GithubRowsModel(m_picker, this);
-    m_table = new QTableView(m_table_box);
+    m_table = new GithubTable(m_table_box);
     m_table->setModel(m_model);
     m_table->setItemDelegate(new GithubRowDelegate(m_table));
     m_table->horizontalHeader()->hide();
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setMinimumSectionSize(m_row_height);
+    m_table->verticalHeader()->setDefaultSectionSize(m_row_height);
     m_table->setShowGrid(false);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -180,7 +195,7 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setProperty("field", QStringLiteral("secondary"));
     m_table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_table->setMinimumHeight(kRowHeight);
+    m_table->setMinimumHeight(m_row_height);
     table_layout->addWidget(m_table, 1);
     m_table_stack->addWidget(m_table_box);
     work_layout->addWidget(m_table_stack, 1);
@@ -206,7 +221,7 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     m_paste_error->setProperty("size", QStringLiteral("xs"));
     m_paste_error->hide();
     auto* paste = new QVBoxLayout;
-    paste->setSpacing(4);
+    paste->setSpacing(m_compact ? 2 : 4);
     paste->addWidget(paste_label);
     paste->addLayout(paste_row);
     paste->addWidget(m_paste_error);
@@ -413,7 +428,10 @@ void GithubDialog::refresh() {
     m_header_check->setAccessibleName(QStringLiteral("Select all ") + name);
     m_column_title->setText(m_picker.column_title());
     const int rows = m_model->rowCount();
-    m_table->setMaximumHeight(std::clamp(rows * kRowHeight, kRowHeight, kTableMaxHeight));
+    const int room = std::clamp(rows * m_row_height, m_row_height, kTableMaxHeight);
+    m_table->setMaximumHeight(room);
+    if (m_compact)
+        m_table->setMinimumHeight(std::min(room, kCompactRows * m_row_height));
     refresh_selection();
 }
 

@@ -65,6 +65,8 @@ private:
 
     WindowContext& m_context;
     client::ComposerState& m_state;
+    bool m_compact;
+    int m_row_height;
     client::GithubPicker m_picker;
     QString m_repository = QStringLiteral("all");
     bool m_loading = false;

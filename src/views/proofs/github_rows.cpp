@@ -3,6 +3,7 @@
 #include "views/theme/theme.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,7 +13,6 @@
 namespace wisp::views {
 namespace {
 
-constexpr int kRowHeight = 52;
 constexpr int kPad = 12;
 constexpr int kCheck = 16;
 
@@ -30,6 +30,17 @@ QString status_label(const std::string& status) {
     if (status == "closed")
         return QStringLiteral("Closed");
     return QStringLiteral("Commit");
+}
+
+GithubTable::GithubTable(QWidget* parent) : QTableView(parent) {
+    row_table_accessibility::install();
+    setTabKeyNavigation(false);
+}
+
+void GithubTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // QTableView's own override only sends a focus event, even while the table has no focus.
+    QAbstractItemView::currentChanged(current, previous);
+    row_table_accessibility::announce_current(this, current);
 }
 
 GithubRowsModel::GithubRowsModel(client::GithubPicker& picker, QObject* parent)
@@ -141,8 +152,10 @@ void GithubRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     title_font.setWeight(QFont::Medium);
     QFont detail_font = option.font;
     detail_font.setPixelSize(measures::kTextXs);
-    const QRect title_rect(text_left, r.top() + 8, text_width, 20);
-    const QRect detail_rect(text_left, r.top() + 28, text_width, 16);
+    // A 36 px block, centred whatever the row height.
+    const int block_top = r.top() + (r.height() - 36) / 2;
+    const QRect title_rect(text_left, block_top, text_width, 20);
+    const QRect detail_rect(text_left, block_top + 20, text_width, 16);
     painter->setFont(title_font);
     painter->setPen(colors.foreground);
     painter->drawText(
@@ -165,7 +178,8 @@ void GithubRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 QSize GithubRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), kRowHeight};
+    const auto* view = qobject_cast<const QTableView*>(option.widget);
+    return {option.rect.width(), view ? view->verticalHeader()->defaultSectionSize() : kGithubRowHeight};
 }
 
 bool GithubRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem&,

@@ -4,6 +4,9 @@
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
+#include <QTableView>
+
+#include "views/home/row_table_accessible.h"
 
 namespace wisp::views {
 
@@ -46,6 +49,27 @@ public:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 };
+
+// The work table: one checkable cell per row ("Select <title>"), whose Toggle action ticks the row as
+// a click does. Tab leaves the table (arrows move within it), and the row the keyboard is on is
+// announced as it changes.
+class GithubTable : public QTableView, public RowTableControls {
+    Q_OBJECT
+public:
+    explicit GithubTable(QWidget* parent = nullptr);
+
+    int control_count(const QModelIndex&) const override { return 0; }
+    QString control_name(const QModelIndex&, int) const override { return {}; }
+    QRect control_rect(const QModelIndex&, int) const override { return {}; }
+    void press_control(const QModelIndex&, int) override {}
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+};
+
+// Row heights of the work table: title over detail, and the tighter rows of a capped dialog.
+inline constexpr int kGithubRowHeight = 52;
+inline constexpr int kGithubCompactRowHeight = 40;
 
 // "Open", "Merged", "Closed" or "Commit".
 QString status_label(const std::string& status);
