@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kItemPadding = 8;
 constexpr int kLeadingSize = 20;
+const char* const kHeadingProperty = "wispMenuHeading";
 
 // Menus and their items as screen readers know them.
 class MenuItemAccessible : public QAccessibleWidget {
@@ -60,6 +61,9 @@ QAccessibleInterface* menu_accessible(const QString& class_name, QObject* object
         return new MenuItemAccessible(static_cast<MenuItem*>(object));
     if (class_name == QLatin1String("wisp::views::PopupMenu") && object && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::PopupMenu);
+    // A section heading reads as a heading, which the arrow keys pass over.
+    if (class_name == QLatin1String("QLabel") && object && object->property(kHeadingProperty).toBool())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Heading);
     return nullptr;
 }
 
@@ -200,7 +204,9 @@ void PopupMenu::clear() {
 }
 
 void PopupMenu::add_heading(const QString& text) {
-    auto* heading = new QLabel(text, m_content);
+    // Marked before it joins the menu, so that its accessible object is made as a heading.
+    auto* heading = new QLabel(text);
+    heading->setProperty(kHeadingProperty, true);
     heading->setProperty("tone", QStringLiteral("muted"));
     heading->setProperty("size", QStringLiteral("xs"));
     heading->setFont(staged_row::extra_small_font(heading->font()));
