@@ -1,14 +1,12 @@
 #pragma once
 
 // What assistive technology is told, read in-process: the accessible objects of a menu as a screen
-// reader lists them, and the focus events that reach the platform's bridge.
+// reader lists them. (Focus events need a live platform bridge: the process tests read those over
+// AT-SPI.)
 
 #include <QAccessible>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
-
-#include <vector>
 
 namespace wisp::testing {
 
@@ -45,45 +43,5 @@ inline QStringList spoken_menu(QObject* menu) {
     spoken_menu(QAccessible::queryAccessibleInterface(menu), out);
     return out;
 }
-
-// Records the focus events that reach the bridge while it lives (accessibility switched on, as a
-// running screen reader does).
-class FocusEvents {
-public:
-    FocusEvents() {
-        events().clear();
-        m_was_active = QAccessible::isActive();
-        QAccessible::setActive(true);
-        m_previous = QAccessible::installUpdateHandler(&record);
-    }
-    ~FocusEvents() {
-        QAccessible::installUpdateHandler(m_previous);
-        QAccessible::setActive(m_was_active);
-        events().clear();
-    }
-    FocusEvents(const FocusEvents&) = delete;
-    FocusEvents& operator=(const FocusEvents&) = delete;
-
-    int count(QObject* target) const {
-        int n = 0;
-        for (const auto& object : events())
-            n += object == target ? 1 : 0;
-        return n;
-    }
-    QObject* last() const { return events().empty() ? nullptr : events().back().data(); }
-
-private:
-    static std::vector<QPointer<QObject>>& events() {
-        static std::vector<QPointer<QObject>> list;
-        return list;
-    }
-    static void record(QAccessibleEvent* event) {
-        if (event->type() == QAccessible::Focus)
-            events().emplace_back(event->object());
-    }
-
-    QAccessible::UpdateHandler m_previous = nullptr;
-    bool m_was_active = false;
-};
 
 } // namespace wisp::testing

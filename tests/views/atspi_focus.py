@@ -3,7 +3,9 @@
 
 atspi_focus.py watch APP LOG    appends one line per event of APP to LOG until killed:
                                   "focus ROLE|NAME" for a focus event (or focused state gained),
-                                  "activate ROLE|NAME" and "deactivate ROLE|NAME" for its windows;
+                                  "activate ROLE|NAME" and "deactivate ROLE|NAME" for its windows,
+                                  "menu ROLE: NAME [checked]" for every child of a menu whose
+                                  item got the focus;
                                 LOG gets the line "ready" once the listeners are registered
 atspi_focus.py focused APP      prints "ROLE|NAME" of the object of APP whose state is focused
 APP is matched without regard to case. Exit status 1 when nothing is focused.
@@ -18,6 +20,14 @@ def describe(node):
         return f"{node.getRoleName()}|{node.name or ''}"
     except Exception:  # the object went away meanwhile
         return "gone|"
+
+
+def spoken(node):
+    states = node.getState()
+    line = f"{node.getRoleName()}: {node.name or ''}"
+    if states.contains(pyatspi.STATE_CHECKABLE):
+        line += " [checked]" if states.contains(pyatspi.STATE_CHECKED) else " [unchecked]"
+    return line
 
 
 def app_name(event):
@@ -36,6 +46,15 @@ def watch(name, path):
         kind = event.type
         if kind.startswith("focus") or (kind == "object:state-changed:focused" and event.detail1 == 1):
             out.write(f"focus {describe(event.source)}\n")
+            # A popup menu is not a child of the application: a screen reader meets it through
+            # its focused item, and reads the rest from the item's parent.
+            try:
+                if event.source.getRoleName() == "menu item" and event.source.parent is not None:
+                    menu = event.source.parent
+                    for i in range(menu.childCount):
+                        out.write(f"menu {spoken(menu.getChildAtIndex(i))}\n")
+            except Exception:  # the menu closed meanwhile
+                pass
         elif kind == "window:activate":
             out.write(f"activate {describe(event.source)}\n")
         elif kind == "window:deactivate":

@@ -259,7 +259,7 @@ TEST(Menus, SectionHeadingsReadAsHeadingsAndTheArrowsPassOverThem) {
     QAction* insight = menu.addAction(QStringLiteral("Insight (R&&D)"));
     menu.addSeparator();
     add_menu_section(&menu, QStringLiteral("Finance & Legal"));
-    QAction* ops = menu.addAction(QStringLiteral("Operations"));
+    menu.addAction(QStringLiteral("Operations"));
     for (QAction* action : {output, insight}) {
         action->setCheckable(true);
         group->addAction(action);

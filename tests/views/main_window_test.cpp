@@ -33,7 +33,6 @@
 
 using namespace wisp;
 using namespace wisp::views;
-using wisp::testing::FocusEvents;
 using wisp::testing::spoken_menu;
 using wisp::testing::wait_until;
 
@@ -291,7 +290,6 @@ TEST_F(MainWindowTest, AnOpenDialogOwnsTheFocusAndClosesWithItsPage) {
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    FocusEvents told;
     Composer* composer = window->home()->composer();
     LinkDialog* dialog = composer->proofs()->link_dialog();
     dialog->open_dialog();
@@ -312,7 +310,6 @@ TEST_F(MainWindowTest, AnOpenDialogOwnsTheFocusAndClosesWithItsPage) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), field);
-    EXPECT_EQ(told.last(), field);
     // Asked for Home while on Home, and shown by the core: the same.
     QSignalSpy shown(&context, &WindowContext::shown);
     bus.emit_to(QStringLiteral("main"), QStringLiteral("wisp:navigate"), "home");

@@ -101,14 +101,16 @@ step "the commit menu reads its sections as headings and its checked items"
 show_by shortcut
 wait_for "the quick bar is back" active "Quick stage"
 xdotool type --delay 5 "Something worth committing"
-/usr/bin/python3 "$names" press wisp "Commit type and domain" || fail "no commit menu trigger"
-menu_read() { /usr/bin/python3 "$names" dump wisp >"$tmp/tree" && grep -qx ' *heading: Domain' "$tmp/tree"; }
-wait_for "the commit menu is on the bus" menu_read
+# Tab from the text area walks the toolbar: Proof, Stage, Commit, then the menu trigger.
+xdotool key Tab Tab Tab Tab space
+menu_read() { grep -qxF "menu heading: Domain" "$tmp/heard.log"; }
+wait_for "the commit menu is read" menu_read
 for line in "heading: Type" "menu item: Output [checked]" "menu item: Insight (R&D) [unchecked]" \
   "heading: Domain" "menu item: Engineering [checked]" "menu item: Pitch & Growth [unchecked]"; do
-  grep -qxF "$line" <(sed 's/^ *//' "$tmp/tree") || fail "the menu does not read \"$line\": $(cat "$tmp/tree")"
+  grep -qxF "menu $line" "$tmp/heard.log" || fail "the menu does not read \"$line\""
 done
-if grep -E '^ *menu item: *$' "$tmp/tree"; then fail "an unnamed menu item is on the bus"; fi
+if grep -E '^menu menu item: *$' "$tmp/heard.log"; then fail "an unnamed menu item is on the bus"; fi
+xdotool key Escape
 
 stop_app
 echo "quick bar focus test passed"
