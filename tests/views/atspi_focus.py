@@ -25,8 +25,11 @@ def describe(node):
 def spoken(node):
     states = node.getState()
     line = f"{node.getRoleName()}: {node.name or ''}"
-    if states.contains(pyatspi.STATE_CHECKABLE):
-        line += " [checked]" if states.contains(pyatspi.STATE_CHECKED) else " [unchecked]"
+    # Qt's bridge tells "checked" of a checked menu item, not always "checkable" of the others.
+    if states.contains(pyatspi.STATE_CHECKED):
+        line += " [checked]"
+    elif states.contains(pyatspi.STATE_CHECKABLE):
+        line += " [unchecked]"
     return line
 
 

@@ -105,9 +105,9 @@ xdotool type --delay 5 "Something worth committing"
 xdotool key Tab Tab Tab Tab space
 menu_read() { grep -qxF "menu heading: Domain" "$tmp/heard.log"; }
 wait_for "the commit menu is read" menu_read
-for line in "heading: Type" "menu item: Output [checked]" "menu item: Insight (R&D) [unchecked]" \
-  "heading: Domain" "menu item: Engineering [checked]" "menu item: Pitch & Growth [unchecked]"; do
-  grep -qxF "menu $line" "$tmp/heard.log" || fail "the menu does not read \"$line\""
+for line in "heading: Type" "menu item: Output \[checked\]" "menu item: Insight \(R&D\)( \[unchecked\])?" \
+  "heading: Domain" "menu item: Engineering \[checked\]" "menu item: Pitch & Growth( \[unchecked\])?"; do
+  grep -qxE "menu $line" "$tmp/heard.log" || fail "the menu does not read \"$line\""
 done
 if grep -E '^menu menu item: *$' "$tmp/heard.log"; then fail "an unnamed menu item is on the bus"; fi
 xdotool key Escape
