@@ -191,7 +191,9 @@ TEST_F(MainWindowTest, OnlyLiveProjectsWithARoleAreOffered) {
     for (MenuItem* item : project.menu()->items())
         titles.push_back(item->title());
     EXPECT_EQ(titles, (std::vector<QString>{QStringLiteral("API gateway"), QStringLiteral("Market study")}));
-    EXPECT_EQ(spoken_menu(project.menu()), (QStringList{"heading: TEAMS"}));
+    EXPECT_EQ(spoken_menu(project.menu()),
+              (QStringList{"heading: Platform", "item: API gateway [checked]", "heading: Research",
+                           "item: Market study [unchecked]"}));
     project.menu()->hide();
 }
 

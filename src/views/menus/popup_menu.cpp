@@ -21,11 +21,17 @@
 
 namespace wisp::views {
 
+// A section heading: a label of a class of its own, so that it is not told as a plain label.
+class MenuHeading : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+};
+
 namespace {
 
 constexpr int kItemPadding = 8;
 constexpr int kLeadingSize = 20;
-const char* const kHeadingProperty = "wispMenuHeading";
 
 // Menus and their items as screen readers know them.
 class MenuItemAccessible : public QAccessibleWidget {
@@ -62,7 +68,7 @@ QAccessibleInterface* menu_accessible(const QString& class_name, QObject* object
     if (class_name == QLatin1String("wisp::views::PopupMenu") && object && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::PopupMenu);
     // A section heading reads as a heading, which the arrow keys pass over.
-    if (class_name == QLatin1String("QLabel") && object && object->property(kHeadingProperty).toBool())
+    if (class_name == QLatin1String("wisp::views::MenuHeading") && object && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Heading);
     return nullptr;
 }
@@ -204,9 +210,7 @@ void PopupMenu::clear() {
 }
 
 void PopupMenu::add_heading(const QString& text) {
-    // Marked before it joins the menu, so that its accessible object is made as a heading.
-    auto* heading = new QLabel(text);
-    heading->setProperty(kHeadingProperty, true);
+    auto* heading = new MenuHeading(text, m_content);
     heading->setProperty("tone", QStringLiteral("muted"));
     heading->setProperty("size", QStringLiteral("xs"));
     heading->setFont(staged_row::extra_small_font(heading->font()));
@@ -354,3 +358,5 @@ void PopupMenu::hideEvent(QHideEvent* event) {
 }
 
 } // namespace wisp::views
+
+#include "popup_menu.moc"
