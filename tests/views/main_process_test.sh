@@ -59,9 +59,13 @@ reads() { /usr/bin/python3 "$names" dump wisp | grep -F "$1" >/dev/null; }
 not_active() { [ "$(xdotool getactivewindow 2>/dev/null)" != "$1" ]; }
 "$wispctl" show main
 wait_for "the main window has focus" active "Wisp"
+# A popup menu is a window of its own (and not in the application's accessible tree).
+our_windows() { xdotool search --onlyvisible --classname wisp 2>/dev/null | wc -l; }
+more_windows() { [ "$(our_windows)" -gt "$1" ]; }
+before=$(our_windows)
 /usr/bin/python3 "$names" press wisp "Proof" || fail "no Proof button"
 # The menu opens with its first item, "Link to the work", lit.
-wait_for "the proof menu is open" reads "menu item: Upload files"
+wait_for "the proof menu is open" more_windows "$before"
 xdotool key Return
 wait_for "the link dialog is open" reads "dialog: Add a link"
 xdotool type --delay 5 "https://exa"
