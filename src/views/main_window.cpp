@@ -2,12 +2,14 @@
 
 #include "client/sync_controller.h"
 #include "events/event_bus.h"
+#include "views/focus_teller.h"
 #include "views/home/home_page.h"
 #include "views/home/icon_button.h"
 #include "views/main/drag_region.h"
 #include "views/main/header_bar.h"
 #include "views/main/quick_stage_hint.h"
 #include "views/main/sidebar.h"
+#include "views/proofs/overlay_dialog.h"
 #include "views/settings/settings_page.h"
 #include "views/switchers/firm_switcher.h"
 #include "views/switchers/project_switcher.h"
@@ -123,10 +125,10 @@ MainWindowView::MainWindowView(WindowContext& context, QWidget* parent)
         if (payload.is_string())
             on_navigate(QString::fromStdString(payload.get<std::string>()));
     });
-    // Gaining focus and being shown by the core put the keyboard in the composer (the context has
-    // the cache read the staged list and the waiting count again on focus).
-    connect(&context, &WindowContext::activated, this, &MainWindowView::focus_home);
-    connect(&context, &WindowContext::shown, this, &MainWindowView::focus_home);
+    // Gaining focus and being shown by the core put the keyboard in the composer, or in the open
+    // dialog (the context has the cache read the staged list and the waiting count again on focus).
+    connect(&context, &WindowContext::activated, this, &MainWindowView::focus_content);
+    connect(&context, &WindowContext::shown, this, &MainWindowView::focus_content);
 
     show_page(Page::Home);
     update_slash();
@@ -136,6 +138,10 @@ MainWindowView::MainWindowView(WindowContext& context, QWidget* parent)
 MainWindowView::~MainWindowView() = default;
 
 void MainWindowView::show_page(Page page) {
+    // A dialog belongs to the page it was opened on (the link dialog keeps its text for the next
+    // opening).
+    if (page != m_page)
+        OverlayDialog::close_all_in(window());
     const bool again = page != m_page && page == Page::Home;
     m_page = page;
     const bool home = page == Page::Home;
@@ -146,7 +152,7 @@ void MainWindowView::show_page(Page page) {
     if (again)
         m_home->shown_again();
     if (home && isActiveWindow())
-        m_home->focus_composer();
+        focus_content();
 }
 
 void MainWindowView::on_navigate(const QString& page) {
@@ -157,9 +163,16 @@ void MainWindowView::on_navigate(const QString& page) {
     // Anything else is not a page of ours.
 }
 
-void MainWindowView::focus_home() {
-    if (m_page == Page::Home)
-        m_home->focus_composer();
+void MainWindowView::focus_content() {
+    if (!m_focus)
+        m_focus = new FocusTeller(window(), this);
+    m_focus->focus([this] {
+        // An open dialog keeps the keyboard: what is typed must not land in the page under it.
+        if (OverlayDialog* dialog = OverlayDialog::open_in(window()))
+            dialog->take_focus();
+        else if (m_page == Page::Home)
+            m_home->focus_composer();
+    });
 }
 
 } // namespace wisp::views

@@ -15,6 +15,7 @@ class SyncController;
 namespace wisp::views {
 
 class FirmSwitcher;
+class FocusTeller;
 class HeaderBar;
 class HomePage;
 class ProjectSwitcher;
@@ -48,7 +49,7 @@ public:
 
 private:
     void on_navigate(const QString& page);
-    void focus_home();
+    void focus_content();
 
     WindowContext& m_context;
     std::unique_ptr<client::SyncController> m_sync;
@@ -66,6 +67,7 @@ private:
     QStackedWidget* m_pages = nullptr;
     HomePage* m_home = nullptr;
     QWidget* m_settings = nullptr;
+    FocusTeller* m_focus = nullptr; // made at the first show
 };
 
 } // namespace wisp::views

@@ -4,6 +4,8 @@
 #include "shell/x11_active_window.h"
 #include "shell/x11_window.h"
 #include "views/composer/composer.h"
+#include "views/focus_teller.h"
+#include "views/proofs/overlay_dialog.h"
 #include "views/proofs/proof_controls.h"
 #include "views/switchers/project_switcher.h"
 #include "views/theme/shadow.h"
@@ -85,15 +87,16 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
     connect(m_online, &client::OnlineStatus::changed, this, [this] { update_connection(); });
     connect(&Theme::instance(), &Theme::changed, this, [this] { update(); });
 
-    // Focus goes to the text area on every show and every time the window gains focus.
+    // Focus goes to the text area (or the open dialog) on every show and every time the window
+    // gains focus.
     connect(&context, &WindowContext::shown, this, [this] {
         update_shape();
-        m_composer->focus_text_area();
+        focus_content();
     });
     connect(&context, &WindowContext::activated, this, [this] {
         m_context.set_file_chooser_open(false);
         update_shape();
-        m_composer->focus_text_area();
+        focus_content();
     });
     connect(&context, &WindowContext::deactivated, this, &QuickBarView::on_deactivated);
     m_active_window = new x11::ActiveWindowWatch(this);
@@ -110,6 +113,19 @@ void QuickBarView::update_connection() {
         return;
     m_connection->set_role(m_online->online() ? Role::Warning : Role::Neutral);
     m_connection->set_text(*text);
+}
+
+void QuickBarView::focus_content() {
+    if (!m_focus)
+        m_focus = new FocusTeller(window(), this);
+    m_focus->focus([this] {
+        // A dialog left open when the bar was hidden keeps the keyboard: typing must not land in
+        // the text under it.
+        if (OverlayDialog* dialog = OverlayDialog::open_in(window()))
+            dialog->take_focus();
+        else
+            m_composer->focus_text_area();
+    });
 }
 
 void QuickBarView::hide_window() {

@@ -22,6 +22,7 @@ namespace wisp::views {
 
 class Chip;
 class Composer;
+class FocusTeller;
 class ProjectSwitcher;
 class WindowContext;
 
@@ -52,6 +53,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    void focus_content();
     void hide_window();
     bool popup_open() const;
     void update_connection();
@@ -73,7 +75,8 @@ private:
     // What the window's shape was last made from: empty while a compositor runs (no shape).
     std::optional<QList<QRect>> m_shape;
     x11::ActiveWindowWatch* m_active_window = nullptr;
-    int m_shape_timer = 0; // follows a compositor starting or stopping while the bar is up
+    FocusTeller* m_focus = nullptr; // made at the first show
+    int m_shape_timer = 0;          // follows a compositor starting or stopping while the bar is up
 };
 
 } // namespace wisp::views

@@ -1,22 +1,31 @@
-// The shared controls: icons, key caps, chips, loading placeholders, toasts and the overlay shadow.
+// The shared controls: icons, key caps, chips, loading placeholders, toasts, the overlay shadow and
+// the two kinds of menu as a screen reader meets them.
+#include "a11y_probe.h"
+
+#include "views/menus/popup_menu.h"
 #include "views/theme/shadow.h"
 #include "views/theme/theme.h"
 #include "views/widgets/chip.h"
 #include "views/widgets/icons.h"
 #include "views/widgets/key_caps.h"
+#include "views/widgets/menu_section.h"
 #include "views/widgets/skeleton.h"
 #include "views/widgets/toast.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
+#include <QActionGroup>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 namespace wisp::views {
 namespace {
@@ -239,6 +248,81 @@ TEST(Shadow, LightLayersSurroundTheCardAndDarkIsAHairline) {
     EXPECT_GT(qRed(dark.pixel(100, 10)), 40); // the hairline along the inside of the top edge
     EXPECT_EQ(qRed(dark.pixel(100, 50)), 0);
     EXPECT_EQ(qRed(dark.pixel(100, 5)), 0);
+}
+
+TEST(Menus, SectionHeadingsReadAsHeadingsAndTheArrowsPassOverThem) {
+    QWidget anchor;
+    anchor.resize(200, 40);
+    anchor.show();
+    QMenu menu(&anchor);
+    menu.setAccessibleName(QStringLiteral("Commit type and domain"));
+    add_menu_section(&menu, QStringLiteral("Type"));
+    auto* group = new QActionGroup(&menu);
+    QAction* output = menu.addAction(QStringLiteral("Output"));
+    QAction* insight = menu.addAction(QStringLiteral("Insight (R&&D)"));
+    menu.addSeparator();
+    add_menu_section(&menu, QStringLiteral("Finance & Legal"));
+    menu.addAction(QStringLiteral("Operations"));
+    for (QAction* action : {output, insight}) {
+        action->setCheckable(true);
+        group->addAction(action);
+    }
+    insight->setChecked(true);
+
+    EXPECT_EQ(testing::spoken_menu(&menu),
+              (QStringList{"heading: Type", "item: Output [unchecked]", "item: Insight (R&D) [checked]",
+                           "separator", "heading: Finance & Legal", "item: Operations"}));
+    QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(&menu)->child(0);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_FALSE(heading->state().focusable);
+    EXPECT_EQ(heading->parent(), QAccessible::queryAccessibleInterface(&menu));
+
+    menu.popup(anchor.mapToGlobal(QPoint(0, 40)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    // From the top the arrows land on the items only, past the separator and the second heading.
+    QStringList visited;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(&menu, Qt::Key_Down);
+        visited << (menu.activeAction() ? menu.activeAction()->text() : QStringLiteral("nothing"));
+    }
+    EXPECT_EQ(visited, (QStringList{"Output", "Insight (R&&D)", "Operations", "Output"}));
+    menu.close();
+}
+
+TEST(Menus, PopupMenuIsNamedWithHeadingsAndCheckedItems) {
+    QWidget anchor;
+    anchor.resize(200, 40);
+    anchor.show();
+    PopupMenu menu(QStringLiteral("Switch project"), &anchor);
+    int chosen = 0;
+    for (const char* team : {"Platform", "Research"}) {
+        menu.add_heading(QString::fromLatin1(team));
+        for (int i = 0; i < 2; ++i) {
+            MenuItem::Look look;
+            look.checkable = true;
+            look.checked = team == std::string_view("Research") && i == 1;
+            menu.add_item(QStringLiteral("%1 %2").arg(QLatin1String(team)).arg(i + 1), QString(), look,
+                          [&chosen] { ++chosen; });
+        }
+    }
+    QAccessibleInterface* popup = QAccessible::queryAccessibleInterface(&menu);
+    EXPECT_EQ(popup->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(popup->text(QAccessible::Name), "Switch project");
+    EXPECT_EQ(
+        testing::spoken_menu(&menu),
+        (QStringList{"heading: Platform", "item: Platform 1 [unchecked]", "item: Platform 2 [unchecked]",
+                     "heading: Research", "item: Research 1 [unchecked]", "item: Research 2 [checked]"}));
+
+    menu.popup(&anchor, PopupMenu::Placement::BelowStart);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    // The checked item has the focus first; the arrows then pass over the headings.
+    ASSERT_EQ(QApplication::focusWidget(), menu.items()[3]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), menu.items()[0]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), menu.items()[2]);
+    menu.hide();
 }
 
 } // namespace

@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # The real app on a private X display and keyring, signed in against a real stand-in server: a line
 # staged from the quick bar is in the main window's list when that window is shown next (read as a
+<<<<<<< HEAD
 # screen reader reads it) with every row's controls as push buttons that press as a click does, and
 # wispctl sync asks the running app and reports how its run settled.
+=======
+# screen reader reads it), wispctl sync asks the running app and reports how its run settled, and an
+# open dialog keeps the keyboard when the user switches to another application and back.
+>>>>>>> a11y-focus
 # Usage: main_process_test.sh WISP WISPCTL STANDIN ATSPI_NAMES
 set -euo pipefail
 . "$(dirname "$0")/../support/desktop.sh"
 wisp=$1 wispctl=$2 standin=$3 names=$4
 tmp=$(mktemp -d /tmp/wisp-main-test.XXXXXX)
 export WISP_HOME_DIR=$tmp/home WISP_KEYCHAIN_SERVICE=wisp-main-test-$$
-app="" server=""
+app="" server="" other=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
   [ -n "$server" ] && kill "$server" 2>/dev/null || true
+  [ -n "$other" ] && kill "$other" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$tmp"
 }
@@ -82,4 +88,34 @@ grep -qx "The Wisp app is running; it syncs now." "$tmp/sync.out" || fail "sync 
 grep -q "^Synced: [0-9]* entries and commits sent.$" "$tmp/sync.out" || fail "sync result: $(cat "$tmp/sync.out")"
 [ "$("$wispctl" invoke queue_pending_count)" = 0 ] || fail "entries still waiting after the sync"
 curl -sf "$addr/_admin/state" | grep -q "Shipped the staged list from the bar" || fail "the line is not on the server"
+
+step "an open dialog keeps the keyboard when the user comes back from another application"
+reads() { /usr/bin/python3 "$names" dump wisp | grep -F "$1" >/dev/null; }
+not_active() { [ "$(xdotool getactivewindow 2>/dev/null)" != "$1" ]; }
+"$wispctl" show main
+wait_for "the main window has focus" active "Wisp"
+# A popup menu is a window of its own (and not in the application's accessible tree).
+our_windows() { xdotool search --onlyvisible --classname wisp 2>/dev/null | wc -l; }
+more_windows() { [ "$(our_windows)" -gt "$1" ]; }
+before=$(our_windows)
+/usr/bin/python3 "$names" press wisp "Proof" || fail "no Proof button"
+# The menu opens with its first item, "Link to the work", lit.
+wait_for "the proof menu is open" more_windows "$before"
+xdotool key Return
+wait_for "the link dialog is open" reads "dialog: Add a link"
+xdotool type --delay 5 "https://exa"
+main_id=$(xdotool search --onlyvisible --name '^Wisp$' | head -n1)
+xmessage -name other-app "Another application" &
+other=$!
+wait_for "the other application is mapped" xdotool search --onlyvisible --classname other-app
+xdotool windowactivate "$(xdotool search --onlyvisible --classname other-app | head -n1)"
+wait_for "the other application is active" not_active "$main_id"
+xdotool windowactivate "$main_id"
+wait_for "the main window is active again" active "Wisp"
+xdotool type --delay 5 "mple.com/proof"
+xdotool key Return
+# The link went into the dialog and was attached; nothing was typed or staged under it.
+wait_for "the link is attached" reads "Link: example.com"
+if "$wispctl" list --json | grep -F "mple.com" >/dev/null; then fail "the link was staged from under the dialog"; fi
+kill "$other" 2>/dev/null || true
 echo ok

@@ -1,5 +1,6 @@
 // The main window's frame, offscreen: navigation, the sync status chip, the switchers and sign-in,
 // through the real bridge and store and against the real stand-in server.
+#include "a11y_probe.h"
 #include "main_fixture.h"
 
 #include "client/account.h"
@@ -7,12 +8,15 @@
 #include "client/sync_chip.h"
 #include "client/sync_controller.h"
 #include "platform/url_opener.h"
+#include "views/composer/composer.h"
 #include "views/home/home_page.h"
 #include "views/main/account_button.h"
 #include "views/main/elided_label.h"
 #include "views/main/sidebar.h"
 #include "views/main/sync_status.h"
 #include "views/menus/popup_menu.h"
+#include "views/proofs/link_dialog.h"
+#include "views/proofs/proof_controls.h"
 #include "views/sign_in/sign_in_prompt.h"
 #include "views/switchers/firm_switcher.h"
 #include "views/switchers/project_switcher.h"
@@ -21,13 +25,17 @@
 #include "views/widgets/chip.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace wisp;
 using namespace wisp::views;
+using wisp::testing::spoken_menu;
 using wisp::testing::wait_until;
 
 namespace {
@@ -183,6 +191,9 @@ TEST_F(MainWindowTest, BothSwitchersAreDisabledWhileAFirmSwitchIsUnderWay) {
     EXPECT_EQ(items[1]->title(), QStringLiteral("Northwind Labs"));
     EXPECT_EQ(items[1]->description(), QStringLiteral("/northwind"));
     EXPECT_TRUE(items[1]->checked());
+    EXPECT_EQ(spoken_menu(firm.menu()), (QStringList{"heading: Firms", "item: Personal [unchecked]",
+                                                     "item: Northwind Labs [checked]"}));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(firm.menu())->text(QAccessible::Name), "Switch firm");
     emit items[0]->activated();
     EXPECT_FALSE(firm.menu_open());
     ASSERT_TRUE(wait_until([&] { return !firm.button()->isEnabled(); }));
@@ -214,6 +225,9 @@ TEST_F(MainWindowTest, OnlyLiveProjectsWithARoleAreOffered) {
     for (MenuItem* item : project.menu()->items())
         titles.push_back(item->title());
     EXPECT_EQ(titles, (std::vector<QString>{QStringLiteral("API gateway"), QStringLiteral("Market study")}));
+    EXPECT_EQ(spoken_menu(project.menu()),
+              (QStringList{"heading: Platform", "item: API gateway [checked]", "heading: Research",
+                           "item: Market study [unchecked]"}));
     project.menu()->hide();
 }
 
@@ -291,6 +305,9 @@ TEST_F(MainWindowTest, TheAccountMenuOpensSettingsAndSignsOut) {
     EXPECT_EQ(items[1]->title(), QStringLiteral("Export…"));
     EXPECT_EQ(items[2]->title(), QStringLiteral("Sign out"));
     EXPECT_TRUE(items[2]->danger());
+    EXPECT_EQ(spoken_menu(account.menu()),
+              (QStringList{"item: Settings", "item: Export…", "item: Sign out"}));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(account.menu())->text(QAccessible::Name), "Account");
     emit items[0]->activated();
     ASSERT_TRUE(wait_until([&] { return window->page() == MainWindowView::Page::Settings; }));
 
@@ -302,6 +319,56 @@ TEST_F(MainWindowTest, TheAccountMenuOpensSettingsAndSignsOut) {
     auto stored = context.core().credentials_load();
     ASSERT_TRUE(stored.ok());
     EXPECT_FALSE(stored->has_value());
+}
+
+TEST_F(MainWindowTest, AnOpenDialogOwnsTheFocusAndClosesWithItsPage) {
+    open_window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Composer* composer = window->home()->composer();
+    LinkDialog* dialog = composer->proofs()->link_dialog();
+    dialog->open_dialog();
+    QLineEdit* field = dialog->field();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    for (QChar ch : QStringLiteral("https://exa"))
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+
+    // Another application's window, then back: the dialog's field has the keyboard, not the
+    // composer under it.
+    QWidget other(nullptr, Qt::Window);
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.hide();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    // Asked for Home while on Home, and shown by the core: the same.
+    QSignalSpy shown(&context, &WindowContext::shown);
+    bus.emit_to(QStringLiteral("main"), QStringLiteral("wisp:navigate"), "home");
+    bus.emit_to(QStringLiteral("main"), QStringLiteral("wisp:shown"), nullptr);
+    ASSERT_TRUE(wait_until([&] { return shown.count() > 0; }));
+    EXPECT_TRUE(dialog->is_open());
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QStringLiteral("m"),
+                        Qt::NoModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("https://exam"));
+    EXPECT_TRUE(composer->text_area()->toPlainText().isEmpty());
+
+    // Another page closes it; the link dialog keeps its text for the next opening.
+    bus.emit_to(QStringLiteral("main"), QStringLiteral("wisp:navigate"), "settings");
+    ASSERT_TRUE(wait_until([&] { return window->page() == MainWindowView::Page::Settings; }));
+    EXPECT_FALSE(dialog->is_open());
+    bus.emit_to(QStringLiteral("main"), QStringLiteral("wisp:navigate"), "home");
+    ASSERT_TRUE(wait_until([&] { return window->page() == MainWindowView::Page::Home; }));
+    EXPECT_FALSE(dialog->is_open());
+    EXPECT_EQ(QApplication::focusWidget(), composer->text_area());
+    dialog->open_dialog();
+    EXPECT_EQ(field->text(), QStringLiteral("https://exam"));
+    dialog->close_dialog();
 }
 
 } // namespace

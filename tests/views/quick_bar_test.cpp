@@ -1,5 +1,6 @@
 // The quick bar and its composer, offscreen, through the real bridge and store on a temporary home.
 
+#include "a11y_probe.h"
 #include "view_fixture.h"
 
 #include "client/composer_actions.h"
@@ -8,11 +9,14 @@
 #include "views/composer/commit_controls.h"
 #include "views/composer/composer.h"
 #include "views/composer/link_row.h"
+#include "views/proofs/link_dialog.h"
+#include "views/proofs/proof_controls.h"
 #include "views/quick_bar.h"
 #include "views/widgets/chip.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -270,6 +274,58 @@ TEST_F(QuickBarTest, TheCommitTakesEveryStagedEntryAndKeepsTypeAndDomain) {
             action->data() == QStringLiteral("insight") || action->data() == QStringLiteral("research");
         EXPECT_EQ(action->isChecked(), chosen) << action->text().toStdString();
     }
+    // As a screen reader reads the menu: named headings, then the items with their checked state.
+    EXPECT_EQ(spoken_menu(controls->menu()),
+              (QStringList{"heading: Type", "item: Output [unchecked]", "item: Insight (R&D) [checked]",
+                           "separator", "heading: Domain", "item: Engineering [unchecked]",
+                           "item: Research [checked]", "item: Operations [unchecked]",
+                           "item: Finance & Legal [unchecked]", "item: Pitch & Growth [unchecked]"}));
+}
+
+TEST_F(QuickBarTest, AnOpenDialogKeepsTheFocusWhileTheBarIsHiddenAndShown) {
+    bar()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(bar()));
+    type(QStringLiteral("half a line"));
+    views::LinkDialog* dialog = composer()->proofs()->link_dialog();
+    dialog->open_dialog();
+    QLineEdit* field = dialog->field();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    for (QChar ch : QStringLiteral("https://exa"))
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+
+    // Another window takes the activation: the bar hides and keeps its dialog open.
+    QWidget other(nullptr, Qt::Window);
+    other.resize(200, 100);
+    const auto switch_away_and_back = [&] {
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        ASSERT_TRUE(wait_until([&] { return !bar()->isVisible(); }));
+        EXPECT_TRUE(dialog->is_open());
+        other.hide();
+        windows::show(windows::kQuick);
+        bar()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(bar()));
+        settle();
+    };
+    switch_away_and_back();
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(field->text(), QStringLiteral("https://exa"));
+    EXPECT_EQ(text()->toPlainText(), QStringLiteral("half a line"));
+
+    // The control that last had the focus gets it back, not only the field.
+    QTest::keyClick(field, Qt::Key_Tab);
+    QWidget* moved = QApplication::focusWidget();
+    ASSERT_NE(moved, field);
+    ASSERT_TRUE(dialog->panel()->isAncestorOf(moved));
+    switch_away_and_back();
+    EXPECT_EQ(QApplication::focusWidget(), moved);
+
+    // Escape closes the dialog and the text area has the keyboard again.
+    QTest::keyClick(moved, Qt::Key_Escape);
+    ASSERT_TRUE(wait_until([&] { return !dialog->is_open(); }));
+    EXPECT_TRUE(bar()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), text());
 }
 
 TEST(QuickBarConnection, ChipTexts) {

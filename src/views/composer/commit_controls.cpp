@@ -5,14 +5,13 @@
 #include "views/menu_placement.h"
 #include "views/theme/theme.h"
 #include "views/widgets/icons.h"
+#include "views/widgets/menu_section.h"
 #include "views/window_context.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
-#include <QWidgetAction>
 
 namespace wisp::views {
 namespace {
@@ -21,15 +20,7 @@ constexpr int kMenuMinWidth = 224;
 
 void add_section(QMenu* menu, const QString& title, const client::Choice* choices, std::size_t count,
                  const char* kind) {
-    // A heading of our own: many styles draw a menu section as a bare separator.
-    auto* heading = new QLabel(title, menu);
-    heading->setProperty("tone", QStringLiteral("muted"));
-    heading->setProperty("size", QStringLiteral("xs"));
-    heading->setContentsMargins(12, 6, 12, 2);
-    auto* heading_action = new QWidgetAction(menu);
-    heading_action->setDefaultWidget(heading);
-    heading_action->setEnabled(false);
-    menu->addAction(heading_action);
+    add_menu_section(menu, title);
     auto* group = new QActionGroup(menu);
     group->setExclusive(true);
     for (std::size_t i = 0; i < count; ++i) {

@@ -21,6 +21,13 @@
 
 namespace wisp::views {
 
+// A section heading: a label of a class of its own, so that it is not told as a plain label.
+class MenuHeading : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+};
+
 namespace {
 
 constexpr int kItemPadding = 8;
@@ -60,6 +67,9 @@ QAccessibleInterface* menu_accessible(const QString& class_name, QObject* object
         return new MenuItemAccessible(static_cast<MenuItem*>(object));
     if (class_name == QLatin1String("wisp::views::PopupMenu") && object && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::PopupMenu);
+    // A section heading reads as a heading, which the arrow keys pass over.
+    if (class_name == QLatin1String("wisp::views::MenuHeading") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Heading);
     return nullptr;
 }
 
@@ -200,7 +210,7 @@ void PopupMenu::clear() {
 }
 
 void PopupMenu::add_heading(const QString& text) {
-    auto* heading = new QLabel(text, m_content);
+    auto* heading = new MenuHeading(text, m_content);
     heading->setProperty("tone", QStringLiteral("muted"));
     heading->setProperty("size", QStringLiteral("xs"));
     heading->setFont(staged_row::extra_small_font(heading->font()));
@@ -348,3 +358,5 @@ void PopupMenu::hideEvent(QHideEvent* event) {
 }
 
 } // namespace wisp::views
+
+#include "popup_menu.moc"

@@ -81,14 +81,40 @@ void OverlayDialog::open(QWidget* focus) {
     show();
     raise();
     place();
-    if (focus)
-        focus->setFocus(Qt::PopupFocusReason);
-    else
-        m_panel->setFocus(Qt::PopupFocusReason);
+    m_first_focus = focus ? focus : m_panel;
+    m_first_focus->setFocus(Qt::PopupFocusReason);
+}
+
+void OverlayDialog::take_focus() {
+    if (!is_open())
+        return;
+    // The panel remembers its last focused descendant even while the focus was elsewhere.
+    QWidget* target = m_panel->focusWidget();
+    if (!target || !m_panel->isAncestorOf(target) || !target->isVisible() || !target->isEnabled())
+        target = m_first_focus ? m_first_focus.data() : m_panel;
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+OverlayDialog* OverlayDialog::open_in(QWidget* window) {
+    if (!window)
+        return nullptr;
+    // Opening raises a dialog, which puts it last among the window's children.
+    const QObjectList& children = window->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        auto* dialog = qobject_cast<OverlayDialog*>(*it);
+        if (dialog && dialog->is_open())
+            return dialog;
+    }
+    return nullptr;
+}
+
+void OverlayDialog::close_all_in(QWidget* window) {
+    while (OverlayDialog* dialog = open_in(window))
+        dialog->close_dialog();
 }
 
 void OverlayDialog::close_dialog() {
-    if (!isVisible())
+    if (!is_open())
         return;
     hide();
     unshape();

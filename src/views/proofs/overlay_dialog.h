@@ -25,10 +25,19 @@ public:
     QVBoxLayout* body() const { return m_body; }
     QDialog* panel() const { return m_panel; }
 
-    bool is_open() const { return isVisible(); }
+    // Open even while its window is hidden: it is there again when the window comes back.
+    bool is_open() const { return !isHidden(); }
     // Covers the anchor's window and takes the keyboard focus (the first field, else the panel).
     void open(QWidget* focus = nullptr);
     void close_dialog();
+    // Gives the keyboard focus back to the control in the panel that last had it (else the one
+    // focused on opening): while the dialog is open, nothing under it takes the focus.
+    void take_focus();
+
+    // The dialog open over `window` (the last opened when there are several), or none.
+    static OverlayDialog* open_in(QWidget* window);
+    // Closes every dialog open over `window`.
+    static void close_all_in(QWidget* window);
 
 signals:
     void closed();
@@ -45,6 +54,7 @@ private:
     void unshape();
 
     QPointer<QWidget> m_anchor;
+    QPointer<QWidget> m_first_focus; // what opening focused
     PlacementProfile m_profile;
     int m_max_width;
     QDialog* m_panel = nullptr;
