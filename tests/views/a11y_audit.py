@@ -8,7 +8,8 @@ screen to the table of expectations beside this file and to the general rules.
 Starts WISP itself, after it listens for focus events, so that the app knows of the listener from
 its first moment. The app's stderr goes to WORKDIR/app.err. Prints one line per failure:
   FAIL [screen] object path: what is wrong
-and exits 1 when there was any.
+and exits 1 when there was any, 2 when the table cannot be read and 3 when the app did not run.
+With WISP_A11Y_AUDIT_DUMP=1 it also prints every object of each screen it reads.
 """
 import os
 import subprocess
@@ -54,6 +55,12 @@ SCROLLING = {"table", "tree table"}
 CHOSEN = {
     "segment": {pyatspi.STATE_CHECKED, pyatspi.STATE_PRESSED, pyatspi.STATE_SELECTED},
 }
+
+
+def die(message):
+    """A fault of the test itself (the table or a screen without rows), told apart from findings."""
+    print(message, file=sys.stderr, flush=True)
+    raise SystemExit(2)
 
 
 def role_matches(family, role):
@@ -176,9 +183,9 @@ class Audit:
                 cells = [cell.strip() for cell in line.split("|")]
                 cells += [""] * (5 - len(cells))
                 screen, check, family, name, state = cells[:5]
-                if (check not in ("has", "focus", "focus-in") or (family != "*" and family not in ROLES) or
+                if (check not in ("has", "focus", "focus-in", "tab-within") or (family != "*" and family not in ROLES) or
                         state not in ("", "checked", "unchecked") or not name):
-                    raise SystemExit("%s:%d: cannot read %r" % (table_path, number, line))
+                    die("%s:%d: cannot read %r" % (table_path, number, line))
                 if screen not in self.expectations:
                     self.expectations[screen] = []
                     self.order.append(screen)
@@ -191,7 +198,7 @@ class Audit:
 
     def begin(self, screen):
         if screen not in self.expectations:
-            raise SystemExit("no expectations for the screen %r in the table" % screen)
+            die("no expectations for the screen %r in the table" % screen)
         print("--- [%s] at %.1f s" % (screen, time.monotonic() - self.started), flush=True)
 
     def fail(self, screen, where, what):
@@ -227,6 +234,31 @@ class Audit:
             self.fail(screen, where, "no focus event %s %s \"%s\" within %d s; focus events seen: %s" % (
                 "on" if e["check"] == "focus" else "inside", e["family"], e["name"], FOCUS_SECONDS,
                 "; ".join(seen)))
+
+    def check_tab_within(self, screen, root):
+        """Tab, as often as the screen has objects to focus and once more: every focus event stays
+        inside the object that the row names (a modal dialog keeps the keyboard)."""
+        for e in self.expect(screen, "tab-within"):
+            stops = sum(1 for i in walk(root) if pyatspi.STATE_FOCUSABLE in i["states"])
+            since = self.watch.mark()
+            escaped = None
+            for _ in range(min(stops + 1, 30)):
+                before = len(self.watch.events)
+                xdotool("key", "Tab")
+                # Each Tab moves the focus on; without a new focus event there is nowhere to go.
+                if not until(lambda: len(self.watch.events) > before, FOCUS_SECONDS, self.watch):
+                    break
+                event = self.watch.events[-1]
+                if not any(name == e["name"] and role_matches(e["family"], role) for role, name in event["chain"]):
+                    escaped = event
+                    break
+            if escaped is not None:
+                self.fail(screen, escaped["path"], "Tab took the focus here, out of the %s \"%s\"" % (
+                    e["family"], e["name"]))
+            elif len(self.watch.events) == since:
+                self.fail(screen, path_of(root), "Tab gave no focus event inside %s \"%s\"" % (e["family"], e["name"]))
+            else:
+                self.met += 1
 
     def check_tree(self, screen, root):
         """The screen's "has" expectations and the general rules, on the tree under root."""
@@ -392,6 +424,7 @@ class Run:
             return
         # Without a dialog of that name, the whole window is audited; the table's rows tell what lacks.
         self.audit.check_tree(screen, root)
+        self.audit.check_tab_within(screen, root)
         # Cancel, not Escape: were the keyboard left in the text area, Escape would hide the bar.
         cancel = find(root, "button", "Cancel")
         if cancel is not None:

@@ -42,5 +42,6 @@ status=0
 case $status in
   0) echo "a11y audit passed" ;;
   1) echo "FAIL: the screen-reader audit found the faults listed above" >&2; exit 1 ;;
+  2) echo "FAIL: the audit's table does not fit the audit (see above)" >&2; exit 1 ;;
   *) fail "the audit could not run to its end" ;;
 esac
