@@ -72,6 +72,8 @@ void install_key_caps_accessible() {
 
 } // namespace
 
+Q_COREAPP_STARTUP_FUNCTION(install_key_caps_accessible)
+
 void mark_heading(QLabel* label) {
     mark(label, QAccessible::Heading);
 }
@@ -93,5 +95,3 @@ void name_clear_button(QLineEdit* field, const QString& name) {
 }
 
 } // namespace wisp::views
-
-Q_COREAPP_STARTUP_FUNCTION(wisp::views::install_key_caps_accessible)
