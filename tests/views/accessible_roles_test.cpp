@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -75,6 +76,28 @@ TEST(AccessibleRoles, AMarkedContainerIsAGroupNamedByItsAccessibleName) {
     kinds.setAccessibleName(QStringLiteral("Kind of work"));
     EXPECT_EQ(read(&kinds).role, QAccessible::Grouping);
     EXPECT_EQ(read(&kinds).name, QStringLiteral("Kind of work"));
+}
+
+TEST(AccessibleRoles, AMarkedSegmentIsARadioButtonThatPresses) {
+    QPushButton commits(QStringLiteral("&Commits"));
+    commits.setCheckable(true);
+    int clicks = 0;
+    QObject::connect(&commits, &QPushButton::clicked, [&clicks] { ++clicks; });
+    mark_segment(&commits);
+    QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(&commits);
+    EXPECT_EQ(a11y->role(), QAccessible::RadioButton);
+    EXPECT_EQ(a11y->text(QAccessible::Name), QStringLiteral("Commits"));
+    EXPECT_TRUE(a11y->state().checkable);
+    EXPECT_FALSE(a11y->state().checked);
+    QAccessibleActionInterface* actions = a11y->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_EQ(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(a11y->state().checked);
+    commits.setEnabled(false);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(AccessibleRoles, KeyCapsAreAGroupNamedBySpokenForm) {

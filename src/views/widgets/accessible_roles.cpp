@@ -1,5 +1,6 @@
 #include "views/widgets/accessible_roles.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -28,10 +29,33 @@ public:
     MarkedAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
             if (const auto* label = qobject_cast<const QLabel*>(widget()))
                 return plain_text(label);
+            if (const auto* button = qobject_cast<const QAbstractButton*>(widget()))
+                return QString(button->text()).remove(QLatin1Char('&'));
+        }
         return QAccessibleWidget::text(t);
+    }
+};
+
+// A button that keeps pressing and its checked state under its new role.
+class MarkedButtonAccessible : public MarkedAccessible {
+public:
+    MarkedButtonAccessible(QAbstractButton* button, QAccessible::Role role)
+        : MarkedAccessible(button, role) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = MarkedAccessible::state();
+        const auto* b = static_cast<const QAbstractButton*>(widget());
+        s.checkable = b->isCheckable();
+        s.checked = b->isChecked();
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && widget()->isEnabled())
+            static_cast<QAbstractButton*>(widget())->click();
     }
 };
 
@@ -42,6 +66,8 @@ QAccessibleInterface* marked_accessible(const QString& class_name, QObject* obje
     const QVariant role = object->property(kRoleProperty);
     if (role.metaType() != QMetaType::fromType<QAccessible::Role>())
         return nullptr;
+    if (auto* button = qobject_cast<QAbstractButton*>(object))
+        return new MarkedButtonAccessible(button, role.value<QAccessible::Role>());
     return new MarkedAccessible(static_cast<QWidget*>(object), role.value<QAccessible::Role>());
 }
 
@@ -80,6 +106,10 @@ void mark_heading(QLabel* label) {
 
 void mark_group(QWidget* widget) {
     mark(widget, QAccessible::Grouping);
+}
+
+void mark_segment(QAbstractButton* button) {
+    mark(button, QAccessible::RadioButton);
 }
 
 QAction* name_field_action(QAction* action, const QString& name) {

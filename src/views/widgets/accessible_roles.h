@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QAbstractButton;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -20,6 +21,10 @@ void mark_heading(QLabel* label);
 // The widget is a group named by its accessible name: for containers whose controls belong
 // together (a navigation column, a segmented choice), announced as the user moves into them.
 void mark_group(QWidget* widget);
+
+// The checkable button is one segment of a segmented choice (read as a radio button, checked when
+// chosen), instead of a check box; it keeps its Press action. Mark the choice's container a group.
+void mark_segment(QAbstractButton* button);
 
 // Names the icon button that a QLineEdit shows for an action added to it, which is otherwise a
 // button without a name; the name is also its hover title. Returns the action, so that
