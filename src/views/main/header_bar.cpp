@@ -2,8 +2,10 @@
 
 #include "views/main/drag_region.h"
 #include "views/theme/tokens.h"
+#include "views/widgets/accessible_roles.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 
 namespace wisp::views {
 
@@ -18,6 +20,10 @@ HeaderBar::HeaderBar(QWidget* parent) : QFrame(parent) {
 }
 
 void HeaderBar::add_start(QWidget* widget) {
+    // Text at the start of a header bar is the title of what lies under it (the Settings page's
+    // "Settings"): screen readers meet it as a heading.
+    if (auto* title = qobject_cast<QLabel*>(widget))
+        mark_heading(title);
     m_layout->insertWidget(m_start_count++, widget, 0, Qt::AlignVCenter);
 }
 

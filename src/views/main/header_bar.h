@@ -13,6 +13,7 @@ class HeaderBar : public QFrame {
 public:
     explicit HeaderBar(QWidget* parent = nullptr);
 
+    // A label added here is the bar's title and reads as a heading.
     void add_start(QWidget* widget);
     void add_end(QWidget* widget);
 

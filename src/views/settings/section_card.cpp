@@ -1,6 +1,7 @@
 #include "views/settings/section_card.h"
 
 #include "views/theme/theme.h"
+#include "views/widgets/accessible_roles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +25,7 @@ SectionCard::SectionCard(const QString& title, const QString& description, QWidg
     font.setWeight(QFont::DemiBold);
     heading->setFont(font);
     heading->setAccessibleName(title);
+    mark_heading(heading);
     header->addWidget(heading);
     m_description = new QLabel(description, this);
     m_description->setProperty("tone", QStringLiteral("muted"));
