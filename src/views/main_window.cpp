@@ -97,6 +97,7 @@ MainWindowView::MainWindowView(WindowContext& context, QWidget* parent)
 
     m_scroll = new QScrollArea(content);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* main_area = new QWidget(m_scroll);

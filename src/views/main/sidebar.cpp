@@ -4,6 +4,7 @@
 #include "views/main/header_bar.h"
 #include "views/main/sync_status.h"
 #include "views/theme/theme.h"
+#include "views/widgets/accessible_roles.h"
 #include "views/widgets/brand_mark.h"
 #include "views/widgets/icons.h"
 
@@ -49,6 +50,8 @@ Sidebar::Sidebar(WindowContext& context, client::SyncController& controller, QWi
 
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Its controls take the focus; the area itself has nothing to say.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* column = new QWidget(scroll);
@@ -63,6 +66,7 @@ Sidebar::Sidebar(WindowContext& context, client::SyncController& controller, QWi
 #endif
     auto* nav = new QWidget(column);
     nav->setAccessibleName(QStringLiteral("Primary"));
+    mark_group(nav);
     auto* nav_layout = new QVBoxLayout(nav);
     nav_layout->setContentsMargins(0, 0, 0, 0);
     nav_layout->setSpacing(2);

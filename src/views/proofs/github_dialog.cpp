@@ -7,6 +7,7 @@
 #include "platform/url_opener.h"
 #include "views/proofs/github_rows.h"
 #include "views/theme/theme.h"
+#include "views/widgets/accessible_roles.h"
 #include "views/widgets/empty_state.h"
 #include "views/widgets/icons.h"
 #include "views/widgets/spinner.h"
@@ -114,6 +115,7 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     auto* kinds = new QFrame(work);
     kinds->setProperty("surface", QStringLiteral("field-group"));
     kinds->setAccessibleName(QStringLiteral("Kind of work"));
+    mark_group(kinds);
     auto* kinds_layout = new QHBoxLayout(kinds);
     kinds_layout->setContentsMargins(2, 2, 2, 2);
     kinds_layout->setSpacing(2);
@@ -126,6 +128,7 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     for (const auto& [kind, look] : segments) {
         auto* button = new QPushButton(icon(look.second), QString::fromLatin1(look.first), kinds);
         button->setCheckable(true);
+        mark_segment(button);
         button->setAutoDefault(false);
         button->setChecked(kind == Kind::PullRequests);
         set_variant(button, kind == Kind::PullRequests ? Variant::Secondary : Variant::Ghost);
@@ -136,7 +139,9 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     m_filter->setPlaceholderText(QStringLiteral("Filter by title or repository"));
     m_filter->setAccessibleName(QStringLiteral("Filter by title"));
     m_filter->setClearButtonEnabled(true);
-    m_filter->addAction(search_icon(), QLineEdit::LeadingPosition);
+    name_field_action(m_filter->addAction(search_icon(), QLineEdit::LeadingPosition),
+                      QStringLiteral("Search"));
+    name_clear_button(m_filter, QStringLiteral("Clear the filter"));
     if (m_compact) {
         pickers->addWidget(m_filter, 1);
         // Tab follows the row as it reads: the filter before the kind switch.

@@ -2,6 +2,7 @@
 
 #include "client/proof_attachments.h"
 #include "views/theme/theme.h"
+#include "views/widgets/accessible_roles.h"
 #include "views/widgets/icons.h"
 
 #include <QAccessible>
@@ -25,7 +26,8 @@ LinkDialog::LinkDialog(QWidget* anchor, const PlacementProfile& profile, client:
     m_field = new QLineEdit(panel());
     m_field->setPlaceholderText(QStringLiteral("https://"));
     m_field->setAccessibleName(QStringLiteral("Link to the work"));
-    m_field->addAction(icon(Icon::Link), QLineEdit::LeadingPosition);
+    name_field_action(m_field->addAction(icon(Icon::Link), QLineEdit::LeadingPosition),
+                      QStringLiteral("Link"));
     label->setBuddy(m_field);
     m_error = new QLabel(kInvalid, panel());
     m_error->setProperty("tone", QStringLiteral("danger"));

@@ -1,6 +1,7 @@
 #include "views/proofs/overlay_dialog.h"
 
 #include "views/theme/theme.h"
+#include "views/widgets/accessible_roles.h"
 #include "views/widgets/icons.h"
 
 #include <QEvent>
@@ -48,6 +49,7 @@ OverlayDialog::OverlayDialog(QWidget* anchor, const PlacementProfile& profile, c
     bold.setWeight(QFont::DemiBold);
     title->setFont(bold);
     title->setAccessibleName(heading);
+    mark_heading(title);
     head->addWidget(title, 1);
     auto* close = new QPushButton(surface);
     close->setIcon(icon(Icon::Cross));
