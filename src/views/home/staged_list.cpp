@@ -115,6 +115,8 @@ StagedList::StagedList(StagedListModel& model, WindowContext& context, QWidget* 
         connect(controls, &RowControls::open, this, &StagedList::open_link);
     }
     row_table_accessibility::install();
+    // The select-all box, the list, then the focused row's controls.
+    setTabOrder(m_header->include_all(), this);
     setTabOrder(this, m_focus_controls->link_button());
     setTabOrder(m_focus_controls->link_button(), m_focus_controls->edit_button());
     setTabOrder(m_focus_controls->edit_button(), m_focus_controls->remove_button());
