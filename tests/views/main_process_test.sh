@@ -1,13 +1,9 @@
 #!/usr/bin/env bash
 # The real app on a private X display and keyring, signed in against a real stand-in server: a line
 # staged from the quick bar is in the main window's list when that window is shown next (read as a
-<<<<<<< HEAD
-# screen reader reads it) with every row's controls as push buttons that press as a click does, and
-# wispctl sync asks the running app and reports how its run settled.
-=======
-# screen reader reads it), wispctl sync asks the running app and reports how its run settled, and an
-# open dialog keeps the keyboard when the user switches to another application and back.
->>>>>>> a11y-focus
+# screen reader reads it) with every row's controls as push buttons that press as a click does,
+# wispctl sync asks the running app and reports how its run settled, and an open dialog keeps the
+# keyboard when the user switches to another application and back.
 # Usage: main_process_test.sh WISP WISPCTL STANDIN ATSPI_NAMES
 set -euo pipefail
 . "$(dirname "$0")/../support/desktop.sh"
