@@ -473,6 +473,7 @@ class Run:
         xdotool("key", "alt+space")
         if self.until(lambda: active(QUICK)):
             a.check_focus("quick-bar-again", since, QUICK)
+            a.check_tree("quick-bar-again", self.quick())
         else:
             a.unreached("quick-bar-again", "Alt+Space did not bring the quick bar back")
 
