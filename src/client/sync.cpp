@@ -131,7 +131,7 @@ QCoro::Task<Outcome<StageList>> fetch_stage_list(RunContext& context) {
                                             slug_param(*slug), keyed(context));
     if (!answer)
         co_return answer.failure();
-    auto logs = stage_logs_of(*answer, path);
+    auto logs = stage_logs_of(std::move(answer).value(), path);
     if (!logs)
         co_return logs.failure();
     co_return StageList{std::move(logs).value(), path};
