@@ -409,6 +409,19 @@ Result<std::optional<std::string>> CoreApi::queue_server_id(const std::string& c
     return optional_text(invoke("queue_server_id", Json{{"clientLogId", client_log_id}}), "queue_server_id");
 }
 
+Status CoreApi::queue_set_server_ids(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    Json list = Json::array();
+    for (const auto& [client_log_id, server_id] : pairs) {
+        Json pair = Json::object();
+        pair["clientLogId"] = client_log_id;
+        pair["serverId"] = server_id;
+        list.push_back(std::move(pair));
+    }
+    Json args = Json::object();
+    args["pairs"] = std::move(list);
+    return invoke_status("queue_set_server_ids", std::move(args));
+}
+
 Status CoreApi::queue_set_server_id(const std::string& client_log_id, const std::string& server_id) {
     return invoke_status("queue_set_server_id",
                          Json{{"clientLogId", client_log_id}, {"serverId", server_id}});

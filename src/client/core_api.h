@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wisp::bridge {
@@ -144,6 +145,8 @@ public:
     Result<std::int64_t> queue_mark_synced(const std::vector<std::string>& client_log_ids);
     Result<std::optional<std::string>> queue_server_id(const std::string& client_log_id);
     Status queue_set_server_id(const std::string& client_log_id, const std::string& server_id);
+    // Many (client log id, server id) pairs in one command and one transaction.
+    Status queue_set_server_ids(const std::vector<std::pair<std::string, std::string>>& pairs);
     Status queue_reconcile(const std::vector<RemoteEntry>& remote);
 
     // Outbox.

@@ -131,7 +131,7 @@ QCoro::Task<Outcome<StageList>> fetch_stage_list(RunContext& context) {
                                             slug_param(*slug), keyed(context));
     if (!answer)
         co_return answer.failure();
-    auto logs = stage_logs_of(*answer, path);
+    auto logs = stage_logs_of(std::move(answer).value(), path);
     if (!logs)
         co_return logs.failure();
     co_return StageList{std::move(logs).value(), path};
@@ -150,13 +150,20 @@ QCoro::Task<Outcome<std::optional<std::string>>> resolve_server_id(RunContext& c
     auto list = co_await fetch_stage_list(context);
     if (!list)
         co_return list.failure();
-    std::optional<std::string> found;
-    for (const auto& [client_id, server_id] : server_ids_of(list->logs)) {
-        auto recorded = context.core.queue_set_server_id(client_id, server_id);
+    // Every listed entry's server id is recorded; the list may hold thousands, so they go to the
+    // core in one command.
+    const auto pairs = server_ids_of(list->logs);
+    if (!pairs.empty()) {
+        auto recorded = context.core.queue_set_server_ids(pairs);
         if (!recorded)
             co_return core_failure(recorded.take_error());
-        if (!found && client_id == client_log_id)
+    }
+    std::optional<std::string> found;
+    for (const auto& [client_id, server_id] : pairs) {
+        if (client_id == client_log_id) {
             found = server_id;
+            break;
+        }
     }
     co_return found;
 }
@@ -188,8 +195,9 @@ QCoro::Task<Outcome<std::int64_t>> flush_entries(RunContext& context) {
         auto marked = context.core.queue_mark_synced(parsed->synced);
         if (!marked)
             co_return core_failure(marked.take_error());
-        for (const auto& [client_id, server_id] : parsed->server_ids) {
-            auto recorded = context.core.queue_set_server_id(client_id, server_id);
+        // One command for the batch's server ids: one transaction, one wait for the disk.
+        if (!parsed->server_ids.empty()) {
+            auto recorded = context.core.queue_set_server_ids(parsed->server_ids);
             if (!recorded)
                 co_return core_failure(recorded.take_error());
         }

@@ -58,11 +58,12 @@ Outcome<BatchAnswer> batch_answer_of(const Json& answer, const std::string& path
     return out;
 }
 
-Outcome<Json> stage_logs_of(const Json& answer, const std::string& path) {
-    const Json* logs = member(answer, "logs");
+Outcome<Json> stage_logs_of(Json answer, const std::string& path) {
+    Json* logs = answer.is_object() ? &answer["logs"] : nullptr;
     if (!logs || !logs->is_array())
         return unexpected_answer(path);
-    return *logs;
+    // The list holds every staged entry: moved out, not copied.
+    return std::move(*logs);
 }
 
 std::vector<std::pair<std::string, std::string>> server_ids_of(const Json& logs) {

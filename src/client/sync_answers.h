@@ -28,7 +28,7 @@ struct BatchAnswer {
 Outcome<BatchAnswer> batch_answer_of(const Json& answer, const std::string& path);
 
 // The logs of a stage list answer.
-Outcome<Json> stage_logs_of(const Json& answer, const std::string& path);
+Outcome<Json> stage_logs_of(Json answer, const std::string& path);
 
 // (clientLogId, id) of every listed entry that has both as texts, in the list's order.
 std::vector<std::pair<std::string, std::string>> server_ids_of(const Json& logs);

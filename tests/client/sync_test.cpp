@@ -174,6 +174,44 @@ TEST_F(SyncRun, EntriesTheServerNoLongerListsLeaveTheQueue) {
     EXPECT_EQ((*staged)[0].client_log_id, ids[1]);
 }
 
+TEST_F(SyncRun, ServerIdsAreRecordedForAWholeBatchOrNotAtAll) {
+    const auto ids = stage(2);
+    // Unknown ids change nothing; every known one gets its id, in the order given.
+    ASSERT_TRUE(core.queue_set_server_ids({{ids[0], "s-0"}, {"not-here", "s-x"}, {ids[1], "s-1"}}).ok());
+    EXPECT_EQ(*core.queue_server_id(ids[0]), "s-0");
+    EXPECT_EQ(*core.queue_server_id(ids[1]), "s-1");
+    EXPECT_EQ(*core.queue_server_id("not-here"), std::nullopt);
+
+    // A malformed pair refuses the whole command before anything is written.
+    Json pairs = Json::array({{{"clientLogId", ids[0]}, {"serverId", "s-2"}}, {{"clientLogId", ids[1]}}});
+    auto refused = core.invoke("queue_set_server_ids", {{"pairs", pairs}});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("serverId"), std::string::npos) << refused.error();
+    EXPECT_EQ(*core.queue_server_id(ids[0]), "s-0");
+}
+
+TEST_F(SyncRun, ResolvingOneServerIdRecordsEveryListedOne) {
+    const auto ids = stage(3);
+    std::vector<std::string> server_ids;
+    for (const auto& id : ids) {
+        const Json added =
+            server.admin("POST", "/_admin/stage", {{"rawText", "elsewhere"}, {"clientLogId", id}});
+        server_ids.push_back(added["log"]["id"].get<std::string>());
+    }
+    ASSERT_EQ(*core.queue_mark_synced(ids), 3);
+
+    RunContext context{core, api, credentials, {}, {}};
+    auto resolved = run(resolve_server_id(context, ids[1]));
+    ASSERT_TRUE(resolved.ok()) << resolved.failure().text();
+    EXPECT_EQ(*resolved, server_ids[1]);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(*core.queue_server_id(ids[i]), server_ids[i]);
+
+    auto absent = run(resolve_server_id(context, "nobody"));
+    ASSERT_TRUE(absent.ok()) << absent.failure().text();
+    EXPECT_EQ(*absent, std::nullopt);
+}
+
 // ---- The outbox ----
 
 TEST_F(SyncRun, OutboxEditAndDeletionReachTheServer) {

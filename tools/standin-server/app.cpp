@@ -106,6 +106,9 @@ App::App(const std::string& dataPath, bool admin, Config config)
     add_github_routes(m_routes);
     add_page_routes(m_routes);
     add_admin_routes(m_routes);
+    m_routeSegments.reserve(m_routes.size());
+    for (const Route& route : m_routes)
+        m_routeSegments.push_back(split_path(route.pattern));
 }
 
 void App::shutdown() {
@@ -168,9 +171,10 @@ Response App::dispatch(const Request& req, const std::string& path, std::optiona
     const std::string method = req.method == "HEAD" ? "GET" : req.method;
 
     bool pathKnown = false;
-    for (const Route& route : m_routes) {
+    for (std::size_t r = 0; r < m_routes.size(); ++r) {
+        const Route& route = m_routes[r];
         std::vector<std::string> params;
-        if (!match(split_path(route.pattern), segments, params))
+        if (!match(m_routeSegments[r], segments, params))
             continue;
         pathKnown = true;
         if (method != route.method)

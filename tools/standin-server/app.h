@@ -83,6 +83,7 @@ private:
     FaultTable m_faults;
     RequestLog m_log;
     std::vector<Route> m_routes;
+    std::vector<std::vector<std::string>> m_routeSegments; // each route's pattern, split once
 
     std::mutex m_stopMutex;
     std::condition_variable m_stopCv;

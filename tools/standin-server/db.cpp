@@ -22,6 +22,8 @@ Db::Db(const std::string& path) {
 }
 
 Db::~Db() {
+    for (auto& [sql, cached] : m_statements)
+        sqlite3_finalize(cached.stmt);
     sqlite3_close(m_db);
 }
 
@@ -45,17 +47,38 @@ void Db::raise(const char* what) {
 }
 
 Stmt::Stmt(Db& db, std::string_view sql) : m_db(&db) {
-    if (sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr) !=
-        SQLITE_OK)
+    auto found = db.m_statements.find(sql);
+    if (found != db.m_statements.end() && !found->second.inUse) {
+        m_stmt = found->second.stmt;
+        m_borrowed = &found->second.inUse;
+        *m_borrowed = true;
+        return;
+    }
+    if (sqlite3_prepare_v3(db.handle(), sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &m_stmt, nullptr) != SQLITE_OK)
         db.raise("prepare");
+    if (found == db.m_statements.end()) {
+        // The node's address stays put as the map grows, so the flag can be held by pointer.
+        auto& slot = db.m_statements[std::string(sql)];
+        slot.stmt = m_stmt;
+        slot.inUse = true;
+        m_borrowed = &slot.inUse;
+    }
 }
 
-Stmt::Stmt(Stmt&& other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt) {
+Stmt::Stmt(Stmt&& other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt), m_borrowed(other.m_borrowed) {
     other.m_stmt = nullptr;
+    other.m_borrowed = nullptr;
 }
 
 Stmt::~Stmt() {
-    sqlite3_finalize(m_stmt);
+    if (!m_borrowed) {
+        sqlite3_finalize(m_stmt);
+        return;
+    }
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    *m_borrowed = false;
 }
 
 void Stmt::bind(int index, std::int64_t value) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -18,7 +19,9 @@ struct DbError : std::runtime_error {
 
 class Db;
 
-// One prepared statement; values are always bound, never spliced into the SQL text.
+// One prepared statement; values are always bound, never spliced into the SQL text. The compiled
+// statement is borrowed from the connection's cache when that text is not in use already, and goes
+// back to it (reset, bindings cleared) when this object ends.
 class Stmt {
 public:
     Stmt(Db& db, std::string_view sql);
@@ -54,6 +57,7 @@ public:
 private:
     Db* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    bool* m_borrowed = nullptr; // the cache slot's in-use flag; null for a statement of its own
 };
 
 class Db {
@@ -82,7 +86,20 @@ public:
     [[noreturn]] void raise(const char* what);
 
 private:
+    friend class Stmt;
+    struct SqlHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view sql) const { return std::hash<std::string_view>{}(sql); }
+    };
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+
     sqlite3* m_db = nullptr;
+    // Every request runs the same few statements: compiling each once saves most of a request's
+    // SQLite time. Keyed by the SQL text; the handlers' texts are constants, so it stays small.
+    std::unordered_map<std::string, Cached, SqlHash, std::equal_to<>> m_statements;
 };
 
 // BEGIN IMMEDIATE ... COMMIT; rolls back when left without commit().

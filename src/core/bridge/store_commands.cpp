@@ -146,6 +146,23 @@ void add_queue_commands(Dispatcher& d) {
             return a.rejection();
         return with_db([&](db::Connection& db) { return answer(queue::set_server_id(db, id, server_id)); });
     });
+    // queue_set_server_id for many entries at once, in one transaction:
+    // {"pairs": [{"clientLogId", "serverId"}, ...]} -> null.
+    d.add("queue_set_server_ids", [](const Request& r) {
+        Args a(r);
+        auto records = a.objects("pairs");
+        std::vector<std::pair<std::string, std::string>> pairs;
+        pairs.reserve(records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const std::string what = "pairs[" + std::to_string(i) + "]";
+            auto id = a.field_string(records[i], what, "clientLogId");
+            auto server_id = a.field_string(records[i], what, "serverId");
+            pairs.emplace_back(std::move(id), std::move(server_id));
+        }
+        if (!a.ok())
+            return a.rejection();
+        return with_db([&](db::Connection& db) { return answer(queue::set_server_ids(db, pairs)); });
+    });
     d.add("queue_reconcile", [](const Request& r) {
         Args a(r);
         auto records = a.objects("remote");

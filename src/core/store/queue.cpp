@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <unordered_set>
 
 namespace wisp::queue {
@@ -273,6 +274,22 @@ Status set_server_id(db::Connection& db, const std::string& client_log_id, const
     return {};
 }
 
+Status set_server_ids(db::Connection& db, const std::vector<std::pair<std::string, std::string>>& pairs) {
+    auto tx = db::Transaction::begin(db, db::Transaction::Mode::Immediate);
+    if (!tx)
+        return tx.take_error();
+    auto st = db.prepare("UPDATE local_queue SET server_id = ?1 WHERE client_log_id = ?2");
+    if (!st)
+        return st.take_error();
+    for (const auto& [client_log_id, server_id] : pairs) {
+        st->reset();
+        st->bind(1, server_id).bind(2, client_log_id);
+        if (auto done = st->step(); !done)
+            return done.take_error();
+    }
+    return tx->commit();
+}
+
 Status reconcile(db::Connection& db, const std::vector<RemoteEntry>& remote, const std::string& now) {
     auto tx = db::Transaction::begin(db);
     if (!tx)
@@ -283,14 +300,21 @@ Status reconcile(db::Connection& db, const std::vector<RemoteEntry>& remote, con
     auto deleting = db.prepare("SELECT 1 FROM local_outbox WHERE op = 'delete' AND client_log_id = ?1");
     if (!deleting)
         return deleting.take_error();
+    // The server's list holds every staged entry, thousands after a large backlog: each statement
+    // is compiled once and run again for every entry.
+    auto record = db.prepare("UPDATE local_queue SET server_id = ?1 WHERE client_log_id = ?2");
+    if (!record)
+        return record.take_error();
+    std::optional<db::Statement> add;
     std::unordered_set<std::string> listed;
+    listed.reserve(remote.size());
     for (const auto& entry : remote) {
         listed.insert(entry.client_log_id);
-        auto known = db.execute("UPDATE local_queue SET server_id = ?1 WHERE client_log_id = ?2",
-                                entry.server_id, entry.client_log_id);
-        if (!known)
-            return known.take_error();
-        if (*known > 0)
+        record->reset();
+        record->bind(1, entry.server_id).bind(2, entry.client_log_id);
+        if (auto done = record->step(); !done)
+            return done.take_error();
+        if (db.changes() > 0)
             continue;
         deleting->reset();
         deleting->bind(1, entry.client_log_id);
@@ -299,12 +323,23 @@ Status reconcile(db::Connection& db, const std::vector<RemoteEntry>& remote, con
             return queued.take_error();
         if (*queued)
             continue;
-        auto added = db.execute("INSERT INTO local_queue (client_log_id, raw_text, source, github_pr_url, "
-                                "created_at, synced, synced_at, server_id) "
-                                "VALUES (?1, ?2, ?3, ?4, ?5, 1, ?6, ?7)",
-                                entry.client_log_id, entry.raw_text, entry.source, entry.github_pr_url,
-                                entry.created_at, now, entry.server_id);
-        if (!added)
+        if (!add) {
+            auto st = db.prepare("INSERT INTO local_queue (client_log_id, raw_text, source, github_pr_url, "
+                                 "created_at, synced, synced_at, server_id) "
+                                 "VALUES (?1, ?2, ?3, ?4, ?5, 1, ?6, ?7)");
+            if (!st)
+                return st.take_error();
+            add.emplace(std::move(*st));
+        }
+        add->reset();
+        add->bind(1, entry.client_log_id)
+            .bind(2, entry.raw_text)
+            .bind(3, entry.source)
+            .bind(4, entry.github_pr_url)
+            .bind(5, entry.created_at)
+            .bind(6, now)
+            .bind(7, entry.server_id);
+        if (auto added = add->step(); !added)
             return added.take_error();
     }
 
@@ -323,11 +358,19 @@ Status reconcile(db::Connection& db, const std::vector<RemoteEntry>& remote, con
             on_server.push_back(st->text(0));
         }
     }
+    std::optional<db::Statement> drop;
     for (const auto& id : on_server) {
         if (listed.count(id))
             continue;
-        auto gone = db.execute("DELETE FROM local_queue WHERE client_log_id = ?1", id);
-        if (!gone)
+        if (!drop) {
+            auto st = db.prepare("DELETE FROM local_queue WHERE client_log_id = ?1");
+            if (!st)
+                return st.take_error();
+            drop.emplace(std::move(*st));
+        }
+        drop->reset();
+        drop->bind(1, id);
+        if (auto gone = drop->step(); !gone)
             return gone.take_error();
     }
     return tx->commit();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The staging queue (table local_queue). Time stamps are passed in, made by now_iso when the
@@ -49,6 +50,9 @@ Result<std::int64_t> mark_synced(db::Connection& db, const std::vector<std::stri
 
 Result<OptionalText> server_id_of(db::Connection& db, const std::string& client_log_id);
 Status set_server_id(db::Connection& db, const std::string& client_log_id, const std::string& server_id);
+// set_server_id for each (client log id, server id) pair in order, in one transaction: a batch's
+// worth of server ids costs one wait for the disk instead of one per entry.
+Status set_server_ids(db::Connection& db, const std::vector<std::pair<std::string, std::string>>& pairs);
 
 // Brings the queue in line with the server's list of staged entries, in one transaction.
 Status reconcile(db::Connection& db, const std::vector<RemoteEntry>& remote, const std::string& now);
