@@ -45,3 +45,19 @@ stop_app() {
   wait "$app" 2>/dev/null || true
   app=""
 }
+
+# Starts the stand-in server on a free port ($server its pid, $addr its address) and stores a fresh
+# key of the user HANDLE as Wisp's credentials, so that the app starts signed in. Needs $standin,
+# $wispctl and $tmp.
+standin_signed_in() {
+  "$standin" --port 0 --admin >"$tmp/address" 2>/dev/null &
+  server=$!
+  wait_for "the stand-in server answers" test -s "$tmp/address"
+  addr=$(head -n1 "$tmp/address")
+  local key
+  key=$(curl -sf -X POST -H 'Content-Type: application/json' -d "{\"handle\":\"$1\"}" "$addr/_admin/keys" |
+    sed -n 's/.*"apiKey":"\([^"]*\)".*/\1/p')
+  [ -n "$key" ] || fail "no API key from the stand-in server"
+  "$wispctl" invoke credentials_save \
+    "{\"credentials\":{\"apiUrl\":\"$addr\",\"apiKey\":\"$key\",\"handle\":\"$1\"}}" >/dev/null
+}

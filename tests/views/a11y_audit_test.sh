@@ -23,15 +23,7 @@ cleanup() {
 trap cleanup EXIT
 
 step "the stand-in server, sam signed in, two lines staged"
-"$standin" --port 0 --admin >"$tmp/address" 2>/dev/null &
-server=$!
-wait_for "the stand-in server answers" test -s "$tmp/address"
-addr=$(head -n1 "$tmp/address")
-key=$(curl -sf -X POST -H 'Content-Type: application/json' -d '{"handle":"sam"}' "$addr/_admin/keys" |
-  sed -n 's/.*"apiKey":"\([^"]*\)".*/\1/p')
-[ -n "$key" ] || fail "no API key from the stand-in server"
-"$wispctl" invoke credentials_save \
-  "{\"credentials\":{\"apiUrl\":\"$addr\",\"apiKey\":\"$key\",\"handle\":\"sam\"}}" >/dev/null
+standin_signed_in sam
 "$wispctl" stage "Reviewed the billing migration plan" >/dev/null
 "$wispctl" stage "Fixed the login redirect https://github.com/octo/app/pull/12" >/dev/null
 

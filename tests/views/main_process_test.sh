@@ -22,15 +22,7 @@ trap cleanup EXIT
 # grep reads to the end (no -q): a pipe closed early would fail the dump under pipefail.
 listed() { /usr/bin/python3 "$names" dump wisp "Staged steps" | grep -F "$1" >/dev/null; }
 
-"$standin" --port 0 --admin >"$tmp/address" 2>/dev/null &
-server=$!
-wait_for "the stand-in server answers" test -s "$tmp/address"
-addr=$(head -n1 "$tmp/address")
-key=$(curl -sf -X POST -H 'Content-Type: application/json' -d '{}' "$addr/_admin/keys" |
-  sed -n 's/.*"apiKey":"\([^"]*\)".*/\1/p')
-[ -n "$key" ] || fail "no API key from the stand-in server"
-"$wispctl" invoke credentials_save \
-  "{\"credentials\":{\"apiUrl\":\"$addr\",\"apiKey\":\"$key\",\"handle\":\"sam\"}}" >/dev/null
+standin_signed_in sam
 
 # The browser that xdg-open starts: it only notes the address.
 printf '#!/bin/sh\necho "$1" >>"%s"\n' "$tmp/opened" >"$tmp/browser"
