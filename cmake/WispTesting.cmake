@@ -11,6 +11,7 @@ function(wisp_add_test)
   target_compile_definitions(${T_NAME} PRIVATE
       WISP_SOURCE_DIR="${PROJECT_SOURCE_DIR}" WISP_BINARY_DIR="${PROJECT_BINARY_DIR}")
   wisp_apply_warnings(${T_NAME})
+  wisp_test_reuse_pch(${T_NAME} "${T_LIBS}")
   set(cmd $<TARGET_FILE:${T_NAME}>)
   if(T_WRAPPER)
     set(cmd ${PROJECT_SOURCE_DIR}/tests/support/with-${T_WRAPPER} ${cmd})
@@ -24,7 +25,6 @@ function(wisp_add_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WISP_TEST_BINARY_DIR=${PROJECT_BINARY_DIR};${T_ENVIRONMENT}")
-  wisp_serialise_gui_test(${T_NAME} "${T_LABELS}")
 endfunction()
 
 # wisp_add_script_test(NAME name COMMAND cmd args... [LABELS l...] [WRAPPER ...] [TIMEOUT s])
@@ -44,13 +44,39 @@ function(wisp_add_script_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
       ENVIRONMENT "WISP_TEST_BINARY_DIR=${PROJECT_BINARY_DIR};WISP_SOURCE_DIR=${PROJECT_SOURCE_DIR};${T_ENVIRONMENT}")
-  wisp_serialise_gui_test(${T_NAME} "${T_LABELS}")
 endfunction()
 
-# Tests that drive real windows through a window manager wait on focus and mapping; a busy second
-# core makes those waits race, so they run alone.
-function(wisp_serialise_gui_test name labels)
-  if("gui" IN_LIST labels)
-    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+# Every test with a display starts its own Xvfb, window manager, D-Bus session and keyring (see
+# tests/support/with-*), and servers listen on ephemeral ports, so GUI tests run in parallel like
+# the others. A test that needs something shared (a fixed port, a file outside its own home) names
+# it with RESOURCE_LOCK in its registration.
+
+# The tests of the views and of the client reuse one precompiled header per family (see
+# WispBuildSpeed.cmake). The views family's header holds Qt Test, whose macros name the directory
+# of the test; its host lives beside the first views test, and a views test in another directory
+# compiles without the header rather than with an invalid one.
+function(wisp_test_reuse_pch name libs)
+  if(NOT WISP_PCH)
+    return()
+  endif()
+  if("wisp_views" IN_LIST libs)
+    set(family views_tests)
+    set(host_libs wisp_views Qt6::Test)
+  elseif("wisp_client" IN_LIST libs)
+    set(family client_tests)
+    set(host_libs wisp_client)
+  else()
+    return()
+  endif()
+  get_property(dir GLOBAL PROPERTY WISP_PCH_${family}_DIR)
+  if(NOT dir)
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL PROPERTY WISP_PCH_${family}_DIR ${dir})
+    wisp_test_pch_host(${family} ${host_libs} GTest::gtest GTest::gmock)
+    target_compile_definitions(wisp_pch_${family} PRIVATE
+        WISP_SOURCE_DIR="${PROJECT_SOURCE_DIR}" WISP_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  endif()
+  if(family STREQUAL client_tests OR dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+    target_precompile_headers(${name} REUSE_FROM wisp_pch_${family})
   endif()
 endfunction()
