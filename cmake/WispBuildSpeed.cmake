@@ -26,16 +26,16 @@ if(WISP_FAST_LINKER AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   endif()
 endif()
 
-# Precompiled headers. A family is a set of headers that a library compiles once for its own
-# sources; the tests of that library reuse one header file compiled by a small host executable of
-# the family (a library's header is built as position-independent code, an executable's is not, and
-# GCC refuses a header built with other settings).
+# Precompiled headers for the Qt-heavy targets only: a light file loads a large compiled header more
+# slowly than it parses its own few includes (client/links.cpp did), so the plain C++ libraries go
+# without. A family is a set of headers that a library compiles once for its own sources; the tests
+# of that library reuse one header compiled by a small host executable of the family, which links
+# what the tests link: GCC refuses (and -Werror fails on) a header compiled with other code
+# generation flags (-fPIC against -fPIE) or other values of the Qt module macros its headers test.
 option(WISP_PCH "Precompile the Qt and test headers" ON)
 
 set(WISP_PCH_STD <algorithm> <functional> <memory> <optional> <string> <string_view> <utility> <vector>)
 set(WISP_PCH_QT_CORE <QObject> <QString> <QStringList> <QPointer> <QTimer> <QDateTime> <QUrl> <QVariant>)
-set(WISP_PCH_core ${WISP_PCH_STD} <map> <nlohmann/json.hpp>)
-set(WISP_PCH_core_qt ${WISP_PCH_core} ${WISP_PCH_QT_CORE})
 set(WISP_PCH_client ${WISP_PCH_STD} ${WISP_PCH_QT_CORE} <QCoro/QCoroTask> <nlohmann/json.hpp>)
 set(WISP_PCH_shell ${WISP_PCH_STD} ${WISP_PCH_QT_CORE} <QApplication> <QWidget> <QIcon>)
 set(WISP_PCH_views ${WISP_PCH_client} <QApplication> <QWidget> <QLabel> <QPushButton> <QToolButton> <QLineEdit>
