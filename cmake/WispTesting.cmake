@@ -25,6 +25,7 @@ function(wisp_add_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WISP_TEST_BINARY_DIR=${PROJECT_BINARY_DIR};${T_ENVIRONMENT}")
+  wisp_serialise_gui_test(${T_NAME} "${T_LABELS}")
 endfunction()
 
 # wisp_add_script_test(NAME name COMMAND cmd args... [LABELS l...] [WRAPPER ...] [TIMEOUT s])
@@ -44,12 +45,21 @@ function(wisp_add_script_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
       ENVIRONMENT "WISP_TEST_BINARY_DIR=${PROJECT_BINARY_DIR};WISP_SOURCE_DIR=${PROJECT_SOURCE_DIR};${T_ENVIRONMENT}")
+  wisp_serialise_gui_test(${T_NAME} "${T_LABELS}")
 endfunction()
 
 # Every test with a display starts its own Xvfb, window manager, D-Bus session and keyring (see
-# tests/support/with-*), and servers listen on ephemeral ports, so GUI tests run in parallel like
-# the others. A test that needs something shared (a fixed port, a file outside its own home) names
-# it with RESOURCE_LOCK in its registration.
+# tests/support/with-*), and servers listen on ephemeral ports, so nothing but CPU is shared between
+# GUI tests. They still run one at a time until repeated parallel runs under the sanitizers have
+# shown that their focus and mapping waits hold on a busy machine:
+#   cmake --preset ci -DWISP_SERIAL_GUI_TESTS=OFF && ctest --preset ci -L gui --repeat until-fail:5
+# A test that needs something really shared (a fixed port) names it with RESOURCE_LOCK.
+option(WISP_SERIAL_GUI_TESTS "Run the tests that drive real windows one at a time" ON)
+function(wisp_serialise_gui_test name labels)
+  if(WISP_SERIAL_GUI_TESTS AND "gui" IN_LIST labels)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+endfunction()
 
 # The tests of the views and of the client reuse one precompiled header per family (see
 # WispBuildSpeed.cmake). The views family's header holds Qt Test, whose macros name the directory
