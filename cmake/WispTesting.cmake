@@ -11,6 +11,7 @@ function(wisp_add_test)
   target_compile_definitions(${T_NAME} PRIVATE
       WISP_SOURCE_DIR="${PROJECT_SOURCE_DIR}" WISP_BINARY_DIR="${PROJECT_BINARY_DIR}")
   wisp_apply_warnings(${T_NAME})
+  wisp_test_reuse_pch(${T_NAME} "${T_LIBS}")
   set(cmd $<TARGET_FILE:${T_NAME}>)
   if(T_WRAPPER)
     set(cmd ${PROJECT_SOURCE_DIR}/tests/support/with-${T_WRAPPER} ${cmd})
@@ -47,10 +48,45 @@ function(wisp_add_script_test)
   wisp_serialise_gui_test(${T_NAME} "${T_LABELS}")
 endfunction()
 
-# Tests that drive real windows through a window manager wait on focus and mapping; a busy second
-# core makes those waits race, so they run alone.
+# Every test with a display starts its own Xvfb, window manager, D-Bus session and keyring (see
+# tests/support/with-*), and servers listen on ephemeral ports, so nothing but CPU is shared between
+# GUI tests. They still run one at a time until repeated parallel runs under the sanitizers have
+# shown that their focus and mapping waits hold on a busy machine:
+#   cmake --preset ci -DWISP_SERIAL_GUI_TESTS=OFF && ctest --preset ci -L gui --repeat until-fail:5
+# A test that needs something really shared (a fixed port) names it with RESOURCE_LOCK.
+option(WISP_SERIAL_GUI_TESTS "Run the tests that drive real windows one at a time" ON)
 function(wisp_serialise_gui_test name labels)
-  if("gui" IN_LIST labels)
+  if(WISP_SERIAL_GUI_TESTS AND "gui" IN_LIST labels)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+endfunction()
+
+# The tests of the views and of the client reuse one precompiled header per family (see
+# WispBuildSpeed.cmake). The views family's header holds Qt Test, whose macros name the directory
+# of the test; its host lives beside the first views test, and a views test in another directory
+# compiles without the header rather than with an invalid one.
+function(wisp_test_reuse_pch name libs)
+  if(NOT WISP_PCH)
+    return()
+  endif()
+  if("wisp_views" IN_LIST libs)
+    set(family views_tests)
+    set(host_libs wisp_views Qt6::Test)
+  elseif("wisp_client" IN_LIST libs)
+    set(family client_tests)
+    set(host_libs wisp_client)
+  else()
+    return()
+  endif()
+  get_property(dir GLOBAL PROPERTY WISP_PCH_${family}_DIR)
+  if(NOT dir)
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL PROPERTY WISP_PCH_${family}_DIR ${dir})
+    wisp_test_pch_host(${family} ${host_libs} GTest::gtest GTest::gmock)
+    target_compile_definitions(wisp_pch_${family} PRIVATE
+        WISP_SOURCE_DIR="${PROJECT_SOURCE_DIR}" WISP_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  endif()
+  if(family STREQUAL client_tests OR dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+    target_precompile_headers(${name} REUSE_FROM wisp_pch_${family})
   endif()
 endfunction()

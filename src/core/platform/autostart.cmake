@@ -8,7 +8,7 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/autostart_template.h.in
 add_library(wisp_autostart STATIC
     ${CMAKE_CURRENT_LIST_DIR}/autostart.h
     ${CMAKE_CURRENT_LIST_DIR}/autostart_xdg.cpp)
-target_include_directories(wisp_autostart PUBLIC ${PROJECT_SOURCE_DIR}/src/core ${PROJECT_SOURCE_DIR}/src
-                           PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
+wisp_export_headers(wisp_autostart MODULE platform DIR ${CMAKE_CURRENT_LIST_DIR} HEADERS autostart.h)
+target_include_directories(wisp_autostart PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 target_link_libraries(wisp_autostart PUBLIC wisp_common)
 wisp_apply_warnings(wisp_autostart)

@@ -11,6 +11,7 @@ add_library(wisp_hotkeys STATIC
     ${CMAKE_CURRENT_LIST_DIR}/hotkeys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hotkeys_x11.h
     ${CMAKE_CURRENT_LIST_DIR}/hotkeys_x11.cpp)
-target_include_directories(wisp_hotkeys PUBLIC ${PROJECT_SOURCE_DIR}/src/core ${PROJECT_SOURCE_DIR}/src)
+wisp_export_headers(wisp_hotkeys MODULE platform DIR ${CMAKE_CURRENT_LIST_DIR}
+                    HEADERS desktop_session.h hotkeys_portal.h portal_shortcuts.h hotkeys.h hotkeys_x11.h)
 target_link_libraries(wisp_hotkeys PUBLIC wisp_common Qt6::Gui Qt6::DBus PRIVATE PkgConfig::XCB)
 wisp_apply_warnings(wisp_hotkeys)

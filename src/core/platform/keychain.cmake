@@ -4,6 +4,10 @@ add_library(wisp_keychain STATIC
     ${CMAKE_CURRENT_LIST_DIR}/keychain_secret_service.cpp
     ${PROJECT_SOURCE_DIR}/src/core/store/credentials.h
     ${PROJECT_SOURCE_DIR}/src/core/store/credentials.cpp)
-target_include_directories(wisp_keychain PUBLIC ${PROJECT_SOURCE_DIR}/src/core ${PROJECT_SOURCE_DIR}/src)
+# credentials.h lives with the store's files but is the keychain's: it is exported from here.
+wisp_export_headers(wisp_keychain MODULE platform DIR ${CMAKE_CURRENT_LIST_DIR} HEADERS keychain.h)
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/include/wisp_keychain/store)
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/core/store/credentials.h
+     ${PROJECT_BINARY_DIR}/include/wisp_keychain/store/credentials.h SYMBOLIC)
 target_link_libraries(wisp_keychain PUBLIC wisp_common PRIVATE PkgConfig::SECRET)
 wisp_apply_warnings(wisp_keychain)
