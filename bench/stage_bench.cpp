@@ -5,6 +5,7 @@
 // memory file system, where nothing waits for the disk, and beside the floor with either setting.
 #include "bench_table.h"
 #include "bridge/dispatcher.h"
+#include "store/idle_connection.h"
 #include "temp_home.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +15,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -151,7 +159,7 @@ void BM_FloorInsert(benchmark::State& state) {
     sqlite3_close(db);
     if (durable) {
         wisp::bench::record(label("floor, synchronous FULL", rows), samples,
-                            "bare insert that reaches the disk");
+                            "bare durable insert (one flush)");
         wisp::bench::ratios().emplace_back(label("floor, synchronous FULL", rows),
                                            label("floor: prepared INSERT, open WAL", rows));
     } else {
@@ -160,8 +168,135 @@ void BM_FloorInsert(benchmark::State& state) {
     }
 }
 
+// A pause between captures, as between a user's captures, long enough for the idle connection to
+// find its quiet moment; it is not part of any figure.
+constexpr auto kAppQuiet = std::chrono::milliseconds(10);
+constexpr auto kBetweenCaptures = std::chrono::milliseconds(25);
+
+// The command as the app runs it: the app holds its idle connection for its whole life.
+void BM_StageMicroLogApp(benchmark::State& state) {
+    TempHome home;
+    const auto d = wisp::bridge::make_core_dispatcher();
+    const std::int64_t rows = state.range(0);
+    fill(home, d, rows);
+    auto held = wisp::db::IdleConnection::open(kAppQuiet);
+    if (!held) {
+        state.SkipWithError(held.error().c_str());
+        return;
+    }
+    std::vector<double> samples;
+    std::vector<double> counts;
+    std::int64_t n = 0;
+    wisp::bridge::Request count;
+    count.command = "queue_pending_count";
+    for (auto _ : state) {
+        auto request = stage_request("app-" + std::to_string(n++));
+        auto t0 = Clock::now();
+        auto response = d.dispatch(request);
+        auto t1 = Clock::now();
+        benchmark::DoNotOptimize(response);
+        if (!response.ok())
+            state.SkipWithError(response.text().c_str());
+        samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        auto c0 = Clock::now();
+        auto counted = d.dispatch(count);
+        counts.push_back(std::chrono::duration<double, std::micro>(Clock::now() - c0).count());
+        benchmark::DoNotOptimize(counted);
+        std::this_thread::sleep_for(kBetweenCaptures);
+    }
+    const auto name = label("stage_micro_log, app (idle connection held)", rows);
+    wisp::bench::record(name, samples, "whole command, durable");
+    wisp::bench::record(label("queue_pending_count, app", rows), counts, "the waiting count's three scans");
+    wisp::bench::ratios().emplace_back(name, label("floor, synchronous FULL", rows));
+}
+
+// One flush of a small file on the disk the home directory is on: what no durable write beats.
+void BM_Fdatasync(benchmark::State& state) {
+    TempHome home;
+    const int fd = ::open((home.dir / "flush-probe").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) {
+        state.SkipWithError("cannot create a file in the home directory");
+        return;
+    }
+    std::vector<double> samples;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        const bool ok = ::pwrite(fd, "wisp", 4, 0) == 4 && ::fdatasync(fd) == 0;
+        auto t1 = Clock::now();
+        if (!ok)
+            state.SkipWithError("write or fdatasync failed");
+        samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    ::close(fd);
+    wisp::bench::record("fdatasync of a small file, same disk", samples, "the physical floor");
+    wisp::bench::ratios().emplace_back("floor, synchronous FULL, 1000 rows",
+                                       "fdatasync of a small file, same disk");
+    wisp::bench::ratios().emplace_back("stage_micro_log, app (idle connection held), 1000 rows",
+                                       "fdatasync of a small file, same disk");
+}
+
+// Runs wispctl with `args` and waits for it; false when it could not run or failed.
+bool run_wispctl(std::vector<std::string> args) {
+    static const std::string path = std::string(WISP_BINARY_DIR) + "/src/cli/wispctl";
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// `wispctl stage` from a terminal while the app runs: the whole process, start to exit, beside
+// the same program started only to print its version.
+void BM_WispctlStage(benchmark::State& state) {
+    TempHome home;
+    const auto d = wisp::bridge::make_core_dispatcher();
+    fill(home, d, 1000);
+    auto held = wisp::db::IdleConnection::open(kAppQuiet);
+    if (!held) {
+        state.SkipWithError(held.error().c_str());
+        return;
+    }
+    std::vector<double> stage, version;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        const bool staged = run_wispctl({"stage", "shipped the capture bar benchmark"});
+        auto t1 = Clock::now();
+        const bool printed = run_wispctl({"--version"});
+        auto t2 = Clock::now();
+        if (!staged || !printed) {
+            state.SkipWithError("wispctl failed");
+            return;
+        }
+        stage.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        version.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+        std::this_thread::sleep_for(kBetweenCaptures);
+    }
+    wisp::bench::record("wispctl stage, 1000 rows (whole process)", stage, "app running");
+    wisp::bench::record("wispctl --version (process start and exit)", version, "floor for the row above");
+    wisp::bench::ratios().emplace_back("wispctl stage, 1000 rows (whole process)",
+                                       "wispctl --version (process start and exit)");
+}
+
 } // namespace
 
+BENCHMARK(BM_StageMicroLogApp)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Fdatasync)->Iterations(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WispctlStage)->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageMicroLog)
     ->Arg(1000)
     ->Arg(10000)
@@ -174,5 +309,7 @@ BENCHMARK(BM_FloorInsert)
     ->Args({10000, 0})
     ->Args({100000, 0})
     ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
     ->Iterations(400)
     ->Unit(benchmark::kMicrosecond);

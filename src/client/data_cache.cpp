@@ -40,6 +40,7 @@ struct DataCache::Entry {
     ReadOptions options;
     std::vector<std::shared_ptr<Observer>> observers;
     std::uint64_t generation = 0; // of the latest read; older answers are dropped
+    bool stale = false;           // invalidated while the window was hidden, not read yet
     std::shared_ptr<ReadRun> run; // set while a read is under way
     Clock::TimerId retry_timer = 0;
     Clock::TimerId drop_timer = 0;
@@ -91,6 +92,7 @@ void CacheSubscription::reset() {
 DataCache::DataCache(Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
 
 DataCache::~DataCache() {
+    m_clock.cancel(m_shown_timer);
     std::vector<std::shared_ptr<ReadRun>> runs;
     for (auto& [id, entry] : m_entries) {
         m_clock.cancel(entry->retry_timer);
@@ -172,6 +174,7 @@ std::shared_ptr<DataCache::ReadRun> DataCache::start_read(Entry& entry) {
     if (!entry.reader)
         return nullptr;
     const std::uint64_t generation = ++entry.generation;
+    entry.stale = false;
     m_clock.cancel(entry.retry_timer);
     entry.retry_timer = 0;
     if (!entry.run)
@@ -252,6 +255,10 @@ QCoro::Task<> DataCache::invalidate(CacheKey prefix) {
         auto it = m_entries.find(id);
         if (it == m_entries.end() || it->second->observers.empty())
             continue; // read when a view next shows it: every answer is stale anyway
+        if (!read_now(*it->second)) {
+            it->second->stale = true;
+            continue;
+        }
         if (auto run = start_read(*it->second))
             runs.push_back(std::move(run));
     }
@@ -311,7 +318,53 @@ void DataCache::refresh_observed() {
             ids.push_back(id);
     for (const QString& id : ids) {
         auto it = m_entries.find(id);
-        if (it != m_entries.end() && !it->second->run)
+        if (it == m_entries.end() || it->second->run)
+            continue;
+        if (read_now(*it->second))
+            start_read(*it->second);
+        else
+            it->second->stale = true;
+    }
+}
+
+bool DataCache::read_now(const Entry& entry) const {
+    if (m_shown)
+        return true;
+    return std::any_of(m_read_while_hidden.begin(), m_read_while_hidden.end(),
+                       [&](const CacheKey& prefix) { return has_prefix(entry.key, prefix); });
+}
+
+void DataCache::read_while_hidden(CacheKey prefix) {
+    m_read_while_hidden.push_back(std::move(prefix));
+}
+
+void DataCache::set_window_shown(bool shown) {
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    m_clock.cancel(m_shown_timer);
+    m_shown_timer = 0;
+    if (!shown)
+        return;
+    // A window is normally focused as it is shown, and the focus reads every observed key; the
+    // delay keeps the window's first paint free of reads, and reads what is still stale should the
+    // focus not come.
+    m_shown_timer = m_clock.schedule(kShownReadDelay, [self = QPointer<DataCache>(this)] {
+        if (self) {
+            self->m_shown_timer = 0;
+            self->read_stale();
+        }
+    });
+}
+
+void DataCache::read_stale() {
+    std::vector<QString> ids;
+    for (const auto& [id, entry] : m_entries)
+        if (entry->stale && !entry->observers.empty() && !entry->run)
+            ids.push_back(id);
+    for (const QString& id : ids) {
+        auto it = m_entries.find(id);
+        if (it != m_entries.end() && it->second->stale && !it->second->run)
             start_read(*it->second);
     }
 }

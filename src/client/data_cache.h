@@ -94,6 +94,14 @@ public:
     // Sets a key's data directly (e.g. to the answer of a write), as if it had just been read.
     void set_data(const CacheKey& key, Json data);
 
+    // Whether the window is on screen (a cache starts as if it were). While it is hidden its views
+    // show nothing, so an invalidation or a refresh only marks their keys stale, except the keys
+    // named here (something other than a view needs them, such as the synchronisation); the stale
+    // ones are read at the next focus, or a moment after the window is shown again.
+    void set_window_shown(bool shown);
+    void read_while_hidden(CacheKey prefix);
+    static constexpr std::chrono::milliseconds kShownReadDelay{250};
+
     // The current snapshot of a key; empty when the cache does not hold it.
     CacheSnapshot snapshot(const CacheKey& key) const;
     bool contains(const CacheKey& key) const;
@@ -121,12 +129,18 @@ private:
     QCoro::Task<> run_attempt(QString id, std::uint64_t generation, int attempt, CacheReader reader);
     void settle(const QString& id, std::uint64_t generation, Result<Json> result, int attempt);
     void refresh_observed();
+    // Whether an observed entry is to be read now rather than when the window shows again.
+    bool read_now(const Entry& entry) const;
+    void read_stale();
     void notify(const QString& id);
     void schedule_drop(Entry& entry);
 
     Clock& m_clock;
     std::unordered_map<QString, std::unique_ptr<Entry>> m_entries;
     std::uint64_t m_next_observer = 1;
+    bool m_shown = true;
+    std::vector<CacheKey> m_read_while_hidden;
+    Clock::TimerId m_shown_timer = 0;
 };
 
 } // namespace wisp::client

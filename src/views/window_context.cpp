@@ -22,6 +22,12 @@ WindowContext::WindowContext(bridge::Dispatcher& dispatcher, EventBus& bus, clie
 }
 
 void WindowContext::watch(QWidget* window) {
+    // The main window synchronises while hidden, which needs the waiting count and the credentials.
+    if (!is_quick_bar()) {
+        m_cache.read_while_hidden(client::cache_keys::pending_count());
+        m_cache.read_while_hidden(client::cache_keys::credentials());
+    }
+    m_cache.set_window_shown(window->isVisible());
     window->installEventFilter(this);
     m_bus.listen(m_label, QStringLiteral("wisp:shown"), this, [this](const Json&) { emit shown(); });
 }
@@ -35,6 +41,8 @@ bool WindowContext::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::WindowDeactivate) {
         m_listener.window_focus_changed(false);
         emit deactivated();
+    } else if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+        m_cache.set_window_shown(event->type() == QEvent::Show);
     }
     return QObject::eventFilter(watched, event);
 }

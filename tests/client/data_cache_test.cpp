@@ -274,6 +274,43 @@ TEST_F(DataCacheTest, FocusAndOnlineReadObservedKeysNotAlreadyUnderWay) {
     EXPECT_EQ(reads.count("count"), 2);
 }
 
+TEST_F(DataCacheTest, AHiddenWindowReadsOnlyWhatIsNeededWhileHiddenAndTheRestWhenShown) {
+    Recorder r;
+    cache->read_while_hidden(cache_keys::pending_count());
+    auto s = cache->observe(kStaged, reads.reader("staged"), r.fn());
+    auto p = cache->observe(cache_keys::pending_count(), reads.reader("count"), r.fn());
+    reads.answer("staged", Json(1));
+    reads.answer("count", Json(1));
+
+    cache->set_window_shown(false);
+    cache->invalidate(kStaged);
+    cache->invalidate(cache_keys::pending_count());
+    cache->on_online();                  // the count is being read already
+    EXPECT_EQ(reads.count("staged"), 1); // stale, waiting for the window
+    EXPECT_EQ(reads.count("count"), 2);
+    reads.answer("count", Json(2));
+
+    // Shown and focused: the focus reads every observed key once, the stale one included, and the
+    // read after showing finds nothing left to do.
+    cache->set_window_shown(true);
+    cache->on_focus();
+    reads.answer("staged", Json(2));
+    reads.answer("count", Json(2));
+    clock.advance(DataCache::kShownReadDelay);
+    EXPECT_EQ(reads.count("staged"), 2);
+    EXPECT_EQ(reads.count("count"), 3);
+    EXPECT_EQ(cache->snapshot(kStaged).data, Json(2));
+
+    // Shown without a focus: the stale key is read a moment later, and only that one.
+    cache->set_window_shown(false);
+    cache->invalidate({});
+    cache->set_window_shown(true);
+    EXPECT_EQ(reads.count("staged"), 2);
+    clock.advance(DataCache::kShownReadDelay);
+    EXPECT_EQ(reads.count("staged"), 3);
+    EXPECT_EQ(reads.count("count"), 4);
+}
+
 TEST_F(DataCacheTest, SetDataWinsOverAReadStartedBeforeIt) {
     Recorder r;
     auto s = cache->observe(cache_keys::shortcuts(), reads.reader("shortcuts"), r.fn());

@@ -86,6 +86,7 @@ TEST_F(Database, OldDatabaseGainsTheNewColumnsAndKeepsItsRows) {
                         ["old-2", "second", 1, null, 0, null, null, null]])"));
     EXPECT_EQ(ok("commit_list_pending")[0]["commitType"], "output");
     EXPECT_EQ(ok("commit_list_pending")[0]["domain"], nullptr);
+    EXPECT_EQ(rows("PRAGMA user_version"), Json::parse("[[1]]"));
 
     // Opening again finds every column in place and changes nothing.
     const Json schema_before = rows("SELECT sql FROM sqlite_master ORDER BY name");
@@ -188,11 +189,32 @@ TEST_F(Database, WalStaysBoundedAndEveryCommitIsVisibleToOtherConnections) {
 
 TEST_F(Database, EveryConnectionWritesThroughToTheDisk) {
     // WAL with synchronous FULL: a commit is on the disk before the command answers, so an
-    // acknowledged capture survives a power cut, not only a crash of the process.
-    auto db = queue::open();
-    ASSERT_TRUE(db.ok()) << db.error();
-    auto st = db->prepare("PRAGMA synchronous");
-    ASSERT_TRUE(st.ok());
-    ASSERT_TRUE(*st->step());
-    EXPECT_EQ(st->integer(0), 2); // FULL
+    // acknowledged capture survives a power cut, not only a crash of the process. The first open
+    // builds the schema; the second finds it marked current and skips the batch, which must not
+    // skip the setting too.
+    for (int open = 0; open < 2; ++open) {
+        auto db = queue::open();
+        ASSERT_TRUE(db.ok()) << db.error();
+        auto st = db->prepare("PRAGMA synchronous");
+        ASSERT_TRUE(st.ok());
+        ASSERT_TRUE(*st->step());
+        EXPECT_EQ(st->integer(0), 2) << "open " << open; // FULL
+    }
+}
+
+TEST_F(Database, OnlyADatabaseMarkedWithThisSchemaSkipsTheChecks) {
+    ok("queue_pending_count");
+    EXPECT_EQ(rows("PRAGMA user_version"), Json::parse("[[1]]"));
+
+    // Marked by a later release and missing a table: every check runs and the mark stays.
+    sql("DROP TABLE local_settings; PRAGMA user_version = 7;");
+    EXPECT_EQ(ok("settings_get", {{"key", "k"}}), nullptr);
+    EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE name = 'local_settings'"), Json::parse("[[1]]"));
+    EXPECT_EQ(rows("PRAGMA user_version"), Json::parse("[[7]]"));
+
+    // Not marked (an earlier release, or a mark lost): checked in full and marked again.
+    sql("ALTER TABLE local_queue DROP COLUMN sent_at; PRAGMA user_version = 0;");
+    stage("after");
+    EXPECT_EQ(column_names(rows("SELECT name FROM pragma_table_info('local_queue')")), kQueueColumns);
+    EXPECT_EQ(rows("PRAGMA user_version"), Json::parse("[[1]]"));
 }

@@ -15,6 +15,7 @@
 #include "shell/single_instance.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
+#include "store/idle_connection.h"
 
 #include <QApplication>
 #include <QFile>
@@ -105,6 +106,9 @@ int run(ViewsHook views) {
     quit_on_termination_signals();
     if (QFile::exists(QStringLiteral(":/icons/wisp.svg")))
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/wisp.svg")));
+
+    // Held unused for the app's life, so that no command's close is the last one (see there).
+    const auto idle_store = db::IdleConnection::open();
 
     // Services, then the one shared state object, then the command table.
     std::unique_ptr<platform::HotkeyService> hotkeys = platform::make_hotkey_service();

@@ -1,5 +1,7 @@
 #include "store/db.h"
 
+#include "store/idle_connection.h"
+
 #include <sqlite3.h>
 
 #include <sys/stat.h>
@@ -22,6 +24,13 @@ bool injected_failure() {
     const std::int64_t n = ++g_calls;
     const std::int64_t at = g_fail_at.load();
     return at != 0 && n == at;
+}
+
+// Replaces SQLite's own checkpoint after a commit (wal_autocheckpoint) while the app holds its idle
+// connection, which checkpoints when nothing is being written.
+int on_commit(void*, sqlite3*, const char*, int frames) {
+    note_commit(frames);
+    return SQLITE_OK;
 }
 
 Error injected_error() {
@@ -153,6 +162,8 @@ Result<Connection> Connection::open(const std::string& path) {
     // each close would cost more than the command itself, so close() does it only once the WAL has
     // grown. Commits stay in the WAL meanwhile, valid for every other connection.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (idle_connection_held())
+        sqlite3_wal_hook(raw, on_commit, nullptr);
     return db;
 }
 
@@ -176,7 +187,11 @@ void Connection::close() {
     // Checkpoints are skipped on close (see open()), so the WAL grows by every write. Each first
     // open after a close rebuilds its index by reading the whole WAL, so once it has grown past a
     // few hundred kilobytes this close checkpoints and removes it, as SQLite does by default.
-    if (const char* wal = sqlite3_filename_wal(sqlite3_db_filename(m_db, "main"))) {
+    // With the app's idle connection open this close is never the last one, and checkpoints are
+    // that connection's business.
+    const char* wal =
+        idle_connection_held() ? nullptr : sqlite3_filename_wal(sqlite3_db_filename(m_db, "main"));
+    if (wal) {
         struct stat info {};
         if (::stat(wal, &info) == 0 && info.st_size >= kWalCheckpointBytes)
             sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);

@@ -1,7 +1,9 @@
 #include "store/schema.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 namespace wisp::schema {
 
@@ -83,6 +85,21 @@ constexpr std::array<Migration, 7> kMigrations{{
     {"local_queue", "sent_at", "ALTER TABLE local_queue ADD COLUMN sent_at TEXT"},
 }};
 
+// Raised whenever the batch or the migrations change. A database that carries it already has every
+// table and column, so opening it needs one read of the header instead of the batch and the
+// column checks.
+constexpr std::int64_t kSchemaVersion = 1;
+
+Result<std::int64_t> schema_version(db::Connection& db) {
+    auto st = db.prepare("PRAGMA user_version");
+    if (!st)
+        return st.take_error();
+    auto row = st->step();
+    if (!row)
+        return row.take_error();
+    return *row ? st->integer(0) : 0;
+}
+
 // Steps a table_info statement (column 1 is the name) until `column` turns up, then resets it so
 // that no read stays open on the connection.
 Result<bool> column_listed(db::Statement& st, int name_column, const std::string& column) {
@@ -142,6 +159,15 @@ Result<bool> has_column(db::Connection& db, const std::string& table, const std:
 }
 
 Status init(db::Connection& db) {
+    // synchronous holds only for this connection, so it is set at every open.
+    if (auto durable = db.exec("PRAGMA synchronous = FULL"); !durable)
+        return durable;
+    auto version = schema_version(db);
+    if (!version)
+        return version.take_error();
+    if (*version == kSchemaVersion)
+        return {};
+
     if (auto batch = db.exec(kBatch); !batch)
         return batch;
     TableInfo info(db);
@@ -155,7 +181,11 @@ Status init(db::Connection& db) {
         if (auto added = db.exec(m.statement); !added)
             return added;
     }
-    return {};
+    // A later release's mark stays: its database is checked in full at every open here instead.
+    if (*version > kSchemaVersion)
+        return {};
+    const std::string mark = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+    return db.exec(mark.c_str());
 }
 
 } // namespace wisp::schema

@@ -7,8 +7,9 @@
 
 namespace wisp::schema {
 
-// Runs the schema batch (WAL, synchronous FULL, the six tables with their base columns) and
-// then adds each later column that the table lacks, in a fixed order. Safe to repeat.
+// Sets synchronous FULL for the connection. Unless the database is marked as being at the current
+// schema (user_version), runs the schema batch (WAL, the six tables with their base columns), adds
+// each later column that a table lacks, in a fixed order, and then sets the mark. Safe to repeat.
 Status init(db::Connection& db);
 
 // Whether `table` has a column named exactly `column` (byte for byte).
