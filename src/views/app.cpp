@@ -4,6 +4,7 @@
 #include "client/sync_controller.h"
 #include "client/sync_remote.h"
 #include "events/event_bus.h"
+#include "shell/startup.h"
 #include "shell/windows.h"
 #include "views/gallery.h"
 #include "views/main_window.h"
@@ -24,13 +25,16 @@ struct Installed {
 
 std::shared_ptr<void> install(bridge::Dispatcher& dispatcher) {
     Theme::instance().install();
+    startup::mark("theme: style, fonts, style sheet");
     auto state = std::make_shared<Installed>();
     state->quick =
         std::make_unique<WindowContext>(dispatcher, EventBus::global(), state->api, windows::kQuick);
     state->main = std::make_unique<WindowContext>(dispatcher, EventBus::global(), state->api, windows::kMain);
     state->quick->watch(windows::window(windows::kQuick));
     state->main->watch(windows::window(windows::kMain));
+    startup::mark("window contexts");
     windows::set_content(windows::kQuick, new QuickBarView(*state->quick));
+    startup::mark("quick bar view");
     if (Gallery::requested()) {
         windows::set_content(windows::kMain, new Gallery);
     } else {

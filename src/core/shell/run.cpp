@@ -13,6 +13,7 @@
 #include "shell/shortcut_registry.h"
 #include "shell/shortcuts.h"
 #include "shell/single_instance.h"
+#include "shell/startup.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
 
@@ -51,6 +52,7 @@ Status check_configuration() {
 Status setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry) {
     if (auto built = tray::build_tray(); !built)
         return built;
+    startup::mark("tray");
     for (const auto& definition : config::window_definitions()) {
         const QString label = QString::fromStdString(definition.label);
         const bool quick = label == windows::kQuick;
@@ -58,6 +60,7 @@ Status setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry) {
                                      quick ? macos::kStatusWindowLevel : macos::kFloatingWindowLevel, quick);
     }
     windows::register_saved(host, registry, shortcuts::load_saved());
+    startup::mark("store open, shortcuts registered");
     // Where no key can be taken for the whole desktop, Settings shows the commands to bind in the
     // desktop's own keyboard settings instead of a recorder.
     const auto error = registry.error();
@@ -74,6 +77,7 @@ Status setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry) {
 } // namespace
 
 int run(ViewsHook views) {
+    startup::mark("main");
     // A second launch only asks the running app to show its main window.
     auto claim = single_instance::claim();
     if (claim && !claim->first) {
@@ -95,6 +99,7 @@ int run(ViewsHook views) {
     static char name[] = "wisp";
     static char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
+    startup::mark("QApplication");
     QApplication::setApplicationName(
         QString::fromUtf8(config::kProductName.data(), static_cast<qsizetype>(config::kProductName.size())));
     QApplication::setApplicationVersion(
@@ -105,6 +110,7 @@ int run(ViewsHook views) {
     quit_on_termination_signals();
     if (QFile::exists(QStringLiteral(":/icons/wisp.svg")))
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/wisp.svg")));
+    startup::mark("window icon");
 
     // Services, then the one shared state object, then the command table.
     std::unique_ptr<platform::HotkeyService> hotkeys = platform::make_hotkey_service();
@@ -113,14 +119,18 @@ int run(ViewsHook views) {
     bridge::Dispatcher dispatcher = bridge::make_core_dispatcher();
     app_commands::add_window_commands(dispatcher);
     app_commands::add_shortcut_commands(dispatcher, registry, host);
+    startup::mark("hot-key service, commands");
 
     windows::create_windows();
+    startup::mark("windows");
+    startup::mark_first_paint(windows::window(windows::kMain), "main window painted");
     if (auto ready = setup(host, registry); !ready) {
         windows::destroy_windows();
         return fatal(ready.error());
     }
     // The views go in before the socket serves, so that commands they add are served too.
     std::shared_ptr<void> view_state = views ? views(dispatcher) : nullptr;
+    startup::mark("views");
 
     std::unique_ptr<ipc::Server> server;
     if (claim) {
@@ -137,6 +147,11 @@ int run(ViewsHook views) {
             std::fflush(stderr);
         });
     }
+    QTimer::singleShot(0, [] {
+        startup::mark("ready");
+        startup::begin_idle_steps();
+    });
+    startup::after_ready([] { startup::mark("idle done"); });
 
     const int status = QApplication::exec();
     server.reset();
