@@ -48,11 +48,10 @@ Status check_configuration() {
     return {};
 }
 
-// After the windows exist: the tray, the window levels, the saved shortcuts.
-Status setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry) {
-    if (auto built = tray::build_tray(); !built)
-        return built;
-    startup::mark("tray");
+// After the windows exist: the window levels and the saved shortcuts, which the quick bar needs
+// before the app is ready. The tray, and the notice of a shortcut that could not be taken, follow
+// once it is (see run()).
+void setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry) {
     for (const auto& definition : config::window_definitions()) {
         const QString label = QString::fromStdString(definition.label);
         const bool quick = label == windows::kQuick;
@@ -63,21 +62,18 @@ Status setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry) {
     startup::mark("store open, shortcuts registered");
     // Where no key can be taken for the whole desktop, Settings shows the commands to bind in the
     // desktop's own keyboard settings instead of a recorder.
-    const auto error = registry.error();
     host.available = host.hotkeys.reaches_whole_desktop();
     host.on_failure = [&host](const std::string& message) {
         if (host.available)
             shortcut_notice::tell_once(message, [] { tray::handle_menu_item(QStringLiteral("settings")); });
     };
-    if (error)
-        host.on_failure(*error);
-    return {};
 }
 
 } // namespace
 
 int run(ViewsHook views) {
     startup::mark("main");
+    startup::hold_until_ready();
     // A second launch only asks the running app to show its main window.
     auto claim = single_instance::claim();
     if (claim && !claim->first) {
@@ -108,9 +104,6 @@ int run(ViewsHook views) {
         QString::fromUtf8(config::kAppId.data(), static_cast<qsizetype>(config::kAppId.size())));
     QApplication::setQuitOnLastWindowClosed(false); // the tray keeps the app alive
     quit_on_termination_signals();
-    if (QFile::exists(QStringLiteral(":/icons/wisp.svg")))
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/wisp.svg")));
-    startup::mark("window icon");
 
     // Services, then the one shared state object, then the command table.
     std::unique_ptr<platform::HotkeyService> hotkeys = platform::make_hotkey_service();
@@ -124,10 +117,25 @@ int run(ViewsHook views) {
     windows::create_windows();
     startup::mark("windows");
     startup::mark_first_paint(windows::window(windows::kMain), "main window painted");
-    if (auto ready = setup(host, registry); !ready) {
-        windows::destroy_windows();
-        return fatal(ready.error());
-    }
+    setup(host, registry);
+    // After ready, in idle time: the tray (whose host may be asked over D-Bus), then the notice of
+    // a shortcut that could not be taken at start (it may point at the tray), and the window icon
+    // (an SVG drawn at several sizes for the window manager).
+    startup::after_ready([&host, &registry] {
+        if (auto built = tray::build_tray(); !built) {
+            (void)fatal(built.error());
+            QCoreApplication::exit(kRunFailed);
+            return;
+        }
+        startup::mark("tray");
+        if (const auto error = registry.error())
+            host.on_failure(*error);
+    });
+    startup::after_ready([] {
+        if (QFile::exists(QStringLiteral(":/icons/wisp.svg")))
+            QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/wisp.svg")));
+        startup::mark("window icon");
+    });
     // The views go in before the socket serves, so that commands they add are served too.
     std::shared_ptr<void> view_state = views ? views(dispatcher) : nullptr;
     startup::mark("views");
@@ -141,6 +149,8 @@ int run(ViewsHook views) {
             std::fprintf(stderr, "wisp: %s Running without remote control.\n", served.error().c_str());
     }
 
+    startup::mark("local socket");
+
     if (const char* marker = std::getenv("WISP_READY_MARKER"); marker && std::strcmp(marker, "1") == 0) {
         QTimer::singleShot(0, [] {
             std::fputs("wisp: ready\n", stderr);
@@ -151,7 +161,6 @@ int run(ViewsHook views) {
         startup::mark("ready");
         startup::begin_idle_steps();
     });
-    startup::after_ready([] { startup::mark("idle done"); });
 
     const int status = QApplication::exec();
     server.reset();

@@ -16,6 +16,7 @@ namespace {
 
 struct Queue {
     std::deque<std::function<void()>> steps;
+    bool held = false;
     bool started = false;
     bool scheduled = false;
 };
@@ -35,6 +36,8 @@ void run_next() {
     std::function<void()> step = std::move(q.steps.front());
     q.steps.pop_front();
     step();
+    if (q.steps.empty())
+        mark("idle done");
     schedule_next();
 }
 
@@ -86,7 +89,15 @@ void mark_first_paint(QWidget* window, const char* phase) {
         new FirstPaint(window, phase);
 }
 
+void hold_until_ready() {
+    queue().held = true;
+}
+
 void after_ready(std::function<void()> step) {
+    if (!queue().held) {
+        step();
+        return;
+    }
     queue().steps.push_back(std::move(step));
     schedule_next();
 }

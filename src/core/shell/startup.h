@@ -6,10 +6,14 @@ class QWidget;
 
 namespace wisp::startup {
 
-// Work that nothing waits on before the quick bar can be summoned: it runs once the event loop has
-// started, one step per turn of the loop, so a hot key, a remote command or a repaint that
-// arrives meanwhile is served between steps. Steps run in the order they were added; a step may
-// add further steps. Added after the queue has drained, a step still runs on a later turn.
+// Called by run() before it builds anything: from then on after_ready() queues its steps.
+void hold_until_ready();
+
+// Work that nothing waits on before the quick bar can be summoned. While the app starts (after
+// hold_until_ready()), it runs once the event loop has started, one step per turn of the loop, so
+// a hot key, a remote command or a repaint that arrives meanwhile is served between steps; steps
+// run in the order they were added, and a step may add further steps. Outside the app's start
+// (widget tests, tools) a step runs at once.
 void after_ready(std::function<void()> step);
 
 // Starts running the queued steps; run() calls it once the app is ready.
