@@ -29,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
