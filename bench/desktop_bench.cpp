@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -31,7 +33,7 @@ struct Launch {
     int err_fd = -1;
 };
 
-Launch spawn(const std::string& path) {
+Launch spawn(const std::string& path, std::vector<std::string> args = {}) {
     int fds[2];
     if (pipe(fds) != 0)
         return {};
@@ -39,9 +41,12 @@ Launch spawn(const std::string& path) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+    int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (rc != 0) {
@@ -51,12 +56,13 @@ Launch spawn(const std::string& path) {
     return {pid, fds[0]};
 }
 
-// Reads the child's standard error until a line contains `marker`; false on end or time-out.
-bool wait_for(int fd, const std::string& marker, std::chrono::seconds limit) {
-    std::string seen;
+// Reads the child's standard error into `seen` until it holds `marker`; false on end or time-out.
+bool wait_for(int fd, const std::string& marker, std::chrono::seconds limit, std::string& seen) {
     auto deadline = Clock::now() + limit;
     char buf[4096];
-    while (Clock::now() < deadline) {
+    while (seen.find(marker) == std::string::npos) {
+        if (Clock::now() >= deadline)
+            return false;
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 100) <= 0)
             continue;
@@ -64,10 +70,36 @@ bool wait_for(int fd, const std::string& marker, std::chrono::seconds limit) {
         if (n <= 0)
             return false;
         seen.append(buf, static_cast<std::size_t>(n));
-        if (seen.find(marker) != std::string::npos)
-            return true;
     }
-    return false;
+    return true;
+}
+
+bool wait_for(int fd, const std::string& marker, std::chrono::seconds limit) {
+    std::string seen;
+    return wait_for(fd, marker, limit, seen);
+}
+
+std::int64_t monotonic_ns(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+// The app's "wisp: phase NAME NS" lines (WISP_STARTUP_PROFILE=1): each phase's name and the
+// monotonic time at its end, in the order written.
+std::vector<std::pair<std::string, std::int64_t>> phases(const std::string& seen) {
+    std::vector<std::pair<std::string, std::int64_t>> out;
+    std::istringstream lines(seen);
+    std::string line;
+    const std::string prefix = "wisp: phase ";
+    while (std::getline(lines, line)) {
+        if (line.rfind(prefix, 0) != 0)
+            continue;
+        const auto space = line.rfind(' ');
+        if (space <= prefix.size())
+            continue;
+        out.emplace_back(line.substr(prefix.size(), space - prefix.size()),
+                         std::strtoll(line.c_str() + space + 1, nullptr, 10));
+    }
+    return out;
 }
 
 long status_kib(pid_t pid, const std::string& field) {
@@ -111,17 +143,32 @@ void stop(const Launch& l) {
 
 using wisp::bench::TempHome;
 
-// One start: time to the marker and peak RSS at that moment (KiB). The minimal program exits by
-// itself; wisp is stopped after the measurement.
-bool measure(const std::string& path, const std::string& marker, double& us, long& rss_kib) {
-    auto t0 = Clock::now();
+// One start's figures: time to the marker, peak RSS at that moment (KiB) and, for wisp, what each
+// phase of the start cost (µs, in the app's order, including the steps it leaves for after ready).
+struct StartFigures {
+    double us = 0;
+    long rss_kib = 0;
+    std::vector<std::pair<std::string, double>> phase_us;
+};
+
+bool measure(const std::string& path, const std::string& marker, StartFigures& out) {
+    const auto t0 = Clock::now();
     Launch l = spawn(path);
     if (l.pid < 0)
         return false;
-    bool ok = wait_for(l.err_fd, marker, std::chrono::seconds(20));
-    auto t1 = Clock::now();
-    rss_kib = status_kib(l.pid, "VmHWM");
-    us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+    std::string seen;
+    const bool ok = wait_for(l.err_fd, marker, std::chrono::seconds(20), seen);
+    const auto t1 = Clock::now();
+    out.rss_kib = status_kib(l.pid, "VmHWM");
+    out.us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+    if (ok && seen.find("wisp: phase ") != std::string::npos) {
+        wait_for(l.err_fd, "wisp: phase idle done", std::chrono::seconds(20), seen);
+        std::int64_t previous = monotonic_ns(t0);
+        for (const auto& [name, ns] : phases(seen)) {
+            out.phase_us.emplace_back(name, double(ns - previous) / 1000.0);
+            previous = ns;
+        }
+    }
     stop(l);
     return ok;
 }
@@ -136,19 +183,30 @@ void run_startup(benchmark::State& state, const std::string& name, const std::st
     }
     TempHome home;
     setenv("WISP_READY_MARKER", "1", 1);
+    setenv("WISP_STARTUP_PROFILE", "1", 1);
     std::vector<double> times, rss;
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<double>> phase_samples;
     for (auto _ : state) {
-        double us = 0;
-        long kib = 0;
-        if (!measure(path, marker, us, kib)) {
+        StartFigures f;
+        if (!measure(path, marker, f)) {
             state.SkipWithError(("no ready marker from " + path).c_str());
             break;
         }
-        times.push_back(us);
-        rss.push_back(double(kib) * 1024.0 / 1e6); // recorded in MB in the µs columns
+        times.push_back(f.us);
+        rss.push_back(double(f.rss_kib) * 1024.0 / 1e6); // recorded in MB in the µs columns
+        for (const auto& [phase, us] : f.phase_us) {
+            if (!phase_samples.count(phase))
+                order.push_back(phase);
+            phase_samples[phase].push_back(us);
+        }
     }
+    unsetenv("WISP_STARTUP_PROFILE");
     wisp::bench::record(name + ": start-up to ready", times, "process start until ready, µs");
     wisp::bench::record(name + ": peak RSS at ready (MB)", rss, "VmHWM, MB (not µs)");
+    for (const auto& phase : order)
+        wisp::bench::record("  " + name + " phase: " + phase, phase_samples[phase],
+                            phase == "main" ? "exec, libraries, static init" : "since the previous phase");
 }
 
 void BM_StartupFloor(benchmark::State& state) {
@@ -162,6 +220,51 @@ void BM_StartupWisp(benchmark::State& state) {
                                        "minimal Qt Widgets app: start-up to ready");
     wisp::bench::ratios().emplace_back("wisp: peak RSS at ready (MB)",
                                        "minimal Qt Widgets app: peak RSS at ready (MB)");
+}
+
+// The first `wispctl show main`, asked right after ready (the worst moment: the steps the app
+// leaves for after ready may not have run yet), until the main window has been painted.
+void BM_FirstShowMain(benchmark::State& state) {
+    const std::string path = std::string(WISP_BINARY_DIR) + "/src/wisp";
+    const std::string ctl = std::string(WISP_BINARY_DIR) + "/src/cli/wispctl";
+    if (!std::getenv("DISPLAY") || !fs::exists(path) || !fs::exists(ctl)) {
+        state.SkipWithError("needs DISPLAY and the built programs");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    TempHome home;
+    setenv("WISP_READY_MARKER", "1", 1);
+    setenv("WISP_STARTUP_PROFILE", "1", 1);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        Launch l = spawn(path);
+        std::string seen;
+        if (!wait_for(l.err_fd, "wisp: ready", std::chrono::seconds(20), seen)) {
+            stop(l);
+            state.SkipWithError("no ready marker");
+            break;
+        }
+        const auto asked = Clock::now();
+        Launch show = spawn(ctl, {"show", "main"});
+        const bool painted =
+            wait_for(l.err_fd, "wisp: phase main window painted", std::chrono::seconds(20), seen);
+        if (show.pid > 0)
+            waitpid(show.pid, nullptr, 0);
+        if (show.err_fd >= 0)
+            close(show.err_fd);
+        stop(l);
+        if (!painted) {
+            state.SkipWithError("the main window was not painted");
+            break;
+        }
+        for (const auto& [name, ns] : phases(seen))
+            if (name == "main window painted")
+                samples.push_back(double(ns - monotonic_ns(asked)) / 1000.0);
+    }
+    unsetenv("WISP_STARTUP_PROFILE");
+    wisp::bench::record("wisp: first `wispctl show main` -> painted", samples,
+                        "asked right after ready, µs; goal under 100 ms");
 }
 
 // CPU used over 30 s idle with both windows hidden.
@@ -197,4 +300,5 @@ void BM_IdleCpu(benchmark::State& state) {
 
 BENCHMARK(BM_StartupFloor)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupWisp)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstShowMain)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleCpu)->Iterations(1)->Unit(benchmark::kSecond);

@@ -12,6 +12,7 @@
 #include "platform/hotkeys.h"
 #include "shell/app_commands.h"
 #include "shell/windows.h"
+#include "shell/x11_window.h"
 #include "views/composer/composer.h"
 #include "views/quick_bar.h"
 #include "views/theme/theme.h"
@@ -28,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -196,8 +198,14 @@ void BM_QuickBarShownByHotKey(benchmark::State& state) {
         bar.push_back(b);
         minimal.push_back(m);
     }
-    bench::record("hot key -> quick bar mapped, painted, focused", bar);
-    bench::record("hot key -> minimal Qt window mapped, painted, focused", minimal);
+    // The window manager the figures were taken under (bench/run names it; openbox by default).
+    const std::string wm = std::getenv("WISP_BENCH_WM") ? std::getenv("WISP_BENCH_WM") : "openbox";
+    const std::string note = wm + (x11::compositing_active() ? ", compositing" : ", no compositor");
+    const std::string bar_row = "hot key -> quick bar shown (" + wm + ")";
+    const std::string minimal_row = "hot key -> minimal window shown (" + wm + ")";
+    bench::record(bar_row, bar, "mapped, painted, focused; " + note);
+    bench::record(minimal_row, minimal, "the same for a minimal Qt window; " + note);
+    bench::ratios().emplace_back(bar_row, minimal_row);
 }
 BENCHMARK(BM_QuickBarShownByHotKey)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,10 +1,12 @@
 #include "views/app.h"
 
+#include "bridge/dispatcher.h"
 #include "client/api.h"
 #include "client/sync_controller.h"
 #include "client/sync_remote.h"
 #include "events/event_bus.h"
 #include "shell/windows.h"
+#include "startup/startup.h"
 #include "views/gallery.h"
 #include "views/main_window.h"
 #include "views/quick_bar.h"
@@ -18,28 +20,54 @@ struct Installed {
     client::ApiClient api;
     std::unique_ptr<WindowContext> quick;
     std::unique_ptr<WindowContext> main;
+    // The main window's synchronisation requests, filled once the main window is built.
+    bridge::Dispatcher sync_commands;
 };
+
+MainWindowView* build_main(Installed& state, bridge::Dispatcher& dispatcher) {
+    state.main = std::make_unique<WindowContext>(dispatcher, EventBus::global(), state.api, windows::kMain);
+    state.main->watch(windows::window(windows::kMain));
+    auto* main_window = new MainWindowView(*state.main);
+    // The main window synchronises for as long as the app runs; wispctl sync asks it to.
+    main_window->sync().follow_system_network();
+    client::add_remote_sync_commands(state.sync_commands, main_window->sync());
+    return main_window;
+}
 
 } // namespace
 
 std::shared_ptr<void> install(bridge::Dispatcher& dispatcher) {
-    Theme::instance().install();
+    // Before ready: what the quick bar needs to come up. The main window, its pages and the
+    // system's colour scheme follow in idle time, or on first use when that comes sooner.
+    Theme::instance().install(Theme::SystemFollow::Later);
+    startup::mark("theme: style, fonts, style sheet");
     auto state = std::make_shared<Installed>();
     state->quick =
         std::make_unique<WindowContext>(dispatcher, EventBus::global(), state->api, windows::kQuick);
-    state->main = std::make_unique<WindowContext>(dispatcher, EventBus::global(), state->api, windows::kMain);
     state->quick->watch(windows::window(windows::kQuick));
-    state->main->watch(windows::window(windows::kMain));
     windows::set_content(windows::kQuick, new QuickBarView(*state->quick));
+    startup::mark("quick bar view");
+
     if (Gallery::requested()) {
         windows::set_content(windows::kMain, new Gallery);
     } else {
-        auto* main_window = new MainWindowView(*state->main);
-        windows::set_content(windows::kMain, main_window);
-        // The main window synchronises for as long as the app runs; wispctl sync asks it to.
-        main_window->sync().follow_system_network();
-        client::add_remote_sync_commands(dispatcher, main_window->sync());
+        Installed* s = state.get();
+        windows::set_content_builder(windows::kMain, [s, &dispatcher] { return build_main(*s, dispatcher); });
+        for (const char* name : {client::kRemoteSyncRequest, client::kRemoteSyncStatus}) {
+            dispatcher.add(name, [s](const bridge::Request& request) {
+                windows::ensure_content(windows::kMain);
+                return s->sync_commands.dispatch(request);
+            });
+        }
+        startup::after_ready([] {
+            windows::ensure_content(windows::kMain);
+            startup::mark("main window view");
+        });
     }
+    startup::after_ready([] {
+        Theme::instance().follow_system();
+        startup::mark("system colour scheme asked");
+    });
     return state;
 }
 

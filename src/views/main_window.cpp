@@ -2,6 +2,7 @@
 
 #include "client/sync_controller.h"
 #include "events/event_bus.h"
+#include "startup/startup.h"
 #include "views/focus_teller.h"
 #include "views/home/home_page.h"
 #include "views/home/icon_button.h"
@@ -20,6 +21,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -110,9 +112,12 @@ MainWindowView::MainWindowView(WindowContext& context, QWidget* parent)
     column->addWidget(m_scroll, 1);
 
     m_home = new HomePage(context, m_pages);
-    m_settings = new SettingsPage(context, m_pages);
     m_pages->addWidget(m_home);
-    m_pages->addWidget(m_settings);
+    // Settings is rarely the first thing wanted: it waits for idle time or its first showing.
+    startup::after_ready([self = QPointer<MainWindowView>(this)] {
+        if (self)
+            self->ensure_settings();
+    });
 
     connect(m_sidebar, &Sidebar::navigate, this, [this](Sidebar::Page page) {
         show_page(page == Sidebar::Page::Home ? Page::Home : Page::Settings);
@@ -138,6 +143,18 @@ MainWindowView::MainWindowView(WindowContext& context, QWidget* parent)
 
 MainWindowView::~MainWindowView() = default;
 
+QWidget* MainWindowView::settings() {
+    return ensure_settings();
+}
+
+SettingsPage* MainWindowView::ensure_settings() {
+    if (!m_settings) {
+        m_settings = new SettingsPage(m_context, m_pages);
+        m_pages->addWidget(m_settings);
+    }
+    return m_settings;
+}
+
 void MainWindowView::show_page(Page page) {
     // A dialog belongs to the page it was opened on (the link dialog keeps its text for the next
     // opening).
@@ -146,7 +163,7 @@ void MainWindowView::show_page(Page page) {
     const bool again = page != m_page && page == Page::Home;
     m_page = page;
     const bool home = page == Page::Home;
-    m_pages->setCurrentWidget(home ? static_cast<QWidget*>(m_home) : m_settings);
+    m_pages->setCurrentWidget(home ? static_cast<QWidget*>(m_home) : ensure_settings());
     m_sidebar->set_current(sidebar_page(page));
     m_home_items->setVisible(home);
     m_heading->setVisible(!home);

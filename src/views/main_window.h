@@ -25,7 +25,8 @@ class Sidebar;
 class WindowContext;
 
 // The main window's frame: sidebar, header bar and the Home and Settings pages, which are kept in
-// memory. It runs the window's synchronisation for as long as the app runs, shown or hidden.
+// memory (Settings is built in idle time after the app's start, or when first shown). It runs the window's
+// synchronisation for as long as the app runs, shown or hidden.
 class MainWindowView : public QWidget {
     Q_OBJECT
 public:
@@ -40,7 +41,8 @@ public:
 
     Sidebar* sidebar() const { return m_sidebar; }
     HomePage* home() const { return m_home; }
-    QWidget* settings() const { return m_settings; }
+    // The Settings page, built the first time it is shown or asked for.
+    QWidget* settings();
     FirmSwitcher* firm_switcher() const { return m_firm; }
     ProjectSwitcher* project_switcher() const { return m_project; }
     QuickStageHint* quick_stage_hint() const { return m_hint; }
@@ -50,6 +52,7 @@ public:
 private:
     void on_navigate(const QString& page);
     void focus_content();
+    SettingsPage* ensure_settings();
 
     WindowContext& m_context;
     std::unique_ptr<client::SyncController> m_sync;
@@ -66,7 +69,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     QStackedWidget* m_pages = nullptr;
     HomePage* m_home = nullptr;
-    QWidget* m_settings = nullptr;
+    SettingsPage* m_settings = nullptr;
     FocusTeller* m_focus = nullptr; // made at the first show
 };
 

@@ -3,6 +3,7 @@
 #include "client/readers.h"
 #include "shell/x11_active_window.h"
 #include "shell/x11_window.h"
+#include "startup/startup.h"
 #include "views/composer/composer.h"
 #include "views/focus_teller.h"
 #include "views/proofs/overlay_dialog.h"
@@ -20,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -69,12 +71,19 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
         rows->addWidget(problems);
     }
 
-    m_projects = new ProjectSwitcher(context, ProjectSwitcher::Form::Compact, m_card);
-    m_composer->add_toolbar_item(m_projects);
     m_connection = new Chip(Role::Warning, m_card);
     m_connection->setObjectName(QStringLiteral("connectionChip"));
     m_connection->hide();
-    m_composer->add_toolbar_item(m_connection);
+    // The switcher reads the stored credentials (the system keychain, over D-Bus), which the bar
+    // need not wait for to come up: it and the chip after it join the toolbar once the app is ready.
+    startup::after_ready([self = QPointer<QuickBarView>(this)] {
+        if (!self)
+            return;
+        self->m_projects = new ProjectSwitcher(self->m_context, ProjectSwitcher::Form::Compact, self->m_card);
+        self->m_composer->add_toolbar_item(self->m_projects);
+        self->m_composer->add_toolbar_item(self->m_connection);
+        self->update_connection();
+    });
 
     client::CoreApi* core = &context.core();
     m_count = context.cache().observe(
@@ -107,6 +116,8 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
 QuickBarView::~QuickBarView() = default;
 
 void QuickBarView::update_connection() {
+    if (!m_projects)
+        return; // not in the toolbar yet
     const auto text = connection_text(m_online->online(), m_waiting.value_or(0));
     m_connection->setVisible(text.has_value());
     if (!text)
@@ -133,7 +144,7 @@ void QuickBarView::hide_window() {
 }
 
 bool QuickBarView::popup_open() const {
-    if (m_composer->popup_open() || m_projects->menu_open())
+    if (m_composer->popup_open() || (m_projects && m_projects->menu_open()))
         return true;
     // A menu, list box or dialog of ours that is up.
     if (QApplication::activePopupWidget() || QApplication::activeModalWidget())

@@ -66,7 +66,7 @@ private:
     WindowContext& m_context;
     QFrame* m_card;
     Composer* m_composer;
-    ProjectSwitcher* m_projects;
+    ProjectSwitcher* m_projects = nullptr;
     Chip* m_connection;
     client::OnlineStatus* m_online;
     std::optional<std::int64_t> m_waiting;

@@ -4,11 +4,13 @@
 #include "shell/single_instance.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
+#include "startup/startup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -230,6 +232,62 @@ TEST_F(Windows, RemoteControlRequests) {
     EXPECT_TRUE(remote("window_show", {{"label", "main"}}).ok());
     EXPECT_TRUE(visible(kMain));
     EXPECT_EQ(remote("now_iso", Json::object()).kind(), bridge::Response::Kind::Rejected);
+}
+
+TEST_F(Windows, AViewLeftToBeBuiltIsBuiltOnceWhenTheWindowIsFirstShown) {
+    int built = 0;
+    QPointer<QWidget> view;
+    windows::set_content_builder(kMain, [&] {
+        ++built;
+        view = new QWidget;
+        return view.data();
+    });
+    windows::show(kQuick);
+    EXPECT_EQ(built, 0); // hiding the main window does not build it
+    windows::show(kMain);
+    EXPECT_EQ(built, 1);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->window(), windows::window(kMain));
+    windows::hide(kMain);
+    windows::show(kMain);
+    windows::ensure_content(kMain);
+    EXPECT_EQ(built, 1);
+
+    // A view put in directly replaces one still waiting to be built.
+    windows::set_content_builder(kMain, [&] {
+        ++built;
+        return new QWidget;
+    });
+    windows::set_content(kMain, new QWidget);
+    windows::ensure_content(kMain);
+    EXPECT_EQ(built, 1);
+    EXPECT_FALSE(view); // the first view went with its replacement
+}
+
+// Steps left for after ready run in order, one per turn of the event loop, so whatever arrives
+// meanwhile is served between them; before the app holds them (tests, tools) they run at once.
+TEST_F(Windows, StepsLeftForAfterReadyRunOnePerTurnOfTheLoop) {
+    std::vector<QString> ran;
+    startup::after_ready([&] { ran.push_back(QStringLiteral("at once")); });
+    EXPECT_EQ(ran, std::vector<QString>{QStringLiteral("at once")});
+    ran.clear();
+
+    startup::hold_until_ready();
+    QObject target;
+    startup::after_ready([&] {
+        ran.push_back(QStringLiteral("first"));
+        // Arrives while the steps run: served before the next step.
+        QTimer::singleShot(0, &target, [&] { ran.push_back(QStringLiteral("event")); });
+        startup::after_ready([&] { ran.push_back(QStringLiteral("added by a step")); });
+    });
+    startup::after_ready([&] { ran.push_back(QStringLiteral("second")); });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran.empty()); // nothing before the app is ready
+
+    startup::begin_idle_steps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 4; }));
+    EXPECT_EQ(ran, (std::vector<QString>{QStringLiteral("first"), QStringLiteral("event"),
+                                         QStringLiteral("second"), QStringLiteral("added by a step")}));
 }
 
 TEST(TrayIcon, IsABlackDiscWithTheBoltCutOut) {

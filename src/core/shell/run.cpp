@@ -15,6 +15,7 @@
 #include "shell/single_instance.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
+#include "startup/startup.h"
 #include "store/idle_connection.h"
 
 #include <QApplication>
@@ -48,10 +49,10 @@ Status check_configuration() {
     return {};
 }
 
-// After the windows exist: the tray, the window levels, the saved shortcuts.
-Status setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry) {
-    if (auto built = tray::build_tray(); !built)
-        return built;
+// After the windows exist: the window levels and the saved shortcuts, which the quick bar needs
+// before the app is ready. The tray, and the notice of a shortcut that could not be taken, follow
+// once it is (see run()).
+void setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry) {
     for (const auto& definition : config::window_definitions()) {
         const QString label = QString::fromStdString(definition.label);
         const bool quick = label == windows::kQuick;
@@ -59,22 +60,21 @@ Status setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry) {
                                      quick ? macos::kStatusWindowLevel : macos::kFloatingWindowLevel, quick);
     }
     windows::register_saved(host, registry, shortcuts::load_saved());
+    startup::mark("store open, shortcuts registered");
     // Where no key can be taken for the whole desktop, Settings shows the commands to bind in the
     // desktop's own keyboard settings instead of a recorder.
-    const auto error = registry.error();
     host.available = host.hotkeys.reaches_whole_desktop();
     host.on_failure = [&host](const std::string& message) {
         if (host.available)
             shortcut_notice::tell_once(message, [] { tray::handle_menu_item(QStringLiteral("settings")); });
     };
-    if (error)
-        host.on_failure(*error);
-    return {};
 }
 
 } // namespace
 
 int run(ViewsHook views) {
+    startup::mark("main");
+    startup::hold_until_ready();
     // A second launch only asks the running app to show its main window.
     auto claim = single_instance::claim();
     if (claim && !claim->first) {
@@ -96,6 +96,7 @@ int run(ViewsHook views) {
     static char name[] = "wisp";
     static char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
+    startup::mark("QApplication");
     QApplication::setApplicationName(
         QString::fromUtf8(config::kProductName.data(), static_cast<qsizetype>(config::kProductName.size())));
     QApplication::setApplicationVersion(
@@ -104,8 +105,6 @@ int run(ViewsHook views) {
         QString::fromUtf8(config::kAppId.data(), static_cast<qsizetype>(config::kAppId.size())));
     QApplication::setQuitOnLastWindowClosed(false); // the tray keeps the app alive
     quit_on_termination_signals();
-    if (QFile::exists(QStringLiteral(":/icons/wisp.svg")))
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/wisp.svg")));
 
     // Held unused for the app's life, so that no command's close is the last one (see there).
     const auto idle_store = db::IdleConnection::open();
@@ -117,14 +116,33 @@ int run(ViewsHook views) {
     bridge::Dispatcher dispatcher = bridge::make_core_dispatcher();
     app_commands::add_window_commands(dispatcher);
     app_commands::add_shortcut_commands(dispatcher, registry, host);
+    startup::mark("hot-key service, commands");
 
     windows::create_windows();
-    if (auto ready = setup(host, registry); !ready) {
-        windows::destroy_windows();
-        return fatal(ready.error());
-    }
+    startup::mark("windows");
+    startup::mark_first_paint(windows::window(windows::kMain), "main window painted");
+    setup(host, registry);
+    // After ready, in idle time: the tray (whose host may be asked over D-Bus), then the notice of
+    // a shortcut that could not be taken at start (it may point at the tray), and the window icon
+    // (an SVG drawn at several sizes for the window manager).
+    startup::after_ready([&host, &registry] {
+        if (auto built = tray::build_tray(); !built) {
+            (void)fatal(built.error());
+            QCoreApplication::exit(kRunFailed);
+            return;
+        }
+        startup::mark("tray");
+        if (const auto error = registry.error())
+            host.on_failure(*error);
+    });
+    startup::after_ready([] {
+        if (QFile::exists(QStringLiteral(":/icons/wisp.svg")))
+            QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/wisp.svg")));
+        startup::mark("window icon");
+    });
     // The views go in before the socket serves, so that commands they add are served too.
     std::shared_ptr<void> view_state = views ? views(dispatcher) : nullptr;
+    startup::mark("views");
 
     std::unique_ptr<ipc::Server> server;
     if (claim) {
@@ -135,12 +153,18 @@ int run(ViewsHook views) {
             std::fprintf(stderr, "wisp: %s Running without remote control.\n", served.error().c_str());
     }
 
+    startup::mark("local socket");
+
     if (const char* marker = std::getenv("WISP_READY_MARKER"); marker && std::strcmp(marker, "1") == 0) {
         QTimer::singleShot(0, [] {
             std::fputs("wisp: ready\n", stderr);
             std::fflush(stderr);
         });
     }
+    QTimer::singleShot(0, [] {
+        startup::mark("ready");
+        startup::begin_idle_steps();
+    });
 
     const int status = QApplication::exec();
     server.reset();

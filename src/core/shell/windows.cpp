@@ -28,6 +28,11 @@ std::map<QString, QPointer<QWidget>>& registry() {
     return windows;
 }
 
+std::map<QString, std::function<QWidget*()>>& builders() {
+    static std::map<QString, std::function<QWidget*()>> waiting;
+    return waiting;
+}
+
 CloseHides* close_hook() {
     static CloseHides* hook = new CloseHides(qApp);
     return hook;
@@ -135,6 +140,7 @@ void create_windows() {
 }
 
 void destroy_windows() {
+    builders().clear();
     for (auto& [label, w] : registry())
         delete w.data();
     registry().clear();
@@ -149,12 +155,28 @@ void set_content(const QString& label, QWidget* content) {
     QWidget* w = window(label);
     if (!w || !content)
         return;
+    builders().erase(label);
     auto* layout = w->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     layout->addWidget(content);
+}
+
+void set_content_builder(const QString& label, std::function<QWidget*()> build) {
+    if (window(label) && build)
+        builders()[label] = std::move(build);
+}
+
+void ensure_content(const QString& label) {
+    auto it = builders().find(label);
+    if (it == builders().end())
+        return;
+    // Taken out first: building may show or ask for the window again.
+    std::function<QWidget*()> build = std::move(it->second);
+    builders().erase(it);
+    set_content(label, build());
 }
 
 void hide(const QString& label) {
@@ -167,6 +189,7 @@ void show(const QString& label) {
     QWidget* w = window(label);
     if (!w)
         return;
+    ensure_content(label);
     const bool quick = label == kQuick;
     if (quick)
         place_quick_bar(w);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace wisp::windows {
@@ -29,6 +31,13 @@ void show(const QString& label);
 
 // Puts the view that draws a window in place of its placeholder; the window takes ownership.
 void set_content(const QString& label, QWidget* content);
+
+// Leaves a window's view to be built the first time it is needed: when the window is shown, or
+// when ensure_content() asks for it. So what nothing waits on at start need not delay it.
+void set_content_builder(const QString& label, std::function<QWidget*()> build);
+
+// Puts in the view that set_content_builder() left waiting for the window, if there is one.
+void ensure_content(const QString& label);
 
 // Hides the window; an unknown label does nothing.
 void hide(const QString& label);

@@ -52,7 +52,7 @@ std::optional<Scheme> Theme::scheme_override() {
     return std::nullopt;
 }
 
-void Theme::install() {
+void Theme::install(SystemFollow follow) {
     if (m_installed)
         return;
     m_installed = true;
@@ -69,6 +69,13 @@ void Theme::install() {
         return;
     }
     apply(m_fallback);
+    if (follow == SystemFollow::Now)
+        follow_system();
+}
+
+void Theme::follow_system() {
+    if (!m_installed || m_system || scheme_override())
+        return;
     m_system = new SystemScheme(this);
     connect(m_system, &SystemScheme::changed, this,
             [this](std::optional<Scheme> preference) { set_scheme(preference.value_or(m_fallback)); });

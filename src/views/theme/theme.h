@@ -21,8 +21,11 @@ public:
     static Theme& instance();
 
     // Applies the current scheme to the application and starts following the system (the
-    // desktop portal's appearance setting, else the palette's window lightness).
-    void install();
+    // desktop portal's appearance setting, else the palette's window lightness). With Later, the
+    // portal is asked only when follow_system() is called: the app's start does not wait on D-Bus.
+    enum class SystemFollow { Now, Later };
+    void install(SystemFollow follow = SystemFollow::Now);
+    void follow_system();
 
     Scheme scheme() const { return m_scheme; }
     const Tokens& colors() const { return tokens(m_scheme); }
