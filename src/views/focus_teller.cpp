@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 namespace wisp::views {
@@ -18,6 +19,10 @@ FocusTeller::FocusTeller(QWidget* window, QObject* parent) : QObject(parent), m_
 
 void FocusTeller::focus(const std::function<void()>& give) {
     give();
+    tell_if_untold();
+}
+
+void FocusTeller::tell_if_untold() {
     if (!m_untold || !m_window || !m_window->isVisible() || !m_window->isActiveWindow())
         return;
     QWidget* focused = QApplication::focusWidget();
@@ -32,6 +37,10 @@ void FocusTeller::focus(const std::function<void()>& give) {
 bool FocusTeller::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window && event->type() == QEvent::Show)
         m_untold = true;
+    // The show's own focus() may have run before the window manager gave the window its
+    // activation; once Qt has settled the focus that activation brings, tell it if Qt did not.
+    if (watched == m_window && event->type() == QEvent::WindowActivate && m_untold)
+        QTimer::singleShot(0, this, &FocusTeller::tell_if_untold);
     return QObject::eventFilter(watched, event);
 }
 

@@ -27,6 +27,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void tell_if_untold();
+
     QPointer<QWidget> m_window;
     bool m_untold = false;
 };

@@ -9,7 +9,7 @@ step() { echo "--- $*"; }
 fail() {
   echo "FAIL: $*" >&2
   local log
-  for log in "$tmp/app.err:app" ${fail_logs[@]+"${fail_logs[@]}"}; do
+  for log in "$tmp/app.err:app" ${fail_logs[@]+"${fail_logs[@]}"} ${WISP_TEST_WM_LOG:+"$WISP_TEST_WM_LOG:openbox"}; do
     [ -f "${log%:*}" ] && sed "s/^/${log##*:}: /" "${log%:*}" >&2
   done
   exit 1

@@ -78,10 +78,10 @@ other=$!
 wait_for "the other application is mapped" xdotool search --onlyvisible --classname other-app
 other_id=$(xdotool search --onlyvisible --classname other-app | head -n1)
 
-# The shortcut's shows come after another application had the focus. Not yet met: a shortcut show
-# at once after Escape reaches the bus, in some runs, with no focus event.
+# Each way of showing comes once at once after Escape (Qt still counts the hidden bar as active and
+# tells nothing itself) and once after another application had the focus.
 show=0
-for how in shortcut wispctl shortcut tray shortcut wispctl; do
+for how in shortcut shortcut wispctl wispctl shortcut tray tray; do
   show=$((show + 1))
   step "show $show, by $how"
   before=$(heard_text)
@@ -92,7 +92,7 @@ for how in shortcut wispctl shortcut tray shortcut wispctl; do
   focused_is_text || fail "the text area is not focused over AT-SPI (show $show, by $how)"
   xdotool key Escape
   wait_for "Escape hides the bar (show $show)" hidden "Quick stage"
-  # Every other show comes after another application had the focus, the others at once.
+  # After an even show, another application takes the focus; after an odd one the next show is at once.
   if [ $((show % 2)) = 0 ]; then
     xdotool windowactivate "$other_id"
     wait_for "the other application has the focus (show $show)" other_active
