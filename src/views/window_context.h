@@ -36,7 +36,6 @@ struct OpenPopups {
     bool menu = false;         // a menu or list box is up
     bool dialog = false;       // a dialog: drawn in the window, or a window of its own (the file chooser)
     bool file_chooser = false; // the file chooser was opened here and the window has not had focus since
-    bool any() const { return menu || dialog; }
 };
 
 // What one window's views work with: the road to the core on behalf of this window, the window's
