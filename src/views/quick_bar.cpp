@@ -1,8 +1,7 @@
 #include "views/quick_bar.h"
 
 #include "client/readers.h"
-#include "shell/x11_active_window.h"
-#include "shell/x11_window.h"
+#include "platform/window_surface.h"
 #include "startup/startup.h"
 #include "views/composer/composer.h"
 #include "views/focus_teller.h"
@@ -32,6 +31,20 @@ namespace {
 constexpr int kCardPadding = 8;
 constexpr int kCardSpacing = 8;
 
+client::ActiveWindow as_seen_by_rules(platform::WindowSurface::Active active) {
+    switch (active) {
+    case platform::WindowSurface::Active::ThisWindow:
+        return client::ActiveWindow::ThisWindow;
+    case platform::WindowSurface::Active::OtherOwnWindow:
+        return client::ActiveWindow::OtherOwnWindow;
+    case platform::WindowSurface::Active::OtherApplication:
+        return client::ActiveWindow::OtherApplication;
+    case platform::WindowSurface::Active::None:
+        break;
+    }
+    return client::ActiveWindow::None;
+}
+
 } // namespace
 
 std::optional<QString> QuickBarView::connection_text(bool online, std::int64_t waiting) {
@@ -43,8 +56,8 @@ std::optional<QString> QuickBarView::connection_text(bool online, std::int64_t w
 }
 
 QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context), m_card(new QFrame(this)),
-      m_online(new client::OnlineStatus(this)) {
+    : QWidget(parent), m_context(context), m_card(new QFrame(this)), m_online(new client::OnlineStatus(this)),
+      m_surface(platform::WindowSurface::create()) {
     setObjectName(QStringLiteral("quickBar"));
     setAttribute(Qt::WA_TranslucentBackground);
 
@@ -63,8 +76,9 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
     rows->setSpacing(kCardSpacing);
 
     m_composer = new Composer(context, m_card);
-    m_composer->set_escape_action([this] { hide_window(); });
-    m_composer->set_success_action([this](Composer::Action) { hide_window(); });
+    m_composer->set_escape_action([this] { step_aside(client::BarTrigger::EscapeInText); });
+    m_composer->set_success_action(
+        [this](Composer::Action) { step_aside(client::BarTrigger::ActionSucceeded); });
     rows->addWidget(m_composer);
     if (QWidget* problems = m_composer->problems_line()) {
         problems->setContentsMargins(8, 0, 8, 4);
@@ -103,13 +117,14 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
         focus_content();
     });
     connect(&context, &WindowContext::activated, this, [this] {
-        m_context.set_file_chooser_open(false);
         update_shape();
         focus_content();
     });
     connect(&context, &WindowContext::deactivated, this, &QuickBarView::on_deactivated);
-    m_active_window = new x11::ActiveWindowWatch(this);
-    connect(m_active_window, &x11::ActiveWindowWatch::changed, this, &QuickBarView::on_active_window);
+    connect(m_surface.get(), &platform::WindowSurface::active_window_changed, this,
+            &QuickBarView::on_active_window);
+    connect(m_surface.get(), &platform::WindowSurface::compositing_changed, this,
+            &QuickBarView::update_shape);
     update_connection();
 }
 
@@ -139,47 +154,35 @@ void QuickBarView::focus_content() {
     });
 }
 
-void QuickBarView::hide_window() {
-    (void)m_context.core().window_hide();
+void QuickBarView::step_aside(client::BarTrigger trigger, client::ActiveWindow active) {
+    const OpenPopups open = m_context.open_popups();
+    const client::BarSituation situation{trigger, open.menu, open.dialog, open.file_chooser, active};
+    if (client::quick_bar_outcome(situation) == client::BarOutcome::Hide)
+        (void)m_context.core().window_hide();
 }
 
-bool QuickBarView::popup_open() const {
-    if (m_composer->popup_open() || (m_projects && m_projects->menu_open()))
-        return true;
-    // A menu, list box or dialog of ours that is up.
-    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
-        return true;
-    return false;
+client::ActiveWindow QuickBarView::active_in_qt() const {
+    QWidget* active = QApplication::activeWindow();
+    if (!active)
+        return client::ActiveWindow::None;
+    if (active == window() || active->parentWidget() == window() || window()->isAncestorOf(active))
+        return client::ActiveWindow::ThisWindow;
+    return client::ActiveWindow::OtherOwnWindow;
 }
 
 void QuickBarView::on_deactivated() {
-    if (m_context.file_chooser_open())
-        return;
     // Focus may move to a dialog of the bar's own: look once the move has settled.
     QTimer::singleShot(0, this, [this] {
-        if (m_context.file_chooser_open() || !window()->isVisible())
-            return;
-        QWidget* active = QApplication::activeWindow();
-        if (active &&
-            (active == window() || active->parentWidget() == window() || window()->isAncestorOf(active)))
-            return;
-        if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
-            return;
-        hide_window();
+        if (window()->isVisible())
+            step_aside(client::BarTrigger::FocusLost, active_in_qt());
     });
 }
 
 void QuickBarView::on_active_window() {
-    // The window manager activated another application's window while Qt may still think the bar
-    // is active (the switch came during a key grab). Nothing active at all is a passing state.
-    if (!window()->isVisible() || m_context.file_chooser_open())
-        return;
-    const quint32 active = m_active_window->current();
-    if (active == 0 || x11::ActiveWindowWatch::own_window(active))
-        return;
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
-        return;
-    hide_window();
+    // The window manager activated a window while Qt may still think the bar is active (the
+    // switch came during a key grab).
+    if (window()->isVisible())
+        step_aside(client::BarTrigger::OtherWindowActivated, as_seen_by_rules(m_surface->active_window()));
 }
 
 void QuickBarView::paintEvent(QPaintEvent*) {
@@ -192,15 +195,14 @@ void QuickBarView::paintEvent(QPaintEvent*) {
     painter.fillPath(path, tokens(scheme).surface);
     // After the fill: the dark hairline lies inside the card's edge. The light layers lie outside
     // it, where a window shaped to the card shows nothing.
-    if (m_compositing || scheme == Scheme::Dark)
+    if (m_surface->compositing() || scheme == Scheme::Dark)
         paint_overlay_shadow(painter, card, measures::kCardRadius, scheme);
 }
 
 void QuickBarView::mousePressEvent(QMouseEvent* event) {
     // The see-through column around the card.
     if (event->button() == Qt::LeftButton && !m_card->geometry().contains(event->position().toPoint())) {
-        if (!popup_open())
-            hide_window();
+        step_aside(client::BarTrigger::PressOutsideCard);
         event->accept();
         return;
     }
@@ -210,8 +212,7 @@ void QuickBarView::mousePressEvent(QMouseEvent* event) {
 void QuickBarView::keyPressEvent(QKeyEvent* event) {
     // An Escape that no control handled; an open menu or dialog closes first, by its own handling.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (!popup_open())
-            hide_window();
+        step_aside(client::BarTrigger::EscapeUnhandled);
         event->accept();
         return;
     }
@@ -250,7 +251,7 @@ bool QuickBarView::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Hide:
         case QEvent::Move:
         case QEvent::Resize:
-            if (!m_compositing)
+            if (m_surface->needs_shape())
                 update_shape();
             break;
         default:
@@ -263,34 +264,21 @@ bool QuickBarView::eventFilter(QObject* watched, QEvent* event) {
 void QuickBarView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     window()->installEventFilter(this);
-    check_compositor();
-    if (!m_shape_timer)
-        m_shape_timer = startTimer(2000);
+    m_surface->watch(window()->windowHandle());
+    m_surface->follow_compositor(true);
+    update_shape();
 }
 
 void QuickBarView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (m_shape_timer)
-        killTimer(std::exchange(m_shape_timer, 0));
-}
-
-void QuickBarView::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == m_shape_timer) {
-        check_compositor();
-        return;
-    }
-    QWidget::timerEvent(event);
-}
-
-void QuickBarView::check_compositor() {
-    m_compositing = x11::compositing_active();
-    update_shape();
+    m_surface->follow_compositor(false);
 }
 
 void QuickBarView::update_shape() {
     QWidget* top = window();
     QList<QRect> shape;
-    if (!m_compositing) {
+    const bool cut = m_surface->needs_shape();
+    if (cut) {
         shape << top->rect() << QRect(m_card->mapTo(top, QPoint(0, 0)), m_card->size());
         for (QWidget* toast :
              top->findChildren<QWidget*>(QStringLiteral("wisp-toast"), Qt::FindDirectChildrenOnly)) {
@@ -303,7 +291,7 @@ void QuickBarView::update_shape() {
     if (m_shape == shape)
         return;
     m_shape = shape;
-    if (m_compositing) {
+    if (!cut) {
         top->clearMask();
         update();
         return;

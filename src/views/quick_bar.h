@@ -1,11 +1,13 @@
 #pragma once
 
 #include "client/data_cache.h"
+#include "client/quick_bar_rules.h"
 
 #include <QList>
 #include <QRect>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QFrame;
@@ -14,8 +16,8 @@ namespace wisp::client {
 class OnlineStatus;
 }
 
-namespace wisp::x11 {
-class ActiveWindowWatch;
+namespace wisp::platform {
+class WindowSurface;
 }
 
 namespace wisp::views {
@@ -29,7 +31,8 @@ class WindowContext;
 // What the quick bar's transparent window shows: one card at its bottom, 16 px from the window's
 // edges, holding the composer (with the compact project switcher and the connection chip) and the
 // line of proof problems. Hides the window on Escape, on focus loss, on a press outside the card
-// and after a stage or commit. Without a compositing manager the window is shaped to the card.
+// and after a stage or commit, as client/quick_bar_rules decides. Without a compositing manager
+// the window is shaped to the card.
 class QuickBarView : public QWidget {
     Q_OBJECT
 public:
@@ -50,15 +53,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
 
 private:
     void focus_content();
-    void hide_window();
-    bool popup_open() const;
+    // Hides the window when the rules say so for `trigger`, given what is open and active now.
+    void step_aside(client::BarTrigger trigger,
+                    client::ActiveWindow active = client::ActiveWindow::ThisWindow);
+    // The window Qt has made active, as the rules see it.
+    client::ActiveWindow active_in_qt() const;
     void update_connection();
-    // Asks the X server whether a compositing manager runs, then updates the shape.
-    void check_compositor();
     void update_shape();
     void on_deactivated();
     void on_active_window();
@@ -71,12 +74,11 @@ private:
     client::OnlineStatus* m_online;
     std::optional<std::int64_t> m_waiting;
     client::CacheSubscription m_count;
-    bool m_compositing = true;
+    // The compositor, the shape it calls for and the window manager's active window.
+    std::unique_ptr<platform::WindowSurface> m_surface;
     // What the window's shape was last made from: empty while a compositor runs (no shape).
     std::optional<QList<QRect>> m_shape;
-    x11::ActiveWindowWatch* m_active_window = nullptr;
     FocusTeller* m_focus = nullptr; // made at the first show
-    int m_shape_timer = 0;          // follows a compositor starting or stopping while the bar is up
 };
 
 } // namespace wisp::views

@@ -2,7 +2,9 @@
 
 #include "events/event_bus.h"
 #include "platform/url_opener.h"
+#include "views/proofs/overlay_dialog.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -27,6 +29,7 @@ void WindowContext::watch(QWidget* window) {
         m_cache.read_while_hidden(client::cache_keys::pending_count());
         m_cache.read_while_hidden(client::cache_keys::credentials());
     }
+    m_window = window;
     m_cache.set_window_shown(window->isVisible());
     window->installEventFilter(this);
     m_bus.listen(m_label, QStringLiteral("wisp:shown"), this, [this](const Json&) { emit shown(); });
@@ -34,6 +37,7 @@ void WindowContext::watch(QWidget* window) {
 
 bool WindowContext::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
+        m_file_chooser_open = false;
         // The keyboard focus first: the reads a focus starts can wait a moment, the user's typing
         // cannot.
         emit activated();
@@ -45,6 +49,23 @@ bool WindowContext::eventFilter(QObject* watched, QEvent* event) {
         m_cache.set_window_shown(event->type() == QEvent::Show);
     }
     return QObject::eventFilter(watched, event);
+}
+
+void WindowContext::file_chooser_opened(QWidget* chooser) {
+    m_file_chooser = chooser;
+    m_file_chooser_open = true;
+}
+
+OpenPopups WindowContext::open_popups() const {
+    OpenPopups open;
+    // Qt hands every key and click to an open popup (menu, list box) or modal window, whichever
+    // window opened it: while one is up it holds the whole program.
+    open.menu = QApplication::activePopupWidget() != nullptr;
+    open.dialog = OverlayDialog::open_in(m_window) != nullptr ||
+                  QApplication::activeModalWidget() != nullptr ||
+                  (m_file_chooser && m_file_chooser->isVisible());
+    open.file_chooser = m_file_chooser_open;
+    return open;
 }
 
 bool WindowContext::is_quick_bar() const {

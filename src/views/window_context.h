@@ -7,6 +7,7 @@
 #include "client/data_cache.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 namespace wisp {
@@ -28,6 +29,13 @@ struct PlacementProfile {
 
     static PlacementProfile quick_bar() { return {true, true, true, 400}; }
     static PlacementProfile main_window() { return {}; }
+};
+
+// What is open over a window: one answer for all of its views.
+struct OpenPopups {
+    bool menu = false;         // a menu or list box is up
+    bool dialog = false;       // a dialog: drawn in the window, or a window of its own (the file chooser)
+    bool file_chooser = false; // the file chooser was opened here and the window has not had focus since
 };
 
 // What one window's views work with: the road to the core on behalf of this window, the window's
@@ -52,10 +60,11 @@ public:
     client::Clock& clock() { return m_clock; }
     EventBus& bus() { return m_bus; }
 
-    // Set while the system file chooser opened from this window is up (the quick bar must not hide
-    // when it takes the focus); the quick bar clears it the next time its window gains focus.
-    bool file_chooser_open() const { return m_file_chooser_open; }
-    void set_file_chooser_open(bool open) { m_file_chooser_open = open; }
+    // The system file chooser has been opened from this window. The quick bar must not hide when it
+    // takes the focus; that holds until the window next gains focus.
+    void file_chooser_opened(QWidget* chooser);
+    // Menus, dialogs and the file chooser open over the watched window.
+    OpenPopups open_popups() const;
 
     // Follows the window's activation (the change listener refreshes on focus) and the "wisp:shown"
     // event sent to this window's label.
@@ -79,6 +88,8 @@ private:
     client::DataCache m_cache;
     client::ChangeListener m_listener;
     client::Account m_account;
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_file_chooser;
     bool m_file_chooser_open = false;
 };
 

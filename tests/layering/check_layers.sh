@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# check_layers.sh SRC INFO CXX — fails when the UI layer (SRC/client, SRC/views) reaches the store or
-# the shell, or when wisp_client links Qt Widgets. INFO holds what the build knows of the targets:
+# check_layers.sh SRC INFO CXX — fails when the UI layer (SRC/client, SRC/views) reaches the store,
+# the shell or the X server (the platform's window surface speaks to it), or when wisp_client links
+# Qt Widgets. INFO holds what the build knows of the targets:
 # <target>.includes (their include paths) and wisp_client.links (everything it links).
 set -euo pipefail
 src=$1 info=$2 cxx=$3
@@ -11,12 +12,10 @@ fail() {
 }
 
 # Known debts: views that include shell headers today. Each is allowed exactly here and in
-# src/views/CMakeLists.txt (wisp_layer_exception); moving the quick bar's X11 window handling and
-# the window registry behind the shell's own interface removes them. Nothing else may be added.
+# src/views/CMakeLists.txt (wisp_layer_exception); moving the window registry behind the shell's
+# own interface removes it. Nothing else may be added.
 exceptions=(
   "views/app.cpp shell/windows.h"
-  "views/quick_bar.cpp shell/x11_active_window.h"
-  "views/quick_bar.cpp shell/x11_window.h"
 )
 
 # 1. The include lines of every client and views source.
@@ -30,12 +29,13 @@ for layer in client views; do
       [ "$e" = "$rel $header" ] && allowed=1
     done
     [ -n "$allowed" ] || fail "$rel:$line: includes $header"
-  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^">]*/)?(store|shell)/' \
+  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^">]*/)?(store|shell|xcb)/' \
              --include='*.cpp' --include='*.h' "$src/$layer" || true)
 done
 
 # 2. What the targets' include paths can reach: a source of wisp_client or wisp_views that includes
-# a store or shell header does not compile, whatever the include line looks like.
+# a store or shell header, or the X connection, does not compile, whatever the include line looks
+# like.
 probe() {
   local target=$1 own=$2 out
   local flags=()
@@ -45,7 +45,7 @@ probe() {
     echo "#error $target does not find its own $own: the probe is broken"
     echo "#endif"
     for header in store/db.h store/queue.h store/credentials.h core/store/db.h shell/windows.h shell/run.h \
-                  core/shell/windows.h; do
+                  core/shell/windows.h platform/x11_connection.h; do
       echo "#if __has_include(\"$header\")"
       echo "#error $target reaches $header"
       echo "#endif"

@@ -107,7 +107,7 @@ protected:
 TEST_F(ProofsTest, ProofMenuHasItsThreeItemsAndOpensUpwards) {
     proofs()->open_menu();
     ASSERT_TRUE(wait_until([&] { return proofs()->menu()->isVisible(); }));
-    EXPECT_TRUE(proofs()->popup_open());
+    EXPECT_TRUE(composer()->context().open_popups().menu);
     EXPECT_EQ(proofs()->menu()->accessibleName(), "Attach proof");
     QStringList items;
     for (QAction* action : proofs()->menu()->actions())
@@ -141,7 +141,7 @@ TEST_F(ProofsTest, LinkDialogRefusesKeepsTextAndAttachesOnce) {
     menu_item(QStringLiteral("Link to the work"))->trigger();
     views::LinkDialog* dialog = proofs()->link_dialog();
     ASSERT_TRUE(dialog->is_open());
-    EXPECT_TRUE(composer()->popup_open());
+    EXPECT_TRUE(composer()->context().open_popups().dialog);
     // Inside the bar's window, at its top, at most 400 px high.
     const QRect panel = dialog->panel()->geometry();
     EXPECT_EQ(dialog->geometry(), bar()->rect());

@@ -1,17 +1,12 @@
 #include "shell/x11_window.h"
 
-#include "shell/x11_connection.h"
+#include "platform/x11_connection.h"
 
-#include <QGuiApplication>
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace wisp::x11 {
@@ -97,32 +92,6 @@ void change_states(QWidget* window, bool add, const char* first, const char* sec
 
 } // namespace
 
-xcb_connection_t* connection() {
-    auto* app = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return app ? app->connection() : nullptr;
-}
-
-// An atom keeps its number for the life of the server, so each name costs one round trip per
-// connection: showing the quick bar would otherwise wait on a dozen of them.
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    static xcb_connection_t* cached_for = nullptr;
-    static std::unordered_map<std::string, xcb_atom_t> cache;
-    if (cached_for != c) {
-        cache.clear();
-        cached_for = c;
-    }
-    if (auto it = cache.find(name); it != cache.end())
-        return it->second;
-    auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t a = reply->atom;
-    std::free(reply);
-    cache.emplace(name, a);
-    return a;
-}
-
 bool available() {
     return connection() != nullptr;
 }
@@ -160,28 +129,6 @@ void activate(QWidget* window) {
     const auto id = static_cast<xcb_window_t>(window->winId());
     send_to_root(c, id, atom(c, "_NET_ACTIVE_WINDOW"), kSourceUser, XCB_CURRENT_TIME, 0, 0);
     xcb_flush(c);
-}
-
-bool compositing_active() {
-    xcb_connection_t* c = connection();
-    if (!c)
-        return true;
-    // Qt connects to the default screen; its number is in the display name.
-    int screen = 0;
-    if (const char* display = std::getenv("DISPLAY")) {
-        if (const char* dot = std::strrchr(display, '.'); dot && std::strchr(display, ':') < dot)
-            screen = std::atoi(dot + 1);
-    }
-    const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
-    const xcb_atom_t selection = atom(c, name.c_str());
-    if (selection == XCB_ATOM_NONE)
-        return false;
-    auto* reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
-    if (!reply)
-        return false;
-    const bool owned = reply->owner != XCB_WINDOW_NONE;
-    std::free(reply);
-    return owned;
 }
 
 } // namespace wisp::x11

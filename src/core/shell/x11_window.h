@@ -15,10 +15,6 @@ void set_skip_taskbar(QWidget* window, bool skip);
 // Kept above other windows.
 void set_keep_above(QWidget* window, bool above);
 
-// Whether a compositing manager runs on the window's screen (it owns the _NET_WM_CM_S<n>
-// selection), so that translucent pixels blend with what is below. Off X11: true.
-bool compositing_active();
-
 // Asks the window manager to raise the window and give it keyboard focus, as a user's own request,
 // so that focus-stealing prevention does not hold it back. The window must have been shown.
 void activate(QWidget* window);

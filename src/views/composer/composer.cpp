@@ -186,10 +186,6 @@ QWidget* Composer::problems_line() const {
     return m_proofs->problems_line();
 }
 
-bool Composer::popup_open() const {
-    return m_commit->menu_open() || m_proofs->popup_open();
-}
-
 void Composer::stage() {
     if (!m_state.can_stage())
         return;

@@ -48,9 +48,6 @@ public:
     void stage();
     void commit();
 
-    // Whether a menu or dialog opened from the composer is open.
-    bool popup_open() const;
-
 signals:
     // The action finished (ok or not); tests wait for it.
     void action_finished(wisp::views::Composer::Action action, bool ok);

@@ -137,11 +137,11 @@ void ProofControls::open_github_dialog() {
 }
 
 void ProofControls::open_file_chooser() {
-    // The quick bar stays up while the chooser has the focus.
-    m_context.set_file_chooser_open(true);
     // A fresh chooser each time, so the same file can be chosen again.
     delete m_file_chooser.data();
     m_file_chooser = new QFileDialog(m_composer->window(), QStringLiteral("Upload files"));
+    // The quick bar stays up while the chooser has the focus.
+    m_context.file_chooser_opened(m_file_chooser);
     m_file_chooser->setFileMode(QFileDialog::ExistingFiles);
     // The accepted types first; every file stays one choice away (and is refused with a reason).
     QStringList patterns;
@@ -174,11 +174,6 @@ void ProofControls::add_files(const QList<QUrl>& files) {
     if (batch.empty())
         return;
     handle_batch(this, m_state, m_context.core(), std::move(batch));
-}
-
-bool ProofControls::popup_open() const {
-    return m_menu->isVisible() || (m_link_dialog && m_link_dialog->is_open()) ||
-           (m_github_dialog && m_github_dialog->is_open()) || (m_file_chooser && m_file_chooser->isVisible());
 }
 
 } // namespace wisp::views

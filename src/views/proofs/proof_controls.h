@@ -39,8 +39,6 @@ public:
 
     // Files dropped on the composer or chosen in the file chooser, as one batch.
     void add_files(const QList<QUrl>& files);
-    // Whether one of the proof dialogs or the Proof menu is open.
-    bool popup_open() const;
 
     // The menu and its three actions, the dialogs (for the window and for tests).
     QMenu* menu() const { return m_menu; }
