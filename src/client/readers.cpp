@@ -12,7 +12,7 @@ QCoro::Task<Result<Json>> staged_reader(CoreApi& core) {
         co_return staged.take_error();
     Json out = Json::array();
     for (const auto& entry : *staged)
-        out.push_back(to_json(entry));
+        out.push_back(entry);
     co_return out;
 }
 
