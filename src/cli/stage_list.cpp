@@ -3,6 +3,7 @@
 #include "cli/io.h"
 #include "cli/subcommand.h"
 #include "client/links.h"
+#include "common/records.h"
 
 #include <QUuid>
 
@@ -45,7 +46,8 @@ int run_stage(const std::vector<std::string>& args) {
     auto response = bridge::make_core_dispatcher().dispatch(request);
     if (!response.ok())
         return print_response(response);
-    std::cout << response.json().value("clientLogId", std::string()) << '\n';
+    const auto staged = read_record<OverlayCaptureResult>(response.json());
+    std::cout << (staged ? staged->client_log_id : std::string()) << '\n';
     return kExitOk;
 }
 
@@ -78,19 +80,22 @@ int run_list(const std::vector<std::string>& args) {
     if (as_json || !response.ok())
         return print_response(response);
 
-    const Json& entries = response.json();
-    if (entries.empty()) {
+    const auto entries = read_records<LocalEntry>(response.json());
+    if (!entries) {
+        std::cerr << "wispctl list: " << entries.error() << '\n';
+        return kExitFailed;
+    }
+    if (entries->empty()) {
         std::cout << "Nothing staged.\n";
         return kExitOk;
     }
     std::cout << pad("STAGED", 25) << pad("SYNCED", 8) << pad("ID", 38) << "TEXT\n";
-    for (const auto& e : entries) {
-        std::string text = e.value("rawText", std::string());
-        if (e.contains("githubPrUrl") && e["githubPrUrl"].is_string())
-            text += "  <" + e["githubPrUrl"].get<std::string>() + ">";
-        std::cout << pad(e.value("createdAt", std::string()), 25)
-                  << pad(e.value("synced", false) ? "yes" : "no", 8)
-                  << pad(e.value("clientLogId", std::string()), 38) << text << '\n';
+    for (const auto& e : *entries) {
+        std::string text = e.raw_text;
+        if (e.github_pr_url)
+            text += "  <" + *e.github_pr_url + ">";
+        std::cout << pad(e.created_at, 25) << pad(e.synced ? "yes" : "no", 8) << pad(e.client_log_id, 38)
+                  << text << '\n';
     }
     return kExitOk;
 }

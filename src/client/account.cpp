@@ -203,7 +203,7 @@ QCoro::Task<Result<Json>> credentials_reader(CoreApi& core) {
     auto stored = core.credentials_load();
     if (!stored)
         co_return stored.take_error();
-    co_return *stored ? to_json(**stored) : Json(nullptr);
+    co_return *stored ? Json(**stored) : Json(nullptr);
 }
 
 QCoro::Task<Result<Json>> workspace_reader(CoreApi& core, ApiClient& api, StoredCredentials credentials) {

@@ -9,159 +9,6 @@ namespace wisp::client {
 
 namespace {
 
-Json nullable(const std::optional<std::string>& value) {
-    return value ? Json(*value) : Json(nullptr);
-}
-
-Json string_array(const std::vector<std::string>& values) {
-    Json out = Json::array();
-    for (const auto& v : values)
-        out.push_back(v);
-    return out;
-}
-
-// Reads the fields of one record; the first missing or mistyped key is remembered.
-class Fields {
-public:
-    Fields(const Json& j, const char* what) : m_json(j), m_what(what) {
-        if (!j.is_object())
-            m_error = std::string("Expected ") + what + " to be an object.";
-    }
-
-    std::string string(const char* key) {
-        const Json* v = find(key);
-        if (!v)
-            return {};
-        if (!v->is_string()) {
-            bad(key, "a string");
-            return {};
-        }
-        return v->get<std::string>();
-    }
-    std::optional<std::string> string_or_null(const char* key) {
-        const Json* v = find(key, true);
-        if (!v || v->is_null())
-            return std::nullopt;
-        if (!v->is_string()) {
-            bad(key, "a string or null");
-            return std::nullopt;
-        }
-        return v->get<std::string>();
-    }
-    std::int64_t integer(const char* key) {
-        const Json* v = find(key);
-        if (!v)
-            return 0;
-        if (!v->is_number_integer()) {
-            bad(key, "an integer");
-            return 0;
-        }
-        return v->get<std::int64_t>();
-    }
-    double number(const char* key) {
-        const Json* v = find(key);
-        if (!v)
-            return 0;
-        if (!v->is_number()) {
-            bad(key, "a number");
-            return 0;
-        }
-        return v->get<double>();
-    }
-    bool boolean(const char* key) {
-        const Json* v = find(key);
-        if (!v)
-            return false;
-        if (!v->is_boolean()) {
-            bad(key, "a boolean");
-            return false;
-        }
-        return v->get<bool>();
-    }
-    std::vector<std::string> strings(const char* key) {
-        std::vector<std::string> out;
-        const Json* v = find(key);
-        if (!v)
-            return out;
-        if (!v->is_array()) {
-            bad(key, "an array of strings");
-            return out;
-        }
-        for (const auto& item : *v) {
-            if (!item.is_string()) {
-                bad(key, "an array of strings");
-                return {};
-            }
-            out.push_back(item.get<std::string>());
-        }
-        return out;
-    }
-    const Json* array(const char* key) {
-        const Json* v = find(key);
-        if (v && !v->is_array()) {
-            bad(key, "an array");
-            return nullptr;
-        }
-        return v;
-    }
-
-    bool ok() const { return m_error.empty(); }
-    Error error() const { return fail(m_error); }
-    void set_error(std::string e) {
-        if (m_error.empty())
-            m_error = std::move(e);
-    }
-
-private:
-    const Json* find(const char* key, bool optional = false) {
-        if (!m_error.empty())
-            return nullptr;
-        auto it = m_json.find(key);
-        if (it == m_json.end()) {
-            if (!optional)
-                m_error = std::string("Missing ") + key + " in " + m_what + ".";
-            return nullptr;
-        }
-        return &*it;
-    }
-    void bad(const char* key, const char* expected) {
-        m_error = std::string("Expected ") + key + " in " + m_what + " to be " + expected + ".";
-    }
-
-    const Json& m_json;
-    const char* m_what;
-    std::string m_error;
-};
-
-Result<LocalProof> local_proof_from_json(const Json& j) {
-    Fields f(j, "LocalProof");
-    LocalProof p;
-    p.id = f.string("id");
-    p.kind = f.string("kind");
-    p.url = f.string_or_null("url");
-    p.file_path = f.string_or_null("filePath");
-    p.file_name = f.string_or_null("fileName");
-    p.artifact_id = f.string_or_null("artifactId");
-    if (!f.ok())
-        return f.error();
-    return p;
-}
-
-template <typename T, typename Read>
-Result<std::vector<T>> list_from_json(const Json& j, const char* what, Read read) {
-    if (!j.is_array())
-        return fail(std::string("Expected a list of ") + what + ".");
-    std::vector<T> out;
-    out.reserve(j.size());
-    for (const auto& item : j) {
-        auto r = read(item);
-        if (!r)
-            return r.take_error();
-        out.push_back(std::move(r).value());
-    }
-    return out;
-}
-
 Result<std::optional<std::string>> optional_text(Result<Json> r, const std::string& command) {
     if (!r)
         return r.take_error();
@@ -181,150 +28,6 @@ Result<std::int64_t> integer_answer(Result<Json> r, const std::string& command) 
 }
 
 } // namespace
-
-// ---- records to JSON, keys in the core's order ----
-
-Json to_json(const StoredCredentials& c) {
-    return Json{{"apiUrl", c.api_url}, {"apiKey", c.api_key}, {"handle", c.handle}};
-}
-
-Json to_json(const PendingLog& p) {
-    return Json{{"clientLogId", p.client_log_id},
-                {"rawText", p.raw_text},
-                {"source", p.source},
-                {"githubPrUrl", nullable(p.github_pr_url)},
-                {"createdAt", p.created_at}};
-}
-
-Json to_json(const RemoteEntry& r) {
-    return Json{
-        {"serverId", r.server_id}, {"clientLogId", r.client_log_id},           {"rawText", r.raw_text},
-        {"source", r.source},      {"githubPrUrl", nullable(r.github_pr_url)}, {"createdAt", r.created_at}};
-}
-
-Json to_json(const NewCommit& c) {
-    return Json{{"id", c.id},
-                {"summary", c.summary},
-                {"commitType", c.commit_type},
-                {"domain", nullable(c.domain)},
-                {"clientLogIds", string_array(c.client_log_ids)}};
-}
-
-Json to_json(const NewProof& p) {
-    return Json{{"id", p.id},
-                {"kind", p.kind},
-                {"url", nullable(p.url)},
-                {"filePath", nullable(p.file_path)},
-                {"fileName", nullable(p.file_name)}};
-}
-
-Json to_json(const LocalEntry& e) {
-    return Json{
-        {"clientLogId", e.client_log_id},           {"rawText", e.raw_text},     {"source", e.source},
-        {"githubPrUrl", nullable(e.github_pr_url)}, {"createdAt", e.created_at}, {"synced", e.synced}};
-}
-
-Json to_json(const LocalProof& p) {
-    return Json{{"id", p.id},
-                {"kind", p.kind},
-                {"url", nullable(p.url)},
-                {"filePath", nullable(p.file_path)},
-                {"fileName", nullable(p.file_name)},
-                {"artifactId", nullable(p.artifact_id)}};
-}
-
-Json to_json(const LocalCommit& c) {
-    Json proofs = Json::array();
-    for (const auto& p : c.proofs)
-        proofs.push_back(to_json(p));
-    return Json{{"id", c.id},
-                {"summary", c.summary},
-                {"commitType", c.commit_type},
-                {"domain", nullable(c.domain)},
-                {"createdAt", c.created_at},
-                {"status", c.status},
-                {"shortHash", nullable(c.short_hash)},
-                {"lastError", nullable(c.last_error)},
-                {"clientLogIds", string_array(c.client_log_ids)},
-                {"proofs", std::move(proofs)}};
-}
-
-// ---- records from JSON ----
-
-Result<StoredCredentials> credentials_from_json(const Json& j) {
-    Fields f(j, "StoredCredentials");
-    StoredCredentials c;
-    c.api_url = f.string("apiUrl");
-    c.api_key = f.string("apiKey");
-    c.handle = f.string("handle");
-    if (!f.ok())
-        return f.error();
-    return c;
-}
-
-Result<LocalEntry> local_entry_from_json(const Json& j) {
-    Fields f(j, "LocalEntry");
-    LocalEntry e;
-    e.client_log_id = f.string("clientLogId");
-    e.raw_text = f.string("rawText");
-    e.source = f.string("source");
-    e.github_pr_url = f.string_or_null("githubPrUrl");
-    e.created_at = f.string("createdAt");
-    e.synced = f.boolean("synced");
-    if (!f.ok())
-        return f.error();
-    return e;
-}
-
-Result<PendingLog> pending_log_from_json(const Json& j) {
-    Fields f(j, "PendingLog");
-    PendingLog p;
-    p.client_log_id = f.string("clientLogId");
-    p.raw_text = f.string("rawText");
-    p.source = f.string("source");
-    p.github_pr_url = f.string_or_null("githubPrUrl");
-    p.created_at = f.string("createdAt");
-    if (!f.ok())
-        return f.error();
-    return p;
-}
-
-Result<OutboxItem> outbox_item_from_json(const Json& j) {
-    Fields f(j, "OutboxItem");
-    OutboxItem o;
-    o.id = f.integer("id");
-    o.op = f.string("op");
-    o.client_log_id = f.string("clientLogId");
-    o.payload = f.string("payload");
-    o.attempts = f.integer("attempts");
-    if (!f.ok())
-        return f.error();
-    return o;
-}
-
-Result<LocalCommit> local_commit_from_json(const Json& j) {
-    Fields f(j, "LocalCommit");
-    LocalCommit c;
-    c.id = f.string("id");
-    c.summary = f.string("summary");
-    c.commit_type = f.string("commitType");
-    c.domain = f.string_or_null("domain");
-    c.created_at = f.string("createdAt");
-    c.status = f.string("status");
-    c.short_hash = f.string_or_null("shortHash");
-    c.last_error = f.string_or_null("lastError");
-    c.client_log_ids = f.strings("clientLogIds");
-    if (const Json* proofs = f.array("proofs")) {
-        auto list = list_from_json<LocalProof>(*proofs, "LocalProof", local_proof_from_json);
-        if (!list)
-            f.set_error(list.error());
-        else
-            c.proofs = std::move(list).value();
-    }
-    if (!f.ok())
-        return f.error();
-    return c;
-}
 
 // ---- the facade ----
 
@@ -356,33 +59,28 @@ Result<OverlayCaptureResult> CoreApi::stage_micro_log(const std::string& client_
                                                       const std::optional<std::string>& github_pr_url) {
     auto r = invoke("stage_micro_log", Json{{"clientLogId", client_log_id},
                                             {"rawText", raw_text},
-                                            {"githubPrUrl", nullable(github_pr_url)}});
+                                            {"githubPrUrl", records::value_json(github_pr_url)}});
     if (!r)
         return r.take_error();
-    Fields f(*r, "OverlayCaptureResult");
-    OverlayCaptureResult out;
-    out.client_log_id = f.string("clientLogId");
-    out.raw_text = f.string("rawText");
-    out.latency_ms = f.number("latencyMs");
-    out.total_pending_count = f.integer("totalPendingCount");
-    out.flushed_to_cloud = f.boolean("flushedToCloud");
-    if (!f.ok())
-        return f.error();
-    return out;
+    return read_record<OverlayCaptureResult>(*r);
 }
 
 Result<std::vector<LocalEntry>> CoreApi::queue_list_staged() {
-    auto r = invoke("queue_list_staged");
+    auto r = queue_list_staged_json();
     if (!r)
         return r.take_error();
-    return list_from_json<LocalEntry>(*r, "LocalEntry", local_entry_from_json);
+    return read_records<LocalEntry>(*r);
+}
+
+Result<Json> CoreApi::queue_list_staged_json() {
+    return invoke("queue_list_staged");
 }
 
 Result<std::vector<PendingLog>> CoreApi::queue_list_pending(std::int64_t limit) {
     auto r = invoke("queue_list_pending", Json{{"limit", limit}});
     if (!r)
         return r.take_error();
-    return list_from_json<PendingLog>(*r, "PendingLog", pending_log_from_json);
+    return read_records<PendingLog>(*r);
 }
 
 Result<std::int64_t> CoreApi::queue_pending_count() {
@@ -393,7 +91,7 @@ Status CoreApi::queue_edit(const std::string& client_log_id, const std::string& 
                            const std::optional<std::string>& github_pr_url) {
     return invoke_status("queue_edit", Json{{"clientLogId", client_log_id},
                                             {"rawText", raw_text},
-                                            {"githubPrUrl", nullable(github_pr_url)}});
+                                            {"githubPrUrl", records::value_json(github_pr_url)}});
 }
 
 Status CoreApi::queue_delete(const std::string& client_log_id) {
@@ -401,7 +99,7 @@ Status CoreApi::queue_delete(const std::string& client_log_id) {
 }
 
 Result<std::int64_t> CoreApi::queue_mark_synced(const std::vector<std::string>& client_log_ids) {
-    return integer_answer(invoke("queue_mark_synced", Json{{"clientLogIds", string_array(client_log_ids)}}),
+    return integer_answer(invoke("queue_mark_synced", Json{{"clientLogIds", client_log_ids}}),
                           "queue_mark_synced");
 }
 
@@ -430,7 +128,7 @@ Status CoreApi::queue_set_server_id(const std::string& client_log_id, const std:
 Status CoreApi::queue_reconcile(const std::vector<RemoteEntry>& remote) {
     Json list = Json::array();
     for (const auto& r : remote)
-        list.push_back(to_json(r));
+        list.push_back(r);
     return invoke_status("queue_reconcile", Json{{"remote", std::move(list)}});
 }
 
@@ -438,7 +136,7 @@ Result<std::vector<OutboxItem>> CoreApi::outbox_list() {
     auto r = invoke("outbox_list");
     if (!r)
         return r.take_error();
-    return list_from_json<OutboxItem>(*r, "OutboxItem", outbox_item_from_json);
+    return read_records<OutboxItem>(*r);
 }
 
 Status CoreApi::outbox_done(std::int64_t id) {
@@ -453,25 +151,25 @@ Result<LocalCommit> CoreApi::commit_create_local(const NewCommit& commit,
                                                  const std::vector<NewProof>& proofs) {
     Json list = Json::array();
     for (const auto& p : proofs)
-        list.push_back(to_json(p));
-    auto r = invoke("commit_create_local", Json{{"commit", to_json(commit)}, {"proofs", std::move(list)}});
+        list.push_back(p);
+    auto r = invoke("commit_create_local", Json{{"commit", commit}, {"proofs", std::move(list)}});
     if (!r)
         return r.take_error();
-    return local_commit_from_json(*r);
+    return read_record<LocalCommit>(*r);
 }
 
 Result<std::vector<LocalCommit>> CoreApi::commit_list_pending() {
     auto r = invoke("commit_list_pending");
     if (!r)
         return r.take_error();
-    return list_from_json<LocalCommit>(*r, "LocalCommit", local_commit_from_json);
+    return read_records<LocalCommit>(*r);
 }
 
 Result<std::vector<LocalCommit>> CoreApi::commit_recent(std::int64_t limit) {
     auto r = invoke("commit_recent", Json{{"limit", limit}});
     if (!r)
         return r.take_error();
-    return list_from_json<LocalCommit>(*r, "LocalCommit", local_commit_from_json);
+    return read_records<LocalCommit>(*r);
 }
 
 Status CoreApi::commit_mark_synced(const std::string& id, const std::string& short_hash) {
@@ -509,14 +207,14 @@ Result<std::optional<StoredCredentials>> CoreApi::credentials_load() {
         return r.take_error();
     if (r->is_null())
         return std::optional<StoredCredentials>{};
-    auto c = credentials_from_json(*r);
+    auto c = read_record<StoredCredentials>(*r);
     if (!c)
         return c.take_error();
     return std::optional<StoredCredentials>{std::move(c).value()};
 }
 
 Status CoreApi::credentials_save(const StoredCredentials& credentials) {
-    return invoke_status("credentials_save", Json{{"credentials", to_json(credentials)}});
+    return invoke_status("credentials_save", Json{{"credentials", credentials}});
 }
 
 Status CoreApi::credentials_clear() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/json.h"
+#include "common/records.h"
 #include "common/result.h"
 
 #include <cstdint>
@@ -15,113 +16,23 @@ class Dispatcher;
 
 namespace wisp::client {
 
-// Records as the core answers them. Field names follow the camelCase JSON keys; to_json() writes
-// the keys in the core's order.
+// The records as the core answers them are the bridge's own (common/records.h); the client reads
+// them with read_record() and writes them with Json(record).
+using wisp::LocalCommit;
+using wisp::LocalEntry;
+using wisp::LocalProof;
+using wisp::NewCommit;
+using wisp::NewProof;
+using wisp::OutboxItem;
+using wisp::OverlayCaptureResult;
+using wisp::PendingLog;
+using wisp::RemoteEntry;
+using wisp::StoredCredentials;
 
-struct StoredCredentials {
-    std::string api_url;
-    std::string api_key;
-    std::string handle;
-    bool operator==(const StoredCredentials&) const = default;
-};
-
-struct LocalEntry {
-    std::string client_log_id;
-    std::string raw_text;
-    std::string source;
-    std::optional<std::string> github_pr_url;
-    std::string created_at;
-    bool synced = false;
-};
-
-// An entry still to be sent; the server takes it unchanged as one of a batch's logs.
-struct PendingLog {
-    std::string client_log_id;
-    std::string raw_text;
-    std::string source;
-    std::optional<std::string> github_pr_url;
-    std::string created_at;
-};
-
-struct RemoteEntry {
-    std::string server_id;
-    std::string client_log_id;
-    std::string raw_text;
-    std::string source;
-    std::optional<std::string> github_pr_url;
-    std::string created_at;
-};
-
-struct OverlayCaptureResult {
-    std::string client_log_id;
-    std::string raw_text;
-    double latency_ms = 0;
-    std::int64_t total_pending_count = 0;
-    bool flushed_to_cloud = false;
-};
-
-struct OutboxItem {
-    std::int64_t id = 0;
-    std::string op; // "update" or "delete"
-    std::string client_log_id;
-    std::string payload; // JSON text, as the core wrote it
-    std::int64_t attempts = 0;
-};
-
-struct NewCommit {
-    std::string id;
-    std::string summary;
-    std::string commit_type;
-    std::optional<std::string> domain;
-    std::vector<std::string> client_log_ids;
-};
-
-struct NewProof {
-    std::string id;
-    std::string kind; // "link", "github_pr" or "file"
-    std::optional<std::string> url;
-    std::optional<std::string> file_path;
-    std::optional<std::string> file_name;
-};
-
-struct LocalProof {
-    std::string id;
-    std::string kind;
-    std::optional<std::string> url;
-    std::optional<std::string> file_path;
-    std::optional<std::string> file_name;
-    std::optional<std::string> artifact_id;
-};
-
-struct LocalCommit {
-    std::string id;
-    std::string summary;
-    std::string commit_type;
-    std::optional<std::string> domain;
-    std::string created_at;
-    std::string status; // "pending" or "synced"
-    std::optional<std::string> short_hash;
-    std::optional<std::string> last_error;
-    std::vector<std::string> client_log_ids;
-    std::vector<LocalProof> proofs;
-};
-
-Json to_json(const StoredCredentials& c);
-Json to_json(const PendingLog& p);
-Json to_json(const RemoteEntry& r);
-Json to_json(const NewCommit& c);
-Json to_json(const NewProof& p);
-Json to_json(const LocalEntry& e);
-Json to_json(const LocalCommit& c);
-Json to_json(const LocalProof& p);
-
-// Reading records out of JSON (a core answer, or a stored copy). A missing or mistyped key fails
-// with a short text naming it.
-Result<StoredCredentials> credentials_from_json(const Json& j);
-Result<LocalEntry> local_entry_from_json(const Json& j);
-Result<PendingLog> pending_log_from_json(const Json& j);
-Result<OutboxItem> outbox_item_from_json(const Json& j);
-Result<LocalCommit> local_commit_from_json(const Json& j);
+// A stored copy of the credentials (the data cache's), read back.
+inline Result<StoredCredentials> credentials_from_json(const Json& j) {
+    return read_record<StoredCredentials>(j);
+}
 
 // Typed calls of the core's commands through the command bridge, made on behalf of one window
 // (its label travels with every request). Each answers the value or the command's error text
@@ -137,6 +48,8 @@ public:
                                                  const std::string& raw_text,
                                                  const std::optional<std::string>& github_pr_url);
     Result<std::vector<LocalEntry>> queue_list_staged();
+    // The same list as the core answers it, a JSON array of LocalEntry, for keeping as it is.
+    Result<Json> queue_list_staged_json();
     Result<std::vector<PendingLog>> queue_list_pending(std::int64_t limit);
     Result<std::int64_t> queue_pending_count();
     Status queue_edit(const std::string& client_log_id, const std::string& raw_text,

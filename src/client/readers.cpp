@@ -7,13 +7,12 @@
 namespace wisp::client {
 
 QCoro::Task<Result<Json>> staged_reader(CoreApi& core) {
-    auto staged = core.queue_list_staged();
-    if (!staged)
-        co_return staged.take_error();
-    Json out = Json::array();
-    for (const auto& entry : *staged)
-        out.push_back(to_json(entry));
-    co_return out;
+    // Kept as the core answered it: the views read the records out of it once, where they show
+    // them, rather than the list being read into records here only to be written back to JSON.
+    auto staged = core.queue_list_staged_json();
+    if (staged && !staged->is_array())
+        co_return fail("Expected a list of LocalEntry.");
+    co_return staged;
 }
 
 QCoro::Task<Result<Json>> waiting_count_reader(CoreApi& core) {

@@ -13,8 +13,8 @@ namespace wisp::client {
 
 class CoreApi;
 
-// Data-cache readers of the local queue: the staged entries as a JSON array of LocalEntry records,
-// and the waiting count as a number.
+// Data-cache readers of the local queue: the staged entries as the core answers them (a JSON array
+// of LocalEntry records; staged_from_json reads them), and the waiting count as a number.
 QCoro::Task<Result<Json>> staged_reader(CoreApi& core);
 QCoro::Task<Result<Json>> waiting_count_reader(CoreApi& core);
 

@@ -30,7 +30,7 @@ std::vector<LocalEntry> staged_from_json(const Json& list) {
         return entries;
     entries.reserve(list.size());
     for (const Json& item : list) {
-        auto entry = local_entry_from_json(item);
+        auto entry = read_record<LocalEntry>(item);
         if (entry)
             entries.push_back(std::move(entry).value());
     }

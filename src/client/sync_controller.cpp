@@ -16,7 +16,7 @@ QCoro::Task<Result<Json>> read_credentials(CoreApi& core) {
     auto credentials = core.credentials_load();
     if (!credentials)
         co_return credentials.take_error();
-    co_return *credentials ? to_json(**credentials) : Json(nullptr);
+    co_return *credentials ? Json(**credentials) : Json(nullptr);
 }
 
 // What the end of a run refreshes in the main window.

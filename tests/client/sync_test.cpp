@@ -71,7 +71,7 @@ TEST(SyncAnswers, ListedEntriesBecomeRemoteEntries) {
     ASSERT_TRUE(remote.ok());
     ASSERT_EQ(remote->size(), 3u);
     EXPECT_EQ(
-        to_json((*remote)[0]).dump(),
+        Json((*remote)[0]).dump(),
         R"({"serverId":"s1","clientLogId":"c1","rawText":"a","source":"desktop","githubPrUrl":null,"createdAt":"t1"})");
     EXPECT_EQ((*remote)[1].client_log_id, "server-s2");
     EXPECT_EQ((*remote)[1].github_pr_url, "https://x/pull/1");

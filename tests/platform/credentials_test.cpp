@@ -103,7 +103,7 @@ TEST_F(CredentialsTest, StoredTextIsReadStrictly) {
         if (!c.error) {
             ASSERT_TRUE(loaded.ok()) << c.stored << ": " << loaded.error();
             EXPECT_EQ(**loaded, (StoredCredentials{"u", "k", "h"}));
-            EXPECT_EQ(credentials::to_json(**loaded).dump(), R"({"apiUrl":"u","apiKey":"k","handle":"h"})");
+            EXPECT_EQ(Json(**loaded).dump(), R"({"apiUrl":"u","apiKey":"k","handle":"h"})");
         } else {
             ASSERT_FALSE(loaded.ok()) << c.stored;
             EXPECT_EQ(loaded.error(), c.error);

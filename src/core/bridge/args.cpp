@@ -39,52 +39,59 @@ void Args::reject_invalid(const std::string& key, const char* expected) {
     m_message = invalid_message(m_request.command, key, expected);
 }
 
-std::string Args::string(const char* key) {
+namespace {
+std::string name_of(const std::string& what, const char* key) {
+    return what.empty() ? std::string(key) : what + "." + key;
+}
+} // namespace
+
+std::string Args::string_in(const Json& object, const std::string& what, const char* key) {
     if (m_failed)
         return {};
-    const Json* v = find(m_request.args, key);
+    const Json* v = find(object, key);
     if (!v || v->is_null()) {
-        reject_missing(key);
+        reject_missing(name_of(what, key));
         return {};
     }
     if (!v->is_string()) {
-        reject_invalid(key, "a string");
+        reject_invalid(name_of(what, key), "a string");
         return {};
     }
     return v->get<std::string>();
 }
 
-std::optional<std::string> Args::string_or_null(const char* key) {
+std::optional<std::string> Args::string_or_null_in(const Json& object, const std::string& what,
+                                                   const char* key) {
     if (m_failed)
         return std::nullopt;
-    const Json* v = find(m_request.args, key);
+    const Json* v = find(object, key);
     if (!v || v->is_null())
         return std::nullopt;
     if (!v->is_string()) {
-        reject_invalid(key, "a string or null");
+        reject_invalid(name_of(what, key), "a string or null");
         return std::nullopt;
     }
     return v->get<std::string>();
 }
 
-std::int64_t Args::integer(const char* key) {
+std::int64_t Args::integer_in(const Json& object, const std::string& what, const char* key) {
     if (m_failed)
         return 0;
-    const Json* v = find(m_request.args, key);
+    const Json* v = find(object, key);
     if (!v || v->is_null()) {
-        reject_missing(key);
+        reject_missing(name_of(what, key));
         return 0;
     }
     if (v->is_number_unsigned()) {
         auto u = v->get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(INT64_MAX)) {
-            reject_invalid(key, "an integer");
+            reject_invalid(name_of(what, key), "an integer");
             return 0;
         }
         return static_cast<std::int64_t>(u);
     }
     if (!v->is_number_integer()) {
-        reject_invalid(key, "an integer");
+        reject_invalid(name_of(what, key), "an integer");
         return 0;
     }
     return v->get<std::int64_t>();
@@ -105,38 +112,38 @@ std::int64_t Args::count(const char* key) {
     return integer(key);
 }
 
-bool Args::boolean(const char* key) {
+bool Args::boolean_in(const Json& object, const std::string& what, const char* key) {
     if (m_failed)
         return false;
-    const Json* v = find(m_request.args, key);
+    const Json* v = find(object, key);
     if (!v || v->is_null()) {
-        reject_missing(key);
+        reject_missing(name_of(what, key));
         return false;
     }
     if (!v->is_boolean()) {
-        reject_invalid(key, "a boolean");
+        reject_invalid(name_of(what, key), "a boolean");
         return false;
     }
     return v->get<bool>();
 }
 
-std::vector<std::string> Args::strings(const char* key) {
+std::vector<std::string> Args::strings_in(const Json& object, const std::string& what, const char* key) {
     std::vector<std::string> out;
     if (m_failed)
         return out;
-    const Json* v = find(m_request.args, key);
+    const Json* v = find(object, key);
     if (!v || v->is_null()) {
-        reject_missing(key);
+        reject_missing(name_of(what, key));
         return out;
     }
     if (!v->is_array()) {
-        reject_invalid(key, "an array of strings");
+        reject_invalid(name_of(what, key), "an array of strings");
         return out;
     }
     out.reserve(v->size());
     for (const auto& item : *v) {
         if (!item.is_string()) {
-            reject_invalid(key, "an array of strings");
+            reject_invalid(name_of(what, key), "an array of strings");
             return {};
         }
         out.push_back(item.get<std::string>());
@@ -178,61 +185,6 @@ std::vector<Json> Args::objects(const char* key) {
             return {};
         }
         out.push_back(item);
-    }
-    return out;
-}
-
-std::string Args::field_string(const Json& record, const std::string& what, const char* key) {
-    if (m_failed)
-        return {};
-    const Json* v = find(record, key);
-    const std::string name = what + "." + key;
-    if (!v || v->is_null()) {
-        reject_missing(name);
-        return {};
-    }
-    if (!v->is_string()) {
-        reject_invalid(name, "a string");
-        return {};
-    }
-    return v->get<std::string>();
-}
-
-std::optional<std::string> Args::field_string_or_null(const Json& record, const std::string& what,
-                                                      const char* key) {
-    if (m_failed)
-        return std::nullopt;
-    const Json* v = find(record, key);
-    if (!v || v->is_null())
-        return std::nullopt;
-    if (!v->is_string()) {
-        reject_invalid(what + "." + key, "a string or null");
-        return std::nullopt;
-    }
-    return v->get<std::string>();
-}
-
-std::vector<std::string> Args::field_strings(const Json& record, const std::string& what, const char* key) {
-    std::vector<std::string> out;
-    if (m_failed)
-        return out;
-    const Json* v = find(record, key);
-    const std::string name = what + "." + key;
-    if (!v || v->is_null()) {
-        reject_missing(name);
-        return out;
-    }
-    if (!v->is_array()) {
-        reject_invalid(name, "an array of strings");
-        return out;
-    }
-    out.reserve(v->size());
-    for (const auto& item : *v) {
-        if (!item.is_string()) {
-            reject_invalid(name, "an array of strings");
-            return {};
-        }
-        out.push_back(item.get<std::string>());
     }
     return out;
 }

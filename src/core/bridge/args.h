@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/request.h"
+#include "common/records.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,31 +18,49 @@ namespace wisp::bridge {
 //     Args a(request);
 //     auto id = a.string("clientLogId");
 //     auto link = a.string_or_null("githubPrUrl");
+//     auto commit = a.record<NewCommit>("commit");
 //     if (!a.ok()) return a.rejection();
 class Args {
 public:
     explicit Args(const Request& request);
 
-    std::string string(const char* key);
+    std::string string(const char* key) { return string_in(m_request.args, {}, key); }
     // Absent counts as null.
-    std::optional<std::string> string_or_null(const char* key);
+    std::optional<std::string> string_or_null(const char* key) {
+        return string_or_null_in(m_request.args, {}, key);
+    }
     // A JSON integer that is zero or more.
     std::int64_t count(const char* key);
     // Any JSON integer.
-    std::int64_t integer(const char* key);
-    bool boolean(const char* key);
-    std::vector<std::string> strings(const char* key);
+    std::int64_t integer(const char* key) { return integer_in(m_request.args, {}, key); }
+    bool boolean(const char* key) { return boolean_in(m_request.args, {}, key); }
+    std::vector<std::string> strings(const char* key) { return strings_in(m_request.args, {}, key); }
     // A JSON object, to be read further with record().
     Json object(const char* key);
     // A JSON array of objects.
     std::vector<Json> objects(const char* key);
 
-    // Reads the fields of a nested record (an element of objects(), or object()). `what` names the
-    // record in the rejection, e.g. "remote[2]". Same first-failure rule as the top-level readers.
-    std::string field_string(const Json& record, const std::string& what, const char* key);
-    std::optional<std::string> field_string_or_null(const Json& record, const std::string& what,
-                                                    const char* key);
-    std::vector<std::string> field_strings(const Json& record, const std::string& what, const char* key);
+    // A record nested in the arguments, read by its own key table (common/records.h). `what` names
+    // it in the rejection, e.g. "commit" gives "commit.summary". Same first-failure rule as the
+    // top-level readers.
+    template <Record T> T record(const Json& object, const std::string& what) {
+        Nested in{*this, object, what};
+        return wisp::records::read_fields<T>(in);
+    }
+    template <Record T> T record(const char* key) { return record<T>(object(key), key); }
+    // One string of a nested object that is no record of its own.
+    std::string field_string(const Json& object, const std::string& what, const char* key) {
+        return string_in(object, what, key);
+    }
+    // An array of records, each named by its place, e.g. "remote[2].serverId".
+    template <Record T> std::vector<T> records(const char* key) {
+        std::vector<T> out;
+        const auto items = objects(key);
+        out.reserve(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i)
+            out.push_back(record<T>(items[i], std::string(key) + "[" + std::to_string(i) + "]"));
+        return out;
+    }
 
     bool ok() const { return !m_failed; }
     Response rejection() const { return Response::rejected(m_message); }
@@ -53,6 +72,27 @@ public:
     static std::string not_found_message(const std::string& command);
 
 private:
+    // The readers of one object's keys; `what` (empty at the top level) prefixes the key's name.
+    struct Nested {
+        Args& args;
+        const Json& object;
+        const std::string& what;
+        std::string string(const char* key) { return args.string_in(object, what, key); }
+        std::optional<std::string> string_or_null(const char* key) {
+            return args.string_or_null_in(object, what, key);
+        }
+        std::int64_t integer(const char* key) { return args.integer_in(object, what, key); }
+        bool boolean(const char* key) { return args.boolean_in(object, what, key); }
+        std::vector<std::string> strings(const char* key) { return args.strings_in(object, what, key); }
+    };
+
+    std::string string_in(const Json& object, const std::string& what, const char* key);
+    std::optional<std::string> string_or_null_in(const Json& object, const std::string& what,
+                                                 const char* key);
+    std::int64_t integer_in(const Json& object, const std::string& what, const char* key);
+    bool boolean_in(const Json& object, const std::string& what, const char* key);
+    std::vector<std::string> strings_in(const Json& object, const std::string& what, const char* key);
+
     const Json* find(const Json& object, const char* key) const;
     void reject_missing(const std::string& key);
     void reject_invalid(const std::string& key, const char* expected);

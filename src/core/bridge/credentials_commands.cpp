@@ -12,16 +12,12 @@ Response load(const Request&) {
         return Response::error(stored.error());
     if (!*stored)
         return Response::null();
-    return Response::value(credentials::to_json(**stored));
+    return Response::value(Json(**stored));
 }
 
 Response save(const Request& request) {
     Args a(request);
-    const Json record = a.object("credentials");
-    credentials::StoredCredentials c;
-    c.api_url = a.field_string(record, "credentials", "apiUrl");
-    c.api_key = a.field_string(record, "credentials", "apiKey");
-    c.handle = a.field_string(record, "credentials", "handle");
+    const auto c = a.record<StoredCredentials>("credentials");
     if (!a.ok())
         return a.rejection();
     auto saved = credentials::save(c);

@@ -15,19 +15,12 @@ namespace wisp::bridge {
 
 namespace {
 
-Json json_of(const OptionalText& v) {
-    return v ? Json(*v) : Json(nullptr);
-}
-template <typename T> Json json_of(const T& v) {
-    return Json(v);
-}
-
 Response answer(const Status& status) {
     return status ? Response::null() : Response::error(status.error());
 }
 
 template <typename T> Response answer(const Result<T>& result) {
-    return result ? Response::value(json_of(*result)) : Response::error(result.error());
+    return result ? Response::value(records::value_json(*result)) : Response::error(result.error());
 }
 
 // Runs `work` on a fresh connection; a database that cannot be opened answers its error.
@@ -36,37 +29,6 @@ template <typename Work> Response with_db(Work&& work) {
     if (!db)
         return Response::error(db.error());
     return work(*db);
-}
-
-RemoteEntry read_remote(Args& a, const Json& record, const std::string& what) {
-    RemoteEntry e;
-    e.server_id = a.field_string(record, what, "serverId");
-    e.client_log_id = a.field_string(record, what, "clientLogId");
-    e.raw_text = a.field_string(record, what, "rawText");
-    e.source = a.field_string(record, what, "source");
-    e.github_pr_url = a.field_string_or_null(record, what, "githubPrUrl");
-    e.created_at = a.field_string(record, what, "createdAt");
-    return e;
-}
-
-NewCommit read_new_commit(Args& a, const Json& record) {
-    NewCommit c;
-    c.id = a.field_string(record, "commit", "id");
-    c.summary = a.field_string(record, "commit", "summary");
-    c.commit_type = a.field_string(record, "commit", "commitType");
-    c.domain = a.field_string_or_null(record, "commit", "domain");
-    c.client_log_ids = a.field_strings(record, "commit", "clientLogIds");
-    return c;
-}
-
-NewProof read_new_proof(Args& a, const Json& record, const std::string& what) {
-    NewProof p;
-    p.id = a.field_string(record, what, "id");
-    p.kind = a.field_string(record, what, "kind");
-    p.url = a.field_string_or_null(record, what, "url");
-    p.file_path = a.field_string_or_null(record, what, "filePath");
-    p.file_name = a.field_string_or_null(record, what, "fileName");
-    return p;
 }
 
 // A header's value when it is present, not empty and only visible ASCII or tabs; else "".
@@ -165,11 +127,7 @@ void add_queue_commands(Dispatcher& d) {
     });
     d.add("queue_reconcile", [](const Request& r) {
         Args a(r);
-        auto records = a.objects("remote");
-        std::vector<RemoteEntry> remote;
-        remote.reserve(records.size());
-        for (std::size_t i = 0; i < records.size(); ++i)
-            remote.push_back(read_remote(a, records[i], "remote[" + std::to_string(i) + "]"));
+        auto remote = a.records<RemoteEntry>("remote");
         if (!a.ok())
             return a.rejection();
         const auto now = now_iso();
@@ -201,12 +159,8 @@ void add_outbox_commands(Dispatcher& d) {
 void add_commit_commands(Dispatcher& d) {
     d.add("commit_create_local", [](const Request& r) {
         Args a(r);
-        auto commit = read_new_commit(a, a.object("commit"));
-        auto records = a.objects("proofs");
-        std::vector<NewProof> proofs;
-        proofs.reserve(records.size());
-        for (std::size_t i = 0; i < records.size(); ++i)
-            proofs.push_back(read_new_proof(a, records[i], "proofs[" + std::to_string(i) + "]"));
+        auto commit = a.record<NewCommit>("commit");
+        auto proofs = a.records<NewProof>("proofs");
         if (!a.ok())
             return a.rejection();
         const auto now = now_iso();

@@ -15,6 +15,12 @@ bool valid_utf8(const std::string& text) {
     }
 }
 
+// Reads a record's keys the JSON library's way, so that a failure carries its message.
+struct AtKeys {
+    Json json;
+    std::string string(const char* key) const { return json.at(key).get<std::string>(); }
+};
+
 } // namespace
 
 Result<keychain::Entry> entry() {
@@ -24,22 +30,10 @@ Result<keychain::Entry> entry() {
     return keychain::make_entry(kDefaultService, kAccount);
 }
 
-Json to_json(const StoredCredentials& credentials) {
-    Json j = Json::object();
-    j["apiUrl"] = credentials.api_url;
-    j["apiKey"] = credentials.api_key;
-    j["handle"] = credentials.handle;
-    return j;
-}
-
 Result<StoredCredentials> from_text(const std::string& text) {
     try {
-        const Json j = Json::parse(text);
-        StoredCredentials c;
-        c.api_url = j.at("apiUrl").get<std::string>();
-        c.api_key = j.at("apiKey").get<std::string>();
-        c.handle = j.at("handle").get<std::string>();
-        return c;
+        AtKeys in{Json::parse(text)};
+        return records::read_fields<StoredCredentials>(in);
     } catch (const Json::exception& e) {
         return fail(e.what());
     }
@@ -66,7 +60,7 @@ Status save(const StoredCredentials& credentials) {
         return item.take_error();
     std::string text;
     try {
-        text = to_json(credentials).dump();
+        text = Json(credentials).dump();
     } catch (const Json::exception& e) {
         return fail(e.what()); // a member that is not UTF-8 text
     }

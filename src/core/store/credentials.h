@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/json.h"
+#include "common/records.h"
 #include "common/result.h"
 #include "platform/keychain.h"
 
@@ -10,13 +11,7 @@
 // The signed-in device's credentials, one keychain item per service. Never in the database or a file.
 namespace wisp::credentials {
 
-struct StoredCredentials {
-    std::string api_url; // base address of the API server that issued the key
-    std::string api_key;
-    std::string handle;
-
-    bool operator==(const StoredCredentials&) const = default;
-};
+using wisp::StoredCredentials;
 
 // Used when WISP_KEYCHAIN_SERVICE is not set: the application identifier.
 inline constexpr const char* kDefaultService = "io.wispapp.Wisp";
@@ -34,8 +29,6 @@ Status save(const StoredCredentials& credentials);
 // Deletes the item; clearing when nothing is stored succeeds.
 Status clear();
 
-// The record as JSON, keys apiUrl, apiKey, handle in this order.
-Json to_json(const StoredCredentials& credentials);
 // Reads the record from JSON text; other members are dropped. Failures carry the JSON reader's message.
 Result<StoredCredentials> from_text(const std::string& text);
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/records.h"
 #include "common/result.h"
 #include "store/db.h"
-#include "store/records.h"
 
 #include <string>
 
