@@ -35,3 +35,21 @@ scene_settings_recording() {
   press Escape
   stop_app
 }
+
+# Capture from git: two repositories with the hook, one of them deleted since.
+scene_settings_git() {
+  fresh_world sam
+  rm -rf "$tmp/repos"
+  for repo in api-gateway billing; do
+    git init -q "$tmp/repos/$repo"
+    wispctl git-hook install "$tmp/repos/$repo" >/dev/null
+  done
+  rm -rf "$tmp/repos/billing"
+  start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  open_settings
+  # The section is below the fold: the wheel brings it into view.
+  xdotool mousemove --window "$(window_id main)" 500 400 click --repeat 15 --delay 20 5
+  settle
+  shot settings-git main
+  stop_app
+}

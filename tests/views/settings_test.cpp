@@ -7,6 +7,7 @@
 #include "client/shortcut_settings.h"
 #include "shell/shortcut_commands.h"
 #include "views/settings/account_section.h"
+#include "views/settings/git_section.h"
 #include "views/settings/settings_page.h"
 #include "views/settings/shortcut_row.h"
 #include "views/settings/shortcuts_section.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QUuid>
@@ -303,6 +305,54 @@ TEST_F(SettingsTest, LoginSwitchWritesAndRemovesTheAutostartEntryAndSaysWhenItCa
     ASSERT_TRUE(wait_until([&] { return toggle->isChecked(); }));
     EXPECT_FALSE(startup->error_label()->isVisible());
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(SettingsTest, GitSectionListsTheHookedRepositoriesAndRemovesAHook) {
+    show_page();
+    views::GitSection* git = m_page->git();
+    auto visible_labels = [&] {
+        QStringList texts;
+        for (auto* label : git->findChildren<QLabel*>())
+            if (label->isVisibleTo(git) && !label->text().isEmpty())
+                texts << label->text();
+        return texts;
+    };
+    EXPECT_TRUE(visible_labels().contains("No repository yet. In one, run: wispctl git-hook install"));
+
+    // Two repositories get the hook; one of them is deleted afterwards.
+    QTemporaryDir repos;
+    ASSERT_TRUE(repos.isValid());
+    const QString kept = repos.filePath("api"), gone = repos.filePath("billing");
+    for (const QString& repo : {kept, gone}) {
+        ASSERT_EQ(QProcess::execute("git", {"init", "-q", repo}), 0);
+        ASSERT_TRUE(core().invoke("git_hook_install", Json{{"repo", repo.toStdString()}}));
+    }
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    windows::hide(windows::kMain);
+    windows::show(windows::kMain);
+    auto remove_button = [&](const QString& repo) -> QAbstractButton* {
+        for (auto* b : git->findChildren<QAbstractButton*>())
+            if (b->accessibleName() == "Remove the hook from " + repo && b->isVisibleTo(git))
+                return b;
+        return nullptr;
+    };
+    ASSERT_TRUE(wait_until([&] { return remove_button(kept) && remove_button(gone); }));
+    EXPECT_TRUE(visible_labels().contains("The hook is gone from this repository."));
+    EXPECT_FALSE(visible_labels().contains("No repository yet. In one, run: wispctl git-hook install"));
+
+    // The keyboard removes the hook: the repository's hook file goes and so does its row.
+    const QString hook = kept + "/.git/hooks/post-commit";
+    ASSERT_TRUE(QFile::exists(hook));
+    QAbstractButton* remove = remove_button(kept);
+    remove->setFocus();
+    QTest::keyClick(remove, Qt::Key_Space);
+    ASSERT_TRUE(wait_until([&] { return !remove_button(kept); }));
+    EXPECT_FALSE(QFile::exists(hook));
+    // The deleted repository only leaves the list.
+    QTest::mouseClick(remove_button(gone), Qt::LeftButton);
+    ASSERT_TRUE(wait_until([&] { return !remove_button(gone); }));
+    EXPECT_FALSE(git->error_label()->isVisible());
+    EXPECT_TRUE(visible_labels().contains("No repository yet. In one, run: wispctl git-hook install"));
 }
 
 } // namespace

@@ -41,6 +41,10 @@ void register_export_commands(Dispatcher& dispatcher);
 // ({"path": that path}).
 void register_sync_lock_commands(Dispatcher& dispatcher);
 
+// git_hook_install, git_hook_uninstall, git_hook_status ({"repo": folder}) and git_hook_list: the
+// post-commit hook that stages each new commit, and the repositories that have it.
+void register_git_hook_commands(Dispatcher& dispatcher);
+
 // A dispatcher holding every command of the core that needs no running desktop shell. The shell
 // adds its own window and shortcut commands to this.
 Dispatcher make_core_dispatcher();

@@ -5,6 +5,7 @@
 namespace wisp::views {
 
 class AccountSection;
+class GitSection;
 class ShortcutsSection;
 class StartupSection;
 class WindowContext;
@@ -17,6 +18,7 @@ public:
 
     ShortcutsSection* shortcuts() const { return m_shortcuts; }
     StartupSection* startup() const { return m_startup; }
+    GitSection* git() const { return m_git; }
     AccountSection* account() const { return m_account; }
 
 protected:
@@ -27,6 +29,7 @@ private:
     WindowContext& m_context;
     ShortcutsSection* m_shortcuts = nullptr;
     StartupSection* m_startup = nullptr;
+    GitSection* m_git = nullptr;
     AccountSection* m_account = nullptr;
 };
 

@@ -1,0 +1,122 @@
+// wispctl git-hook install|uninstall|status [REPO]: the post-commit hook that stages each new
+// commit's subject line; and git-hook run SHA, what that hook calls in the background.
+#include "bridge/dispatcher.h"
+#include "cli/io.h"
+#include "cli/subcommand.h"
+#include "platform/git_hooks.h"
+#include "store/home.h"
+
+#include <QUuid>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <unistd.h>
+
+namespace wisp::cli {
+namespace {
+
+constexpr const char* kUsage = "usage: wispctl git-hook install|uninstall|status [REPO]";
+// The hook's staging gives up after this long rather than linger behind a commit.
+constexpr unsigned kRunSeconds = 20;
+
+// Failures of the hook's background staging go here: nobody is looking at a terminal for them.
+void log_failure(const std::string& where, const std::string& message) {
+    std::error_code ec;
+    const std::filesystem::path home = wisp_home_dir();
+    if (!std::filesystem::is_directory(home, ec))
+        return;
+    std::ofstream log(home / "git-hook.log", std::ios::app);
+    if (!log)
+        return;
+    const std::time_t now = std::time(nullptr);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", std::localtime(&now));
+    log << stamp << ' ' << where << ": " << message << '\n';
+}
+
+int run_hook(const std::string& sha) {
+    alarm(kRunSeconds);
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    auto captured = git_hooks::capture(folder, sha);
+    if (!captured) {
+        log_failure(folder.string(), captured.error());
+        return kExitFailed;
+    }
+    if (!*captured)
+        return kExitOk; // a merge, an amend, a rebase or a cherry-pick
+    bridge::Request request;
+    request.command = "stage_micro_log";
+    request.args = Json::object();
+    request.args["clientLogId"] = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    request.args["rawText"] = (*captured)->subject;
+    if ((*captured)->link)
+        request.args["githubPrUrl"] = *(*captured)->link;
+    else
+        request.args["githubPrUrl"] = nullptr;
+    auto response = bridge::make_core_dispatcher().dispatch(request);
+    if (!response.ok()) {
+        log_failure(folder.string(), response.text());
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+void describe(const Json& state) {
+    const std::string repo = state.value("repo", std::string());
+    if (!state.value("installed", false)) {
+        std::cout << "No Wisp hook in " << repo << '\n';
+        return;
+    }
+    std::cout << "Wisp's post-commit hook is installed in " << repo;
+    if (state.value("chained", false))
+        std::cout << " (the hook that was there before runs first)";
+    std::cout << '\n';
+}
+
+int run_git_hook(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        std::fprintf(stderr, "wispctl git-hook: %s\n", kUsage);
+        return kExitRejected;
+    }
+    const std::string& action = args[0];
+    if (action == "run") {
+        if (args.size() != 2) {
+            std::fputs("wispctl git-hook run: usage: wispctl git-hook run SHA (called by the hook)\n",
+                       stderr);
+            return kExitRejected;
+        }
+        return run_hook(args[1]);
+    }
+    if ((action != "install" && action != "uninstall" && action != "status") || args.size() > 2) {
+        std::fprintf(stderr, "wispctl git-hook: %s\n", kUsage);
+        return kExitRejected;
+    }
+    std::error_code ec;
+    std::filesystem::path folder =
+        args.size() == 2 ? std::filesystem::path(args[1]) : std::filesystem::current_path(ec);
+    folder = std::filesystem::absolute(folder, ec);
+    bridge::Request request;
+    request.command = "git_hook_" + action;
+    request.args = Json::object();
+    request.args["repo"] = folder.string();
+    auto response = bridge::make_core_dispatcher().dispatch(request);
+    if (!response.ok())
+        return print_response(response);
+    describe(response.json());
+    return kExitOk;
+}
+
+const Registration git_hook_registration{
+    {"git-hook",
+     "git-hook install|uninstall|status [REPO]\n      Stage each new commit of a git repository (default: "
+     "the one "
+     "here)\n      through a post-commit hook; uninstall removes only Wisp's hook",
+     run_git_hook}};
+
+} // namespace
+} // namespace wisp::cli

@@ -1,0 +1,124 @@
+#include "views/settings/git_section.h"
+
+#include "client/git_hooks.h"
+#include "views/home/icon_button.h"
+#include "views/window_context.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace wisp::views {
+namespace {
+
+const QString kEmpty = QStringLiteral("No repository yet. In one, run: wispctl git-hook install");
+const QString kMissing = QStringLiteral("The hook is gone from this repository.");
+
+// A folder path that fits its row: the start and the end stay, the middle gives way.
+class PathLabel : public QLabel {
+public:
+    PathLabel(const QString& path, QWidget* parent) : QLabel(parent), m_path(path) {
+        setToolTip(path);
+        setAccessibleName(path);
+        setMinimumWidth(80);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setText(path);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(m_path, Qt::ElideMiddle, width()));
+    }
+
+private:
+    QString m_path;
+};
+
+} // namespace
+
+GitSection::GitSection(WindowContext& context, QWidget* parent)
+    : SectionCard(
+          QStringLiteral("Capture from git"),
+          QStringLiteral("Each commit you make in these repositories is staged with its subject line."),
+          parent),
+      m_context(context) {
+    m_rows = new QVBoxLayout;
+    m_rows->setSpacing(4);
+    content()->addLayout(m_rows);
+
+    m_empty = new QLabel(kEmpty, this);
+    m_empty->setProperty("tone", QStringLiteral("muted"));
+    m_empty->setProperty("size", QStringLiteral("sm"));
+    m_empty->setWordWrap(true);
+    m_empty->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    content()->addWidget(m_empty);
+
+    m_error = new QLabel(this);
+    m_error->setProperty("tone", QStringLiteral("danger"));
+    m_error->setProperty("size", QStringLiteral("sm"));
+    m_error->setWordWrap(true);
+    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_error->hide();
+    content()->addWidget(m_error);
+}
+
+void GitSection::reload() {
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    auto repos = client::hooked_repos(m_context.core());
+    if (!repos) {
+        m_error->setText(QStringLiteral("Could not read the repositories: ") +
+                         QString::fromStdString(repos.error()));
+        m_error->show();
+        m_empty->hide();
+        return;
+    }
+    m_error->hide();
+    m_empty->setVisible(repos->empty());
+    for (const auto& repo : *repos) {
+        auto* row = new QWidget(this);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        auto* path = new PathLabel(repo.folder, row);
+        texts->addWidget(path);
+        if (!repo.installed) {
+            auto* missing = new QLabel(kMissing, row);
+            missing->setProperty("tone", QStringLiteral("muted"));
+            missing->setProperty("size", QStringLiteral("sm"));
+            texts->addWidget(missing);
+            path->setAccessibleDescription(kMissing);
+        }
+        line->addLayout(texts, 1);
+        const QString folder = repo.folder;
+        auto* remove =
+            new IconButton(Icon::Trash, QStringLiteral("Remove the hook from %1").arg(folder), row);
+        remove->setToolTip(QStringLiteral("Remove the hook"));
+        connect(remove, &QAbstractButton::clicked, this, [this, folder] {
+            // The row and its button go away with the reload.
+            QTimer::singleShot(0, this, [this, folder] { this->remove(folder); });
+        });
+        line->addWidget(remove, 0, Qt::AlignVCenter);
+        m_rows->addWidget(row);
+    }
+}
+
+void GitSection::remove(const QString& folder) {
+    if (auto removed = client::remove_git_hook(m_context.core(), folder); !removed) {
+        m_error->setText(QStringLiteral("Could not remove the hook: ") +
+                         QString::fromStdString(removed.error()));
+        m_error->show();
+        return;
+    }
+    m_error->hide();
+    reload();
+}
+
+} // namespace wisp::views
