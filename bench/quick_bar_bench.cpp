@@ -10,9 +10,9 @@
 #include "client/api.h"
 #include "events/event_bus.h"
 #include "platform/hotkeys.h"
+#include "platform/window_surface.h"
 #include "shell/app_commands.h"
 #include "shell/windows.h"
-#include "shell/x11_window.h"
 #include "views/composer/composer.h"
 #include "views/quick_bar.h"
 #include "views/theme/theme.h"
@@ -200,7 +200,9 @@ void BM_QuickBarShownByHotKey(benchmark::State& state) {
     }
     // The window manager the figures were taken under (bench/run names it; openbox by default).
     const std::string wm = std::getenv("WISP_BENCH_WM") ? std::getenv("WISP_BENCH_WM") : "openbox";
-    const std::string note = wm + (x11::compositing_active() ? ", compositing" : ", no compositor");
+    auto surface = platform::WindowSurface::create();
+    surface->follow_compositor(true);
+    const std::string note = wm + (surface->compositing() ? ", compositing" : ", no compositor");
     const std::string bar_row = "hot key -> quick bar shown (" + wm + ")";
     const std::string minimal_row = "hot key -> minimal window shown (" + wm + ")";
     bench::record(bar_row, bar, "mapped, painted, focused; " + note);
