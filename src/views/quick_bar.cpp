@@ -181,8 +181,17 @@ void QuickBarView::on_deactivated() {
 void QuickBarView::on_active_window() {
     // The window manager activated a window while Qt may still think the bar is active (the
     // switch came during a key grab).
-    if (window()->isVisible())
-        step_aside(client::BarTrigger::OtherWindowActivated, as_seen_by_rules(m_surface->active_window()));
+    if (!window()->isVisible())
+        return;
+    const auto active = m_surface->active_window();
+    // The window manager gave the bar the focus but Qt saw no focus-in for it (shown again at once
+    // after a hide, with no other window to take the focus meanwhile): typing would reach the text
+    // area while Qt, and so a screen reader, counted no window as active.
+    if (active == platform::WindowSurface::Active::ThisWindow && !window()->isActiveWindow()) {
+        QApplication::setActiveWindow(window());
+        return;
+    }
+    step_aside(client::BarTrigger::OtherWindowActivated, as_seen_by_rules(active));
 }
 
 void QuickBarView::paintEvent(QPaintEvent*) {
