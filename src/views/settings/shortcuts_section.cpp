@@ -2,6 +2,7 @@
 
 #include "client/shortcut_recorder.h"
 #include "client/shortcut_settings.h"
+#include "client/shortcut_support.h"
 #include "views/settings/shortcut_row.h"
 #include "views/theme/theme.h"
 #include "views/widgets/skeleton.h"
@@ -72,8 +73,7 @@ ShortcutsSection::ShortcutsSection(WindowContext& context, QWidget* parent)
       m_context(context),
       m_settings(std::make_unique<client::ShortcutSettings>(context.core(), context.cache())) {
     // Sessions where no key can be taken get the commands to bind instead of a recorder.
-    if (auto support = context.core().invoke("shortcuts_support"); support && support->is_object())
-        m_available = support->value("available", true);
+    m_available = client::global_shortcuts_available(context.core());
 
     m_stack = new QStackedWidget(this);
     auto* loading = new QWidget(m_stack);

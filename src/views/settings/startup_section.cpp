@@ -1,6 +1,6 @@
 #include "views/settings/startup_section.h"
 
-#include "client/core_api.h"
+#include "client/autostart.h"
 #include "views/widgets/switch.h"
 #include "views/window_context.h"
 
@@ -52,7 +52,7 @@ StartupSection::StartupSection(WindowContext& context, QWidget* parent)
 }
 
 void StartupSection::reload() {
-    auto state = m_context.core().invoke("autostart_get");
+    auto state = client::login_item_enabled(m_context.core());
     if (!state) {
         m_error->setText(QStringLiteral("Could not read the login setting: ") +
                          QString::fromStdString(state.error()));
@@ -60,11 +60,11 @@ void StartupSection::reload() {
         return;
     }
     m_error->hide();
-    show_state(state->value("enabled", false));
+    show_state(*state);
 }
 
 void StartupSection::apply(bool on) {
-    auto state = m_context.core().invoke("autostart_set", Json{{"enabled", on}});
+    auto state = client::set_login_item(m_context.core(), on);
     if (!state) {
         m_error->setText(QStringLiteral("Could not change the login setting: ") +
                          QString::fromStdString(state.error()));
@@ -73,7 +73,7 @@ void StartupSection::apply(bool on) {
         return;
     }
     m_error->hide();
-    show_state(state->value("enabled", on));
+    show_state(*state);
 }
 
 void StartupSection::show_state(bool on) {
