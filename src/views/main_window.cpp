@@ -38,17 +38,20 @@ Sidebar::Page sidebar_page(MainWindowView::Page page) {
 
 } // namespace
 
-MainWindowView::MainWindowView(WindowContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context),
-      m_sync(std::make_unique<client::SyncController>(context.core(), context.api(), context.cache(),
-                                                      context.clock())) {
-    m_sync->set_account(&context.account());
-    m_sync->set_event_bus(&context.bus(), context.label());
+std::unique_ptr<client::SyncController> make_sync_controller(WindowContext& context) {
+    auto sync = std::make_unique<client::SyncController>(context.core(), context.api(), context.cache(),
+                                                         context.clock());
+    sync->set_account(&context.account());
+    sync->set_event_bus(&context.bus(), context.label());
+    return sync;
+}
 
+MainWindowView::MainWindowView(WindowContext& context, client::SyncController& sync, QWidget* parent)
+    : QWidget(parent), m_context(context), m_sync(sync) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_sidebar = new Sidebar(context, *m_sync, this);
+    m_sidebar = new Sidebar(context, m_sync, this);
     layout->addWidget(m_sidebar);
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::VLine);
@@ -138,7 +141,6 @@ MainWindowView::MainWindowView(WindowContext& context, QWidget* parent)
 
     show_page(Page::Home);
     update_slash();
-    m_sync->start();
 }
 
 MainWindowView::~MainWindowView() = default;
