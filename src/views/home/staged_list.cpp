@@ -5,12 +5,12 @@
 #include "client/staged_list_model.h"
 #include "platform/url_opener.h"
 #include "views/home/delayed_tip.h"
-#include "views/home/icon_button.h"
 #include "views/home/inline_editor.h"
 #include "views/home/row_controls.h"
 #include "views/home/row_paint.h"
 #include "views/home/staged_delegate.h"
 #include "views/home/staged_header.h"
+#include "views/widgets/icon_button.h"
 #include "views/widgets/toast.h"
 #include "views/window_context.h"
 
