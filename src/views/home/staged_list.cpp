@@ -96,9 +96,7 @@ StagedList::StagedList(StagedListModel& model, WindowContext& context, QWidget* 
     setSelectionBehavior(QAbstractItemView::SelectRows);
     // Most rows are included, so a selection band would mark nearly every row and read as
     // "selected": the box carries the state, and the delegate paints hover and focus alone.
-    setStyleSheet(QStringLiteral("QTableView { selection-background-color: transparent; }"
-                                 "QTableView::item, QTableView::item:selected, QTableView::item:hover {"
-                                 " background: transparent; border: none; }"));
+    setProperty("paintedRows", true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
