@@ -48,9 +48,7 @@ ExportChoice export_choice(const QString& path, const QString& selected_filter) 
     return {QStringLiteral("json"), path + QStringLiteral(".json")};
 }
 
-QString export_summary(const Json& done) {
-    const qint64 entries = done.is_object() ? done.value("entries", qint64{0}) : 0;
-    const qint64 commits = done.is_object() ? done.value("commits", qint64{0}) : 0;
+QString export_summary(std::int64_t entries, std::int64_t commits) {
     return QStringLiteral("Exported %1 and %2.")
         .arg(plural(entries, "entry", "entries"), plural(commits, "commit", "commits"));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/json.h"
-
 #include <QString>
+
+#include <cstdint>
 
 namespace wisp::client {
 
@@ -19,7 +19,7 @@ struct ExportChoice {
 // is then added to the name.
 ExportChoice export_choice(const QString& path, const QString& selected_filter);
 
-// "Exported 12 entries and 3 commits." from export_write's answer.
-QString export_summary(const Json& done);
+// "Exported 12 entries and 3 commits." after an export.
+QString export_summary(std::int64_t entries, std::int64_t commits);
 
 } // namespace wisp::client

@@ -20,6 +20,8 @@ struct Installed {
     client::ApiClient api;
     std::unique_ptr<WindowContext> quick;
     std::unique_ptr<WindowContext> main;
+    // The main window's synchronisation, kept longer than the window's view.
+    std::unique_ptr<client::SyncController> sync;
     // The main window's synchronisation requests, filled once the main window is built.
     bridge::Dispatcher sync_commands;
 };
@@ -27,10 +29,12 @@ struct Installed {
 MainWindowView* build_main(Installed& state, bridge::Dispatcher& dispatcher) {
     state.main = std::make_unique<WindowContext>(dispatcher, EventBus::global(), state.api, windows::kMain);
     state.main->watch(windows::window(windows::kMain));
-    auto* main_window = new MainWindowView(*state.main);
+    state.sync = make_sync_controller(*state.main);
+    auto* main_window = new MainWindowView(*state.main, *state.sync);
     // The main window synchronises for as long as the app runs; wispctl sync asks it to.
-    main_window->sync().follow_system_network();
-    client::add_remote_sync_commands(state.sync_commands, main_window->sync());
+    state.sync->follow_system_network();
+    client::add_remote_sync_commands(state.sync_commands, *state.sync);
+    state.sync->start();
     return main_window;
 }
 

@@ -1,5 +1,6 @@
 #include "views/gallery.h"
 
+#include "views/theme/looks.h"
 #include "views/theme/shadow.h"
 #include "views/theme/theme.h"
 #include "views/widgets/brand_mark.h"
@@ -50,8 +51,8 @@ protected:
 
 QLabel* heading(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setProperty("tone", QStringLiteral("muted"));
-    label->setProperty("size", QStringLiteral("xs"));
+    set_look(label, Tone::Muted);
+    set_look(label, TextSize::Xs);
     return label;
 }
 
@@ -175,14 +176,14 @@ QWidget* fields(QWidget* parent) {
     auto* plain = new QLineEdit;
     plain->setPlaceholderText(QStringLiteral("Plain field"));
     auto* secondary = new QLineEdit;
-    secondary->setProperty("field", QStringLiteral("secondary"));
+    set_look(secondary, Field::Secondary);
     secondary->setPlaceholderText(QStringLiteral("Secondary field"));
     auto* group = new QFrame(parent);
-    group->setProperty("surface", QStringLiteral("field-group"));
+    set_look(group, Surface::FieldGroup);
     auto* inner = new QVBoxLayout(group);
     inner->setContentsMargins(12, 8, 12, 8);
     auto* text = new QPlainTextEdit(group);
-    text->setProperty("field", QStringLiteral("bare"));
+    set_look(text, Field::Bare);
     text->setPlaceholderText(QStringLiteral("What did you just do? Paste a link to attach it."));
     text->setFixedHeight(48);
     inner->addWidget(text);
@@ -196,10 +197,10 @@ QWidget* fields(QWidget* parent) {
     check->setChecked(true);
     auto* unchecked = new QCheckBox(QStringLiteral("Unchecked"));
     auto* muted = new QLabel(QStringLiteral("Muted text"));
-    muted->setProperty("tone", QStringLiteral("muted"));
+    set_look(muted, Tone::Muted);
     auto* danger = new QLabel(QStringLiteral("Danger text"));
-    danger->setProperty("tone", QStringLiteral("danger"));
-    danger->setProperty("size", QStringLiteral("xs"));
+    set_look(danger, Tone::Danger);
+    set_look(danger, TextSize::Xs);
     layout->addWidget(row(box, {check, unchecked, muted, danger}, 16));
     return box;
 }

@@ -5,7 +5,6 @@
 #include "startup/startup.h"
 #include "views/focus_teller.h"
 #include "views/home/home_page.h"
-#include "views/home/icon_button.h"
 #include "views/main/drag_region.h"
 #include "views/main/header_bar.h"
 #include "views/main/quick_stage_hint.h"
@@ -15,7 +14,9 @@
 #include "views/switchers/firm_switcher.h"
 #include "views/switchers/project_switcher.h"
 #include "views/switchers/workspace_controls.h"
+#include "views/theme/looks.h"
 #include "views/theme/tokens.h"
+#include "views/widgets/icon_button.h"
 #include "views/window_context.h"
 
 #include <QEvent>
@@ -38,17 +39,20 @@ Sidebar::Page sidebar_page(MainWindowView::Page page) {
 
 } // namespace
 
-MainWindowView::MainWindowView(WindowContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context),
-      m_sync(std::make_unique<client::SyncController>(context.core(), context.api(), context.cache(),
-                                                      context.clock())) {
-    m_sync->set_account(&context.account());
-    m_sync->set_event_bus(&context.bus(), context.label());
+std::unique_ptr<client::SyncController> make_sync_controller(WindowContext& context) {
+    auto sync = std::make_unique<client::SyncController>(context.core(), context.api(), context.cache(),
+                                                         context.clock());
+    sync->set_account(&context.account());
+    sync->set_event_bus(&context.bus(), context.label());
+    return sync;
+}
 
+MainWindowView::MainWindowView(WindowContext& context, client::SyncController& sync, QWidget* parent)
+    : QWidget(parent), m_context(context), m_sync(sync) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_sidebar = new Sidebar(context, *m_sync, this);
+    m_sidebar = new Sidebar(context, m_sync, this);
     layout->addWidget(m_sidebar);
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::VLine);
@@ -70,14 +74,14 @@ MainWindowView::MainWindowView(WindowContext& context, QWidget* parent)
     home_items->setSpacing(8);
     m_firm = new FirmSwitcher(context, m_home_items);
     m_slash = new QLabel(QStringLiteral("/"), m_home_items);
-    m_slash->setProperty("tone", QStringLiteral("muted"));
+    set_look(m_slash, Tone::Muted);
     m_project = new ProjectSwitcher(context, ProjectSwitcher::Form::Full, m_home_items);
     home_items->addWidget(m_firm);
     home_items->addWidget(m_slash);
     home_items->addWidget(m_project);
     DragRegion::install(m_home_items);
     m_heading = new QLabel(QStringLiteral("Settings"), m_header);
-    m_heading->setProperty("size", QStringLiteral("sm"));
+    set_look(m_heading, TextSize::Sm);
     QFont heading = m_heading->font();
     heading.setPixelSize(measures::kTextSm);
     heading.setWeight(QFont::DemiBold);
@@ -138,7 +142,6 @@ MainWindowView::MainWindowView(WindowContext& context, QWidget* parent)
 
     show_page(Page::Home);
     update_slash();
-    m_sync->start();
 }
 
 MainWindowView::~MainWindowView() = default;

@@ -24,18 +24,23 @@ class SettingsPage;
 class Sidebar;
 class WindowContext;
 
+// The window's synchronisation, configured for its context (account, event bus) but not started.
+// Whoever sets the window up owns it, starts it once the view exists, and keeps it longer than the
+// view: it runs for as long as the app runs, shown or hidden.
+std::unique_ptr<client::SyncController> make_sync_controller(WindowContext& context);
+
 // The main window's frame: sidebar, header bar and the Home and Settings pages, which are kept in
-// memory (Settings is built in idle time after the app's start, or when first shown). It runs the window's
-// synchronisation for as long as the app runs, shown or hidden.
+// memory (Settings is built in idle time after the app's start, or when first shown). It shows the
+// synchronisation it is given.
 class MainWindowView : public QWidget {
     Q_OBJECT
 public:
     enum class Page { Home, Settings };
 
-    explicit MainWindowView(WindowContext& context, QWidget* parent = nullptr);
+    MainWindowView(WindowContext& context, client::SyncController& sync, QWidget* parent = nullptr);
     ~MainWindowView() override;
 
-    client::SyncController& sync() const { return *m_sync; }
+    client::SyncController& sync() const { return m_sync; }
     Page page() const { return m_page; }
     void show_page(Page page);
 
@@ -55,7 +60,7 @@ private:
     SettingsPage* ensure_settings();
 
     WindowContext& m_context;
-    std::unique_ptr<client::SyncController> m_sync;
+    client::SyncController& m_sync;
     Page m_page = Page::Home;
     Sidebar* m_sidebar = nullptr;
     HeaderBar* m_header = nullptr;

@@ -33,10 +33,9 @@ TEST(ExportChoice, SuffixWinsOverTheFilterAndAMissingOneIsAdded) {
 }
 
 TEST(ExportChoice, SummaryCountsInWords) {
-    EXPECT_EQ(export_summary(Json{{"entries", 1}, {"commits", 0}}), "Exported 1 entry and 0 commits.");
-    EXPECT_EQ(export_summary(Json{{"entries", 100000}, {"commits", 1}}),
-              "Exported 100000 entries and 1 commit.");
-    EXPECT_EQ(export_summary(Json(nullptr)), "Exported 0 entries and 0 commits.");
+    EXPECT_EQ(export_summary(1, 0), "Exported 1 entry and 0 commits.");
+    EXPECT_EQ(export_summary(100000, 1), "Exported 100000 entries and 1 commit.");
+    EXPECT_EQ(export_summary(0, 0), "Exported 0 entries and 0 commits.");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "bridge/dispatcher.h"
 #include "client/api.h"
 #include "client/cache_keys.h"
+#include "client/sync_controller.h"
 #include "events/event_bus.h"
 #include "views/main_window.h"
 #include "views/window_context.h"
@@ -46,6 +47,7 @@ protected:
 
     void TearDown() override {
         window.reset();
+        sync.reset();
         // Whatever the window started runs to its end before this test's world goes away: a read
         // still waiting for the server would come back to a freed core and cache.
         EXPECT_TRUE(QTest::qWaitFor([this] { return api.in_flight() == 0; }, 10000))
@@ -54,9 +56,11 @@ protected:
     }
 
     views::MainWindowView& open_window() {
-        window = std::make_unique<views::MainWindowView>(context);
+        sync = views::make_sync_controller(context);
+        window = std::make_unique<views::MainWindowView>(context, *sync);
         window->resize(1100, 720);
         context.watch(window.get());
+        sync->start();
         return *window;
     }
 
@@ -90,6 +94,7 @@ protected:
     client::ApiClient api;
     EventBus bus;
     views::WindowContext context{dispatcher, bus, api, QStringLiteral("main")};
+    std::unique_ptr<client::SyncController> sync;
     std::unique_ptr<views::MainWindowView> window;
 };
 

@@ -5,12 +5,12 @@
 #include "platform/url_opener.h"
 #include "views/composer/composer.h"
 #include "views/home/home_page.h"
-#include "views/home/icon_button.h"
 #include "views/home/inline_editor.h"
 #include "views/home/row_controls.h"
 #include "views/home/staged_header.h"
 #include "views/home/staged_list.h"
 #include "views/widgets/empty_state.h"
+#include "views/widgets/icon_button.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -7,6 +7,7 @@
 #include "views/composer/hover_tip.h"
 #include "views/composer/link_row.h"
 #include "views/proofs/proof_controls.h"
+#include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/toast.h"
 #include "views/window_context.h"
@@ -83,7 +84,7 @@ Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m
 
     auto* group = new QFrame(this);
     group->setObjectName(QStringLiteral("composerFieldGroup"));
-    group->setProperty("surface", QStringLiteral("field-group"));
+    set_look(group, Surface::FieldGroup);
     auto* rows = new QVBoxLayout(group);
     rows->setContentsMargins(8, 8, 8, 8);
     rows->setSpacing(8);
@@ -106,7 +107,7 @@ Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m
     m_text->setTabChangesFocus(true);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_text->setProperty("field", QStringLiteral("bare"));
+    set_look(m_text, Field::Bare);
     m_text->document()->setDocumentMargin(2);
     m_text->setFixedHeight(two_line_height(m_text));
     m_text->installEventFilter(this);

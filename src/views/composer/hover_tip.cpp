@@ -1,5 +1,6 @@
 #include "views/composer/hover_tip.h"
 
+#include "views/theme/looks.h"
 #include "views/widgets/key_caps.h"
 
 #include <QEvent>
@@ -58,12 +59,12 @@ void HoverTip::show_tip() {
     if (!m_tip) {
         m_tip = new QFrame(m_target->window(), Qt::ToolTip | Qt::FramelessWindowHint);
         m_tip->setObjectName(QStringLiteral("hoverTip"));
-        m_tip->setProperty("surface", QStringLiteral("tooltip"));
+        set_look(m_tip, Surface::Tooltip);
         auto* layout = new QHBoxLayout(m_tip);
         layout->setContentsMargins(8, 4, 8, 4);
         layout->setSpacing(6);
         auto* label = new QLabel(m_text, m_tip);
-        label->setProperty("size", QStringLiteral("xs"));
+        set_look(label, TextSize::Xs);
         layout->addWidget(label);
         if (!m_accelerator.isEmpty())
             layout->addWidget(new KeyCaps(m_accelerator, KeyCaps::Size::Compact, m_tip));

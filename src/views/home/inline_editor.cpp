@@ -1,7 +1,9 @@
 #include "views/home/inline_editor.h"
 
-#include "views/home/icon_button.h"
 #include "views/home/row_paint.h"
+#include "views/theme/fonts.h"
+#include "views/theme/looks.h"
+#include "views/widgets/icon_button.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,8 +23,8 @@ InlineEditor::InlineEditor(const QString& client_log_id, const QString& start_te
     setAutoFillBackground(false);
     m_field = new QLineEdit(start_text, this);
     m_field->setAccessibleName(QStringLiteral("Edit staged step"));
-    m_field->setProperty("field", QStringLiteral("secondary"));
-    m_field->setFont(staged_row::small_font(m_field->font()));
+    set_look(m_field, Field::Secondary);
+    m_field->setFont(small_font(m_field->font()));
     m_field->installEventFilter(this);
     m_save = new IconButton(Icon::Check, QStringLiteral("Save"), this);
     m_cancel = new IconButton(Icon::Cross, QStringLiteral("Cancel editing"), this);

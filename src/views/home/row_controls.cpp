@@ -3,10 +3,10 @@
 #include "client/links.h"
 #include "client/staged_list_model.h"
 #include "views/home/delayed_tip.h"
-#include "views/home/icon_button.h"
 #include "views/home/row_paint.h"
 #include "views/home/row_table_accessible.h"
 #include "views/home/staged_list.h"
+#include "views/widgets/icon_button.h"
 
 #include <QApplication>
 

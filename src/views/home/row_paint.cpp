@@ -13,11 +13,6 @@ constexpr int kGap = 8;
 constexpr int kBoxSize = 16;
 constexpr int kBoxStart = 16;
 
-QRect centred(const QRect& in, QSize size) {
-    return QRect(in.x() + (in.width() - size.width()) / 2, in.y() + (in.height() - size.height()) / 2,
-                 size.width(), size.height());
-}
-
 // A rectangle laid out left to right within `cell`, mirrored when the layout is right to left.
 QRect placed(const QRect& cell, QRect rect, Qt::LayoutDirection direction) {
     return QStyle::visualRect(direction, cell, rect);
@@ -68,30 +63,6 @@ EditorCell editor_cell(const QRect& cell) {
     return out;
 }
 
-void paint_icon_button(QPainter& painter, const QRect& rect, Icon role, const ButtonLook& look,
-                       const Tokens& colors) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(painter.opacity() * look.opacity * (look.enabled ? 1.0 : 0.5));
-    const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (look.enabled && (look.hovered || look.pressed)) {
-        QColor fill = colors.default_fill;
-        if (look.pressed)
-            fill = fill.darker(110);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(box, 4, 4);
-    }
-    if (look.focus_ring) {
-        painter.setPen(QPen(colors.focus, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 4, 4);
-    }
-    const QIcon glyph = icon(role, colors.foreground);
-    glyph.paint(&painter, centred(rect, QSize(16, 16)));
-    painter.restore();
-}
-
 void paint_check_box(QPainter& painter, const QRect& box, Qt::CheckState state, bool focus_ring,
                      const Tokens& colors) {
     painter.save();
@@ -127,16 +98,6 @@ void paint_check_box(QPainter& painter, const QRect& box, Qt::CheckState state, 
         painter.drawRoundedRect(r.adjusted(-2.5, -2.5, 2.5, 2.5), 6, 6);
     }
     painter.restore();
-}
-
-QFont small_font(QFont base) {
-    base.setPixelSize(measures::kTextSm);
-    return base;
-}
-
-QFont extra_small_font(QFont base) {
-    base.setPixelSize(measures::kTextXs);
-    return base;
 }
 
 } // namespace wisp::views::staged_row

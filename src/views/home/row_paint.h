@@ -1,9 +1,9 @@
 #pragma once
 
 #include "views/theme/tokens.h"
+#include "views/widgets/icon_button.h"
 #include "views/widgets/icons.h"
 
-#include <QFont>
 #include <QRect>
 
 class QPainter;
@@ -15,9 +15,9 @@ inline constexpr int kRowHeight = 40; // a 32 px line with 4 px above and below
 inline constexpr int kIncludeWidth = 44;
 inline constexpr int kActionsWidth = 84;
 inline constexpr int kEntryMinWidth = 200;
-inline constexpr int kButtonSize = 28;
+inline constexpr int kButtonSize = kIconButtonSize;
 inline constexpr int kAgeWidth = 28;
-inline constexpr double kRestingOpacity = 0.6;
+inline constexpr double kRestingOpacity = kIconButtonRestingOpacity;
 
 struct EntryCell {
     QRect text;
@@ -41,23 +41,12 @@ struct EditorCell {
 };
 EditorCell editor_cell(const QRect& cell);
 
-struct ButtonLook {
-    bool hovered = false;
-    bool pressed = false;
-    bool focus_ring = false;
-    bool enabled = true;
-    double opacity = 1.0;
-};
+// A row's buttons are painted as the icon buttons elsewhere look.
+using ButtonLook = IconButtonLook;
+using views::paint_icon_button;
 
-// A small icon-only ghost button: a faint fill under the pointer, a ring for keyboard focus.
-void paint_icon_button(QPainter& painter, const QRect& rect, Icon icon, const ButtonLook& look,
-                       const Tokens& colors);
 // The include checkbox.
 void paint_check_box(QPainter& painter, const QRect& box, Qt::CheckState state, bool focus_ring,
                      const Tokens& colors);
-
-// Fonts of the theme's text sizes, from a base font.
-QFont small_font(QFont base);
-QFont extra_small_font(QFont base);
 
 } // namespace wisp::views::staged_row

@@ -4,6 +4,7 @@
 #include "client/staged_list_model.h"
 #include "views/home/row_paint.h"
 #include "views/home/staged_list.h"
+#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QFontMetrics>
@@ -51,7 +52,7 @@ void StagedDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
             break;
         const QVariant kind = index.data(StagedListModel::LinkKindRole);
         const auto cells = row::entry_cell(cell, kind.isValid(), option.direction);
-        const QFont text_font = row::small_font(option.font);
+        const QFont text_font = small_font(option.font);
         painter->setFont(text_font);
         painter->setPen(colors.foreground);
         const QString text = index.data(Qt::DisplayRole).toString();
@@ -63,7 +64,7 @@ void StagedDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         if (kind.isValid() && !m_list.has_controls(r))
             row::paint_icon_button(*painter, cells.link,
                                    link_kind_icon(static_cast<client::LinkKind>(kind.toInt())), {}, colors);
-        painter->setFont(row::extra_small_font(option.font));
+        painter->setFont(extra_small_font(option.font));
         painter->setPen(colors.muted);
         painter->drawText(cells.age, Qt::AlignVCenter | Qt::AlignTrailing,
                           index.data(StagedListModel::AgeRole).toString());

@@ -2,6 +2,7 @@
 
 #include "client/staged_list_model.h"
 #include "views/home/row_paint.h"
+#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QFocusEvent>
@@ -82,7 +83,7 @@ void StagedHeader::paintSection(QPainter* painter, const QRect& rect, int logica
     painter->save();
     painter->fillRect(rect, colors.surface_secondary);
     if (logical_index == StagedListModel::EntryColumn) {
-        QFont font = staged_row::extra_small_font(this->font());
+        QFont font = extra_small_font(this->font());
         font.setWeight(QFont::Medium);
         painter->setFont(font);
         painter->setPen(colors.muted);

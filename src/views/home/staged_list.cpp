@@ -5,12 +5,12 @@
 #include "client/staged_list_model.h"
 #include "platform/url_opener.h"
 #include "views/home/delayed_tip.h"
-#include "views/home/icon_button.h"
 #include "views/home/inline_editor.h"
 #include "views/home/row_controls.h"
 #include "views/home/row_paint.h"
 #include "views/home/staged_delegate.h"
 #include "views/home/staged_header.h"
+#include "views/widgets/icon_button.h"
 #include "views/widgets/toast.h"
 #include "views/window_context.h"
 
@@ -96,9 +96,7 @@ StagedList::StagedList(StagedListModel& model, WindowContext& context, QWidget* 
     setSelectionBehavior(QAbstractItemView::SelectRows);
     // Most rows are included, so a selection band would mark nearly every row and read as
     // "selected": the box carries the state, and the delegate paints hover and focus alone.
-    setStyleSheet(QStringLiteral("QTableView { selection-background-color: transparent; }"
-                                 "QTableView::item, QTableView::item:selected, QTableView::item:hover {"
-                                 " background: transparent; border: none; }"));
+    setProperty("paintedRows", true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -2,10 +2,11 @@
 
 #include "client/account.h"
 #include "client/account_display.h"
-#include "views/home/row_paint.h"
 #include "views/main/elided_label.h"
 #include "views/main/export_action.h"
 #include "views/menus/popup_menu.h"
+#include "views/theme/fonts.h"
+#include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/skeleton.h"
 #include "views/window_context.h"
@@ -65,13 +66,13 @@ AccountButton::AccountButton(WindowContext& context, QWidget* parent) : QWidget(
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     m_handle = new ElidedLabel(m_button);
-    QFont handle_font = staged_row::small_font(m_handle->font());
+    QFont handle_font = small_font(m_handle->font());
     handle_font.setWeight(QFont::Medium);
     m_handle->setFont(handle_font);
     m_handle->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_server = new ElidedLabel(m_button);
-    m_server->setFont(staged_row::extra_small_font(m_server->font()));
-    m_server->setProperty("tone", QStringLiteral("muted"));
+    m_server->setFont(extra_small_font(m_server->font()));
+    set_look(m_server, Tone::Muted);
     m_server->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(m_handle);
     texts->addWidget(m_server);

@@ -1,7 +1,6 @@
 #include "views/main/export_action.h"
 
-#include "client/core_api.h"
-#include "client/export_choice.h"
+#include "client/export_file.h"
 #include "views/widgets/toast.h"
 #include "views/window_context.h"
 
@@ -26,13 +25,9 @@ void export_with_dialog(QWidget* window, WindowContext& context) {
     if (chosen.isEmpty() || !guard)
         return;
     const client::ExportChoice choice = client::export_choice(chosen, filter);
-    Json args = Json::object();
-    args["format"] = choice.format.toStdString();
-    args["path"] = QDir::cleanPath(QFileInfo(choice.path).absoluteFilePath()).toStdString();
-    args["since"] = nullptr;
     // Large queues take a moment; the write streams, so the wait is short and the cursor says so.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    auto done = context.core().invoke("export_write", std::move(args));
+    auto done = client::write_export(context.core(), choice);
     QGuiApplication::restoreOverrideCursor();
     if (!guard)
         return;
@@ -41,8 +36,8 @@ void export_with_dialog(QWidget* window, WindowContext& context) {
                    QString::fromStdString(done.error()));
         return;
     }
-    show_toast(window, ToastKind::Success, client::export_summary(*done),
-               QString::fromStdString(done->value("path", std::string())));
+    show_toast(window, ToastKind::Success, client::export_summary(done->entries, done->commits),
+               QString::fromStdString(done->path));
 }
 
 } // namespace wisp::views

@@ -1,6 +1,7 @@
 #include "views/main/header_bar.h"
 
 #include "views/main/drag_region.h"
+#include "views/theme/looks.h"
 #include "views/theme/tokens.h"
 #include "views/widgets/accessible_roles.h"
 
@@ -10,7 +11,7 @@
 namespace wisp::views {
 
 HeaderBar::HeaderBar(QWidget* parent) : QFrame(parent) {
-    setProperty("surface", QStringLiteral("header"));
+    set_look(this, Surface::Header);
     setFixedHeight(measures::kHeaderHeight);
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(12, 0, 8, 0);

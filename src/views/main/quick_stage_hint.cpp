@@ -1,6 +1,7 @@
 #include "views/main/quick_stage_hint.h"
 
 #include "views/main/drag_region.h"
+#include "views/theme/looks.h"
 #include "views/widgets/key_caps.h"
 #include "views/window_context.h"
 
@@ -22,8 +23,8 @@ QuickStageHint::QuickStageHint(WindowContext& context, QWidget* parent) : QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto* label = new QLabel(QStringLiteral("Quick stage"), this);
-    label->setProperty("tone", QStringLiteral("muted"));
-    label->setProperty("size", QStringLiteral("sm"));
+    set_look(label, Tone::Muted);
+    set_look(label, TextSize::Sm);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(label);
     m_caps = new KeyCaps(this);

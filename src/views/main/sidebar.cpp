@@ -3,6 +3,7 @@
 #include "views/main/account_button.h"
 #include "views/main/header_bar.h"
 #include "views/main/sync_status.h"
+#include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/accessible_roles.h"
 #include "views/widgets/brand_mark.h"
@@ -36,7 +37,7 @@ QFrame* separator(QWidget* parent) {
 
 Sidebar::Sidebar(WindowContext& context, client::SyncController& controller, QWidget* parent)
     : QFrame(parent) {
-    setProperty("surface", QStringLiteral("sidebar"));
+    set_look(this, Surface::Sidebar);
     setFixedWidth(measures::kSidebarWidth);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

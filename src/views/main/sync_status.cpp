@@ -4,6 +4,7 @@
 #include "client/readers.h"
 #include "client/sync_controller.h"
 #include "views/main/elided_label.h"
+#include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/chip.h"
 #include "views/window_context.h"
@@ -50,8 +51,8 @@ SyncStatus::SyncStatus(WindowContext& context, client::SyncController& controlle
     row->addWidget(m_chip);
     row->addStretch(1);
     m_message = new ElidedLabel(this);
-    m_message->setProperty("tone", QStringLiteral("muted"));
-    m_message->setProperty("size", QStringLiteral("xs"));
+    set_look(m_message, Tone::Muted);
+    set_look(m_message, TextSize::Xs);
     m_retry = new QPushButton(QStringLiteral("Retry"), this);
     set_variant(m_retry, Variant::Ghost);
     row->addWidget(m_retry);

@@ -1,7 +1,9 @@
 #include "views/menus/popup_menu.h"
 
-#include "views/home/row_paint.h"
+#include "views/theme/fonts.h"
+#include "views/theme/looks.h"
 #include "views/theme/theme.h"
+#include "views/widgets/icons.h"
 
 #include <algorithm>
 
@@ -95,7 +97,7 @@ MenuItem::MenuItem(const QString& title, const QString& description, Look look, 
 
 QSize MenuItem::sizeHint() const {
     const int height = m_description.isEmpty() ? 36 : 48;
-    QFont title = staged_row::small_font(font());
+    QFont title = small_font(font());
     const int text = QFontMetrics(title).horizontalAdvance(m_title);
     return {kItemPadding * 2 + kLeadingSize + 8 + text + 8 + 16, height};
 }
@@ -122,8 +124,8 @@ void MenuItem::paintEvent(QPaintEvent*) {
     const int check_size = 16;
     const int text_x = lead.right() + 1 + 8;
     const int text_end = area.right() - kItemPadding - (m_look.checkable ? check_size + 8 : 0);
-    const QFont title_font = staged_row::small_font(font());
-    const QFont description_font = staged_row::extra_small_font(font());
+    const QFont title_font = small_font(font());
+    const QFont description_font = extra_small_font(font());
     const int title_height = QFontMetrics(title_font).height();
     const int description_height = m_description.isEmpty() ? 0 : QFontMetrics(description_font).height();
     int y = (height() - title_height - description_height) / 2;
@@ -211,9 +213,9 @@ void PopupMenu::clear() {
 
 void PopupMenu::add_heading(const QString& text) {
     auto* heading = new MenuHeading(text, m_content);
-    heading->setProperty("tone", QStringLiteral("muted"));
-    heading->setProperty("size", QStringLiteral("xs"));
-    heading->setFont(staged_row::extra_small_font(heading->font()));
+    set_look(heading, Tone::Muted);
+    set_look(heading, TextSize::Xs);
+    heading->setFont(extra_small_font(heading->font()));
     heading->setContentsMargins(12, 6, 12, 4);
     heading->setAccessibleName(text);
     m_layout->addWidget(heading);

@@ -6,6 +6,7 @@
 #include "client/proof_attachments.h"
 #include "platform/url_opener.h"
 #include "views/proofs/github_rows.h"
+#include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/accessible_roles.h"
 #include "views/widgets/empty_state.h"
@@ -62,9 +63,9 @@ QIcon search_icon() {
 
 QLabel* small_label(const QString& text, QWidget* parent, bool muted) {
     auto* label = new QLabel(text, parent);
-    label->setProperty("size", QStringLiteral("sm"));
+    set_look(label, TextSize::Sm);
     if (muted)
-        label->setProperty("tone", QStringLiteral("muted"));
+        set_look(label, Tone::Muted);
     label->setWordWrap(true);
     return label;
 }
@@ -113,7 +114,7 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     pickers->addWidget(m_repos, 1);
 
     auto* kinds = new QFrame(work);
-    kinds->setProperty("surface", QStringLiteral("field-group"));
+    set_look(kinds, Surface::FieldGroup);
     kinds->setAccessibleName(QStringLiteral("Kind of work"));
     mark_group(kinds);
     auto* kinds_layout = new QHBoxLayout(kinds);
@@ -167,7 +168,7 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     m_table_stack->addWidget(m_empty);
 
     m_table_box = new QFrame(m_table_stack);
-    m_table_box->setProperty("surface", QStringLiteral("field-group"));
+    set_look(m_table_box, Surface::FieldGroup);
     auto* table_layout = new QVBoxLayout(m_table_box);
     table_layout->setContentsMargins(0, 0, 0, 0);
     table_layout->setSpacing(0);
@@ -178,8 +179,8 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     m_header_check->setTristate(true);
     header->addWidget(m_header_check);
     m_column_title = new QLabel(m_table_box);
-    m_column_title->setProperty("size", QStringLiteral("xs"));
-    m_column_title->setProperty("tone", QStringLiteral("muted"));
+    set_look(m_column_title, TextSize::Xs);
+    set_look(m_column_title, Tone::Muted);
     header->addWidget(m_column_title, 1);
     table_layout->addLayout(header);
     m_model = new GithubRowsModel(m_picker, this);
@@ -198,7 +199,7 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setMouseTracking(true);
     m_table->setFrameShape(QFrame::NoFrame);
-    m_table->setProperty("field", QStringLiteral("secondary"));
+    set_look(m_table, Field::Secondary);
     m_table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_table->setMinimumHeight(m_row_height);
     table_layout->addWidget(m_table, 1);
@@ -222,8 +223,8 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     paste_row->addWidget(m_paste, 1);
     paste_row->addWidget(add_link);
     m_paste_error = small_label(kPasteInvalid, host, false);
-    m_paste_error->setProperty("tone", QStringLiteral("danger"));
-    m_paste_error->setProperty("size", QStringLiteral("xs"));
+    set_look(m_paste_error, Tone::Danger);
+    set_look(m_paste_error, TextSize::Xs);
     m_paste_error->hide();
     auto* paste = new QVBoxLayout;
     paste->setSpacing(m_compact ? 2 : 4);

@@ -1,6 +1,7 @@
 #include "views/proofs/link_dialog.h"
 
 #include "client/proof_attachments.h"
+#include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/accessible_roles.h"
 #include "views/widgets/icons.h"
@@ -22,7 +23,7 @@ const QString kInvalid = QStringLiteral("Paste a full https:// link.");
 LinkDialog::LinkDialog(QWidget* anchor, const PlacementProfile& profile, client::ComposerState& state)
     : OverlayDialog(anchor, profile, QStringLiteral("Add a link"), 448), m_state(state) {
     auto* label = new QLabel(QStringLiteral("Link to the work"), panel());
-    label->setProperty("size", QStringLiteral("sm"));
+    set_look(label, TextSize::Sm);
     m_field = new QLineEdit(panel());
     m_field->setPlaceholderText(QStringLiteral("https://"));
     m_field->setAccessibleName(QStringLiteral("Link to the work"));
@@ -30,8 +31,8 @@ LinkDialog::LinkDialog(QWidget* anchor, const PlacementProfile& profile, client:
                       QStringLiteral("Link"));
     label->setBuddy(m_field);
     m_error = new QLabel(kInvalid, panel());
-    m_error->setProperty("tone", QStringLiteral("danger"));
-    m_error->setProperty("size", QStringLiteral("xs"));
+    set_look(m_error, Tone::Danger);
+    set_look(m_error, TextSize::Xs);
     m_error->hide();
 
     auto* buttons = new QHBoxLayout;

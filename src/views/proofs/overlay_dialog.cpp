@@ -1,5 +1,6 @@
 #include "views/proofs/overlay_dialog.h"
 
+#include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/accessible_roles.h"
 #include "views/widgets/icons.h"
@@ -37,7 +38,7 @@ OverlayDialog::OverlayDialog(QWidget* anchor, const PlacementProfile& profile, c
     auto* panel_layout = new QVBoxLayout(m_panel);
     panel_layout->setContentsMargins(0, 0, 0, 0);
     auto* surface = new QFrame(m_panel);
-    surface->setProperty("surface", QStringLiteral("overlay"));
+    set_look(surface, Surface::Overlay);
     panel_layout->addWidget(surface);
 
     auto* layout = new QVBoxLayout(surface);
@@ -176,8 +177,7 @@ void OverlayDialog::paintEvent(QPaintEvent*) {
     if (m_profile.transparent_backdrop)
         return;
     QPainter painter(this);
-    QColor dim = Theme::instance().scheme() == Scheme::Dark ? QColor(0, 0, 0, 150) : QColor(0, 0, 0, 80);
-    painter.fillRect(rect(), dim);
+    painter.fillRect(rect(), Theme::instance().colors().backdrop);
 }
 
 void OverlayDialog::mousePressEvent(QMouseEvent* event) {

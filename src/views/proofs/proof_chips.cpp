@@ -42,8 +42,7 @@ ProofTag::ProofTag(const QString& text, const QString& detail, bool removable, Q
     m_remove->setEnabled(removable);
     m_remove->setCursor(Qt::PointingHandCursor);
     // A small round target inside the chip, not one of the toolbar's buttons.
-    m_remove->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; padding: 0;"
-                                           " min-width: 0; min-height: 0; border-radius: 6px; }"));
+    m_remove->setProperty("chipRemove", true);
     layout->addWidget(m_remove);
     setFixedHeight(kTagHeight);
     apply_colors();
@@ -79,13 +78,11 @@ ProofChipStrip::ProofChipStrip(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The strip lies on the composer's own surface: nothing of its own behind the chips.
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    setProperty("proofStrip", true);
     viewport()->setAutoFillBackground(false);
-    viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
     m_content = new QWidget(this);
     m_content->setAutoFillBackground(false);
     m_content->setObjectName(QStringLiteral("wisp-proof-strip"));
-    m_content->setStyleSheet(QStringLiteral("#wisp-proof-strip { background: transparent; }"));
     m_content->setAccessibleName(QStringLiteral("Attached proof"));
     m_layout = new QHBoxLayout(m_content);
     m_layout->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "views/proofs/github_dialog.h"
 #include "views/proofs/link_dialog.h"
 #include "views/proofs/proof_chips.h"
+#include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/icons.h"
 #include "views/window_context.h"
@@ -52,8 +53,8 @@ ProofControls::ProofControls(WindowContext& context, client::ComposerState& stat
 
     m_chips = new ProofChipStrip(composer);
     m_problems = new QLabel(composer);
-    m_problems->setProperty("tone", QStringLiteral("danger"));
-    m_problems->setProperty("size", QStringLiteral("sm"));
+    set_look(m_problems, Tone::Danger);
+    set_look(m_problems, TextSize::Sm);
     m_problems->setWordWrap(true);
     m_problems->setContentsMargins(8, 0, 8, 4);
     m_problems->hide();

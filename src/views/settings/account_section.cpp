@@ -4,6 +4,7 @@
 #include "client/api.h"
 #include "platform/url_opener.h"
 #include "views/sign_in/sign_in_prompt.h"
+#include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/icons.h"
 #include "views/window_context.h"
@@ -33,7 +34,7 @@ AccountSection::AccountSection(WindowContext& context, QWidget* parent)
     auto* field = new QVBoxLayout;
     field->setSpacing(6);
     auto* label = new QLabel(QStringLiteral("API server"), this);
-    label->setProperty("size", QStringLiteral("sm"));
+    set_look(label, TextSize::Sm);
     m_server = new QLineEdit(QString::fromStdString(client::default_api_url()), this);
     m_server->setReadOnly(true);
     m_server->setAccessibleName(QStringLiteral("API server"));
@@ -53,7 +54,7 @@ AccountSection::AccountSection(WindowContext& context, QWidget* parent)
     m_sign_out = new QPushButton(QStringLiteral("Sign out"), this);
     set_variant(m_sign_out, Variant::Soft);
     m_sign_out->setAutoDefault(false);
-    m_sign_out->setProperty("tone", QStringLiteral("danger")); // the soft style in the danger role
+    set_look(m_sign_out, Tone::Danger); // the soft style in the danger role
     m_sign_out->hide();
     footer->addWidget(m_sign_out);
 

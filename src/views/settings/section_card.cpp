@@ -1,5 +1,6 @@
 #include "views/settings/section_card.h"
 
+#include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/accessible_roles.h"
 
@@ -10,7 +11,7 @@
 namespace wisp::views {
 
 SectionCard::SectionCard(const QString& title, const QString& description, QWidget* parent) : QFrame(parent) {
-    setProperty("surface", QStringLiteral("card"));
+    set_look(this, Surface::Card);
     setAccessibleName(title);
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
@@ -28,8 +29,8 @@ SectionCard::SectionCard(const QString& title, const QString& description, QWidg
     mark_heading(heading);
     header->addWidget(heading);
     m_description = new QLabel(description, this);
-    m_description->setProperty("tone", QStringLiteral("muted"));
-    m_description->setProperty("size", QStringLiteral("sm"));
+    set_look(m_description, Tone::Muted);
+    set_look(m_description, TextSize::Sm);
     m_description->setWordWrap(true);
     header->addWidget(m_description);
     m_outer->addLayout(header);

@@ -2,6 +2,7 @@
 
 #include "client/key_caps.h"
 #include "client/shortcut_settings.h"
+#include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/key_caps.h"
 
@@ -38,8 +39,8 @@ ShortcutRow::ShortcutRow(client::ShortcutSettings& settings, int row, QWidget* p
     label->setFont(medium);
     texts->addWidget(label);
     auto* description = new QLabel(QString::fromLatin1(spec.description), this);
-    description->setProperty("tone", QStringLiteral("muted"));
-    description->setProperty("size", QStringLiteral("sm"));
+    set_look(description, Tone::Muted);
+    set_look(description, TextSize::Sm);
     description->setWordWrap(true);
     texts->addWidget(description);
     line->addLayout(texts, 1);
@@ -55,8 +56,8 @@ ShortcutRow::ShortcutRow(client::ShortcutSettings& settings, int row, QWidget* p
     caps_layout->addWidget(m_caps);
     m_keys->addWidget(caps_box);
     m_press = new QLabel(QStringLiteral("Press the new keys"), m_keys);
-    m_press->setProperty("tone", QStringLiteral("muted"));
-    m_press->setProperty("size", QStringLiteral("sm"));
+    set_look(m_press, Tone::Muted);
+    set_look(m_press, TextSize::Sm);
     m_press->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_keys->addWidget(m_press);
     m_keys->setFixedHeight(28);
@@ -78,7 +79,7 @@ ShortcutRow::ShortcutRow(client::ShortcutSettings& settings, int row, QWidget* p
     outer->addLayout(line);
 
     m_message = new QLabel(this);
-    m_message->setProperty("size", QStringLiteral("sm"));
+    set_look(m_message, TextSize::Sm);
     m_message->setMinimumHeight(20);
     m_message->setWordWrap(true);
     outer->addWidget(m_message);
@@ -134,10 +135,10 @@ void ShortcutRow::refresh() {
     QString text;
     if (message) {
         text = *message;
-        m_message->setProperty("tone", QStringLiteral("danger"));
+        set_look(m_message, Tone::Danger);
     } else if (recording) {
         text = client::recording_hint(m_settings.mac());
-        m_message->setProperty("tone", QStringLiteral("muted"));
+        set_look(m_message, Tone::Muted);
     }
     m_message->setText(text);
     m_message->setAccessibleName(text);

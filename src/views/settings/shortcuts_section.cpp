@@ -2,7 +2,9 @@
 
 #include "client/shortcut_recorder.h"
 #include "client/shortcut_settings.h"
+#include "client/shortcut_support.h"
 #include "views/settings/shortcut_row.h"
+#include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/skeleton.h"
 #include "views/window_context.h"
@@ -72,8 +74,7 @@ ShortcutsSection::ShortcutsSection(WindowContext& context, QWidget* parent)
       m_context(context),
       m_settings(std::make_unique<client::ShortcutSettings>(context.core(), context.cache())) {
     // Sessions where no key can be taken get the commands to bind instead of a recorder.
-    if (auto support = context.core().invoke("shortcuts_support"); support && support->is_object())
-        m_available = support->value("available", true);
+    m_available = client::global_shortcuts_available(context.core());
 
     m_stack = new QStackedWidget(this);
     auto* loading = new QWidget(m_stack);
@@ -94,8 +95,8 @@ ShortcutsSection::ShortcutsSection(WindowContext& context, QWidget* parent)
     rows_layout->setContentsMargins(0, 0, 0, 0);
     rows_layout->setSpacing(0);
     m_error = new QLabel(rows);
-    m_error->setProperty("tone", QStringLiteral("danger"));
-    m_error->setProperty("size", QStringLiteral("sm"));
+    set_look(m_error, Tone::Danger);
+    set_look(m_error, TextSize::Sm);
     m_error->setWordWrap(true);
     m_error->setContentsMargins(0, 0, 0, 8);
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -128,7 +129,7 @@ QWidget* ShortcutsSection::make_manual_setup() {
     layout->setSpacing(12);
     auto* text = new QLabel(kManualText, box);
     text->setWordWrap(true);
-    text->setProperty("size", QStringLiteral("sm"));
+    set_look(text, TextSize::Sm);
     layout->addWidget(text);
     for (const auto& spec : client::kShortcutRows) {
         auto* row = new QHBoxLayout;

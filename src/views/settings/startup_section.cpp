@@ -1,6 +1,7 @@
 #include "views/settings/startup_section.h"
 
-#include "client/core_api.h"
+#include "client/autostart.h"
+#include "views/theme/looks.h"
 #include "views/widgets/switch.h"
 #include "views/window_context.h"
 
@@ -26,8 +27,8 @@ StartupSection::StartupSection(WindowContext& context, QWidget* parent)
     texts->setSpacing(2);
     auto* label = new QLabel(kLabel, this);
     auto* hint = new QLabel(QStringLiteral("Opens hidden; the windows come up with their shortcuts."), this);
-    hint->setProperty("tone", QStringLiteral("muted"));
-    hint->setProperty("size", QStringLiteral("sm"));
+    set_look(hint, Tone::Muted);
+    set_look(hint, TextSize::Sm);
     hint->setWordWrap(true);
     texts->addWidget(label);
     texts->addWidget(hint);
@@ -40,8 +41,8 @@ StartupSection::StartupSection(WindowContext& context, QWidget* parent)
     content()->addLayout(row);
 
     m_error = new QLabel(this);
-    m_error->setProperty("tone", QStringLiteral("danger"));
-    m_error->setProperty("size", QStringLiteral("sm"));
+    set_look(m_error, Tone::Danger);
+    set_look(m_error, TextSize::Sm);
     m_error->setWordWrap(true);
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_error->hide();
@@ -52,7 +53,7 @@ StartupSection::StartupSection(WindowContext& context, QWidget* parent)
 }
 
 void StartupSection::reload() {
-    auto state = m_context.core().invoke("autostart_get");
+    auto state = client::login_item_enabled(m_context.core());
     if (!state) {
         m_error->setText(QStringLiteral("Could not read the login setting: ") +
                          QString::fromStdString(state.error()));
@@ -60,11 +61,11 @@ void StartupSection::reload() {
         return;
     }
     m_error->hide();
-    show_state(state->value("enabled", false));
+    show_state(*state);
 }
 
 void StartupSection::apply(bool on) {
-    auto state = m_context.core().invoke("autostart_set", Json{{"enabled", on}});
+    auto state = client::set_login_item(m_context.core(), on);
     if (!state) {
         m_error->setText(QStringLiteral("Could not change the login setting: ") +
                          QString::fromStdString(state.error()));
@@ -73,7 +74,7 @@ void StartupSection::apply(bool on) {
         return;
     }
     m_error->hide();
-    show_state(state->value("enabled", on));
+    show_state(*state);
 }
 
 void StartupSection::show_state(bool on) {

@@ -1,6 +1,7 @@
 #include "views/sign_in/sign_in_prompt.h"
 
 #include "client/account.h"
+#include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/chip.h"
 #include "views/widgets/spinner.h"
@@ -19,8 +20,8 @@ namespace {
 
 QLabel* muted_small(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setProperty("tone", QStringLiteral("muted"));
-    label->setProperty("size", QStringLiteral("sm"));
+    set_look(label, Tone::Muted);
+    set_look(label, TextSize::Sm);
     return label;
 }
 
@@ -78,16 +79,16 @@ SignInPrompt::SignInPrompt(WindowContext& context, QWidget* parent) : QWidget(pa
     alert->setContentsMargins(12, 10, 12, 10);
     alert->setSpacing(2);
     auto* title = new QLabel(QStringLiteral("Could not sign in"), m_alert);
-    title->setProperty("tone", QStringLiteral("danger"));
-    title->setProperty("size", QStringLiteral("sm"));
+    set_look(title, Tone::Danger);
+    set_look(title, TextSize::Sm);
     QFont title_font = title->font();
     title_font.setWeight(QFont::Medium);
     title->setFont(title_font);
     alert->addWidget(title);
     m_alert_message = new QLabel(m_alert);
     m_alert_message->setWordWrap(true);
-    m_alert_message->setProperty("tone", QStringLiteral("danger"));
-    m_alert_message->setProperty("size", QStringLiteral("sm"));
+    set_look(m_alert_message, Tone::Danger);
+    set_look(m_alert_message, TextSize::Sm);
     m_alert_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     alert->addWidget(m_alert_message);
     layout->addWidget(m_alert);

@@ -1,6 +1,7 @@
 #include "views/switchers/switcher_button.h"
 
-#include "views/home/row_paint.h"
+#include "views/theme/fonts.h"
+#include "views/widgets/icons.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@ SwitcherButton::SwitcherButton(QWidget* leading, int gap, int max_width, QWidget
     m_layout->addWidget(leading);
     m_label = new QLabel(this);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont font = staged_row::small_font(m_label->font());
+    QFont font = small_font(m_label->font());
     font.setWeight(QFont::Medium);
     m_label->setFont(font);
     m_layout->addWidget(m_label, 1);

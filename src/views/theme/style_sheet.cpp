@@ -178,6 +178,15 @@ QFrame[surface="header"] { background: transparent; }
 QFrame[surface="tooltip"] { background: ${overlay}; border: 1px solid ${border}; border-radius: 4px; }
 QFrame[surface="overlay"] { background: ${overlay}; border: 1px solid ${border}; border-radius: 12px; }
 
+/* The composer's proof chips lie on its own surface: nothing of the strip's own behind them. */
+QScrollArea[proofStrip="true"], QScrollArea[proofStrip="true"] > QWidget,
+QScrollArea[proofStrip="true"] > QWidget > QWidget#wisp-proof-strip { background: transparent; border: none; }
+/* A chip's remove button: a small round target inside the chip, not one of the toolbar's buttons. */
+QToolButton[chipRemove="true"], QToolButton[chipRemove="true"]:hover, QToolButton[chipRemove="true"]:pressed,
+QToolButton[chipRemove="true"]:disabled, QToolButton[chipRemove="true"]:focus {
+    background: transparent; border: none; padding: 0; min-width: 0; min-height: 0; border-radius: 6px;
+}
+
 QLabel[tone="muted"] { color: ${muted}; }
 QLabel[tone="danger"] { color: ${danger}; }
 QLabel[size="xs"] { font-size: 12px; }
@@ -248,6 +257,10 @@ QTableView, QTreeView, QListView {
 QTableView::item { padding: 0 8px; border-bottom: 1px solid ${separator}; }
 QTableView::item:hover { background: ${surface-secondary}; }
 QTableView::item:selected { background: ${selection}; color: ${foreground}; }
+/* A list whose delegate paints hover, focus and the include state itself (the staged list). */
+QTableView[paintedRows="true"] { selection-background-color: transparent; }
+QTableView[paintedRows="true"]::item, QTableView[paintedRows="true"]::item:selected,
+QTableView[paintedRows="true"]::item:hover { background: transparent; border: none; }
 QHeaderView { background: transparent; border: none; }
 QHeaderView::section {
     background: ${surface-secondary}; color: ${muted}; border: none; padding: 6px 8px;

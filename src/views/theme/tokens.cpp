@@ -42,6 +42,8 @@ Tokens build(bool dark) {
     t.warning_foreground = pick({15, .0457, 80.6}, {15, .0404, 86.06});
     t.danger = pick({57.3, .2249, 21.97}, {70.44, .1872, 23.19});
     t.danger_foreground = pick({98, .02, 21.97}, {15, .05, 23.19});
+    t.backdrop = QColor(0, 0, 0, dark ? 150 : 80);
+    t.knob_edge = QColor(0, 0, 0, 30);
     return t;
 }
 

@@ -18,6 +18,8 @@ struct Tokens {
     QColor success, success_foreground;
     QColor warning, warning_foreground;
     QColor danger, danger_foreground;
+    QColor backdrop;  // behind an open dialog, dimming the window
+    QColor knob_edge; // the faint outline of a switch's knob
 };
 
 const Tokens& tokens(Scheme scheme);

@@ -1,4 +1,5 @@
 #include "views/widgets/empty_state.h"
+#include "views/theme/looks.h"
 
 namespace wisp::views {
 
@@ -6,8 +7,8 @@ EmptyState::EmptyState(const QString& text, QWidget* parent) : QLabel(text, pare
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
     setTextFormat(Qt::PlainText);
-    setProperty("tone", QStringLiteral("muted"));
-    setProperty("size", QStringLiteral("sm"));
+    set_look(this, Tone::Muted);
+    set_look(this, TextSize::Sm);
     setContentsMargins(16, 24, 16, 24);
 }
 

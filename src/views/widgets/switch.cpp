@@ -55,7 +55,7 @@ void Switch::paintEvent(QPaintEvent*) {
     if (!isEnabled())
         knob.setAlphaF(0.8f);
     p.setBrush(knob);
-    p.setPen(QPen(QColor(0, 0, 0, 30), 0.5));
+    p.setPen(QPen(colors.knob_edge, 0.5));
     p.drawEllipse(QRectF(x, track.top() + kInset, thumb, thumb));
 }
 

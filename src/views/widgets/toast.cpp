@@ -1,5 +1,6 @@
 #include "views/widgets/toast.h"
 
+#include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/icons.h"
 
@@ -50,7 +51,7 @@ public:
         auto* heading = new QLabel(title, this);
         heading->setTextFormat(Qt::PlainText);
         heading->setWordWrap(true);
-        heading->setProperty("size", QStringLiteral("sm"));
+        set_look(heading, TextSize::Sm);
         QFont bold = heading->font();
         bold.setWeight(QFont::Medium);
         heading->setFont(bold);
@@ -59,8 +60,8 @@ public:
             auto* detail = new QLabel(description, this);
             detail->setTextFormat(Qt::PlainText);
             detail->setWordWrap(true);
-            detail->setProperty("tone", QStringLiteral("muted"));
-            detail->setProperty("size", QStringLiteral("xs"));
+            set_look(detail, Tone::Muted);
+            set_look(detail, TextSize::Xs);
             column->addWidget(detail);
         }
         row->addLayout(column, 1);

@@ -1,14 +1,46 @@
-#include "views/home/icon_button.h"
+#include "views/widgets/icon_button.h"
 
-#include "views/home/row_paint.h"
 #include "views/theme/theme.h"
 #include "views/widgets/spinner.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPen>
 
 namespace wisp::views {
+namespace {
+
+QRect centred(const QRect& in, QSize size) {
+    return QRect(in.x() + (in.width() - size.width()) / 2, in.y() + (in.height() - size.height()) / 2,
+                 size.width(), size.height());
+}
+
+} // namespace
+
+void paint_icon_button(QPainter& painter, const QRect& rect, Icon role, const IconButtonLook& look,
+                       const Tokens& colors) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(painter.opacity() * look.opacity * (look.enabled ? 1.0 : 0.5));
+    const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (look.enabled && (look.hovered || look.pressed)) {
+        QColor fill = colors.default_fill;
+        if (look.pressed)
+            fill = fill.darker(110);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(box, 4, 4);
+    }
+    if (look.focus_ring) {
+        painter.setPen(QPen(colors.focus, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 4, 4);
+    }
+    const QIcon glyph = icon(role, colors.foreground);
+    glyph.paint(&painter, centred(rect, QSize(16, 16)));
+    painter.restore();
+}
 
 IconButton::IconButton(Icon icon, const QString& name, QWidget* parent) : QToolButton(parent), m_icon(icon) {
     setAccessibleName(name);
@@ -44,20 +76,20 @@ void IconButton::set_busy(bool busy) {
 }
 
 QSize IconButton::sizeHint() const {
-    return {staged_row::kButtonSize, staged_row::kButtonSize};
+    return {kIconButtonSize, kIconButtonSize};
 }
 
 void IconButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (m_busy)
         return;
-    staged_row::ButtonLook look;
+    IconButtonLook look;
     look.hovered = underMouse();
     look.pressed = isDown();
     look.focus_ring = hasFocus() && m_keyboard_focus;
     look.enabled = isEnabled();
-    look.opacity = m_dimmed ? staged_row::kRestingOpacity : 1.0;
-    staged_row::paint_icon_button(painter, rect(), m_icon, look, Theme::instance().colors());
+    look.opacity = m_dimmed ? kIconButtonRestingOpacity : 1.0;
+    paint_icon_button(painter, rect(), m_icon, look, Theme::instance().colors());
 }
 
 void IconButton::keyPressEvent(QKeyEvent* event) {

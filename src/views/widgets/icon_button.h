@@ -1,12 +1,31 @@
 #pragma once
 
+#include "views/theme/tokens.h"
 #include "views/widgets/icons.h"
 
 #include <QToolButton>
 
+class QPainter;
+
 namespace wisp::views {
 
 class Spinner;
+
+inline constexpr int kIconButtonSize = 28;
+inline constexpr double kIconButtonRestingOpacity = 0.6;
+
+struct IconButtonLook {
+    bool hovered = false;
+    bool pressed = false;
+    bool focus_ring = false;
+    bool enabled = true;
+    double opacity = 1.0;
+};
+
+// A small icon-only ghost button: a faint fill under the pointer, a ring for keyboard focus. The
+// staged list paints its rows' buttons with it, so painted and real buttons look the same.
+void paint_icon_button(QPainter& painter, const QRect& rect, Icon icon, const IconButtonLook& look,
+                       const Tokens& colors);
 
 // A small icon-only ghost button drawn exactly as the staged list paints its resting buttons, so
 // that a row's painted buttons and its real ones look the same.
