@@ -1,7 +1,8 @@
 #include "views/settings/git_section.h"
 
 #include "client/git_hooks.h"
-#include "views/home/icon_button.h"
+#include "views/theme/looks.h"
+#include "views/widgets/icon_button.h"
 #include "views/window_context.h"
 
 #include <QHBoxLayout>
@@ -49,15 +50,15 @@ GitSection::GitSection(WindowContext& context, QWidget* parent)
     content()->addLayout(m_rows);
 
     m_empty = new QLabel(kEmpty, this);
-    m_empty->setProperty("tone", QStringLiteral("muted"));
-    m_empty->setProperty("size", QStringLiteral("sm"));
+    set_look(m_empty, Tone::Muted);
+    set_look(m_empty, TextSize::Sm);
     m_empty->setWordWrap(true);
     m_empty->setTextInteractionFlags(Qt::TextSelectableByMouse);
     content()->addWidget(m_empty);
 
     m_error = new QLabel(this);
-    m_error->setProperty("tone", QStringLiteral("danger"));
-    m_error->setProperty("size", QStringLiteral("sm"));
+    set_look(m_error, Tone::Danger);
+    set_look(m_error, TextSize::Sm);
     m_error->setWordWrap(true);
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_error->hide();
@@ -91,8 +92,8 @@ void GitSection::reload() {
         texts->addWidget(path);
         if (!repo.installed) {
             auto* missing = new QLabel(kMissing, row);
-            missing->setProperty("tone", QStringLiteral("muted"));
-            missing->setProperty("size", QStringLiteral("sm"));
+            set_look(missing, Tone::Muted);
+            set_look(missing, TextSize::Sm);
             texts->addWidget(missing);
             path->setAccessibleDescription(kMissing);
         }
