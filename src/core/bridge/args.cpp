@@ -1,5 +1,7 @@
 #include "bridge/args.h"
 
+#include <algorithm>
+
 namespace wisp::bridge {
 
 Args::Args(const Request& request) : m_request(request) {}
@@ -95,6 +97,41 @@ std::int64_t Args::integer_in(const Json& object, const std::string& what, const
         return 0;
     }
     return v->get<std::int64_t>();
+}
+
+double Args::number_in(const Json& object, const std::string& what, const char* key) {
+    if (m_failed)
+        return 0;
+    const Json* v = find(object, key);
+    if (!v || v->is_null()) {
+        reject_missing(name_of(what, key));
+        return 0;
+    }
+    if (!v->is_number()) {
+        reject_invalid(name_of(what, key), "a number");
+        return 0;
+    }
+    return v->get<double>();
+}
+
+std::vector<Json> Args::objects_in(const Json& object, const std::string& what, const char* key) {
+    if (m_failed)
+        return {};
+    const Json* v = find(object, key);
+    if (!v || v->is_null()) {
+        reject_missing(name_of(what, key));
+        return {};
+    }
+    if (!v->is_array() ||
+        !std::all_of(v->begin(), v->end(), [](const Json& item) { return item.is_object(); })) {
+        reject_invalid(name_of(what, key), "an array of objects");
+        return {};
+    }
+    return std::vector<Json>(v->begin(), v->end());
+}
+
+std::string Args::name_in(const std::string& what, const char* key) {
+    return name_of(what, key);
 }
 
 std::int64_t Args::count(const char* key) {

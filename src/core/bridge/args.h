@@ -84,6 +84,16 @@ private:
         std::int64_t integer(const char* key) { return args.integer_in(object, what, key); }
         bool boolean(const char* key) { return args.boolean_in(object, what, key); }
         std::vector<std::string> strings(const char* key) { return args.strings_in(object, what, key); }
+        double number(const char* key) { return args.number_in(object, what, key); }
+        // A list of records inside a record, each named by its place, e.g. "commit.proofs[1].url".
+        template <Record T> std::vector<T> list(const char* key) {
+            std::vector<T> out;
+            const std::vector<Json> items = args.objects_in(object, what, key);
+            for (std::size_t i = 0; i < items.size(); ++i)
+                out.push_back(
+                    args.record<T>(items[i], args.name_in(what, key) + "[" + std::to_string(i) + "]"));
+            return out;
+        }
     };
 
     std::string string_in(const Json& object, const std::string& what, const char* key);
@@ -92,6 +102,9 @@ private:
     std::int64_t integer_in(const Json& object, const std::string& what, const char* key);
     bool boolean_in(const Json& object, const std::string& what, const char* key);
     std::vector<std::string> strings_in(const Json& object, const std::string& what, const char* key);
+    double number_in(const Json& object, const std::string& what, const char* key);
+    std::vector<Json> objects_in(const Json& object, const std::string& what, const char* key);
+    static std::string name_in(const std::string& what, const char* key);
 
     const Json* find(const Json& object, const char* key) const;
     void reject_missing(const std::string& key);

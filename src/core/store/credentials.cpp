@@ -19,6 +19,25 @@ bool valid_utf8(const std::string& text) {
 struct AtKeys {
     Json json;
     std::string string(const char* key) const { return json.at(key).get<std::string>(); }
+    // The item holds texts only, but a reader answers every kind a record may hold.
+    OptionalText string_or_null(const char* key) const {
+        const Json& value = json.at(key);
+        return value.is_null() ? OptionalText() : OptionalText(value.get<std::string>());
+    }
+    bool boolean(const char* key) const { return json.at(key).get<bool>(); }
+    std::int64_t integer(const char* key) const { return json.at(key).get<std::int64_t>(); }
+    double number(const char* key) const { return json.at(key).get<double>(); }
+    std::vector<std::string> strings(const char* key) const {
+        return json.at(key).get<std::vector<std::string>>();
+    }
+    template <typename T> std::vector<T> list(const char* key) const {
+        std::vector<T> out;
+        for (const Json& item : json.at(key)) {
+            AtKeys in{item};
+            out.push_back(records::read_fields<T>(in));
+        }
+        return out;
+    }
 };
 
 } // namespace
