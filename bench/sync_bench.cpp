@@ -93,7 +93,7 @@ bool fill(const TempHome& home, wisp::client::CoreApi& core) {
 }
 
 // QCoro's blocking wait needs a default-constructible result.
-QCoro::Task<std::optional<wisp::client::Outcome<std::int64_t>>>
+QCoro::Task<std::optional<wisp::Result<std::int64_t>>>
 run_once(wisp::client::CoreApi& core, wisp::client::ApiClient& api,
          wisp::client::StoredCredentials credentials) {
     co_return co_await wisp::client::run_sync(core, api, std::move(credentials));
@@ -126,7 +126,7 @@ void BM_SyncFlush(benchmark::State& state) {
             const double run_cpu = cpu_seconds();
             const auto outcome = *QCoro::waitFor(run_once(core, api, credentials));
             if (!outcome || *outcome == 0) {
-                state.SkipWithError(outcome ? "a run flushed nothing" : outcome.failure().text().c_str());
+                state.SkipWithError(outcome ? "a run flushed nothing" : outcome.failure().message.c_str());
                 return;
             }
             const double us =

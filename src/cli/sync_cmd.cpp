@@ -21,7 +21,6 @@
 namespace wisp::cli {
 namespace {
 
-using client::Failure;
 
 int run_status(const std::vector<std::string>& args) {
     if (!args.empty()) {
@@ -144,7 +143,7 @@ int follow_app_run(const Json& answer) {
 }
 
 // QCoro's blocking wait needs a default-constructible result.
-QCoro::Task<std::optional<client::Outcome<std::int64_t>>> run_once(client::CoreApi& core,
+QCoro::Task<std::optional<Result<std::int64_t>>> run_once(client::CoreApi& core,
                                                                    client::ApiClient& api,
                                                                    client::StoredCredentials credentials,
                                                                    client::ProgressHook progress) {
@@ -171,15 +170,15 @@ int sync_here() {
         std::fflush(stdout);
     };
     auto finished = QCoro::waitFor(run_once(core, api, **credentials, progress));
-    const client::Outcome<std::int64_t>& outcome = *finished;
+    const Result<std::int64_t>& outcome = *finished;
 
     int status = kExitOk;
     if (outcome) {
         std::printf("Synced: %" PRId64 " entries and commits sent.\n", *outcome);
     } else {
-        const Failure& failure = outcome.failure();
+        const Error& failure = outcome.failure();
         // A terminal user gains from the underlying text even where the app shows none.
-        std::fprintf(stderr, "Sync failed: %s\n", failure.text().c_str());
+        std::fprintf(stderr, "Sync failed: %s\n", failure.message.c_str());
         status = kExitFailed;
         if (failure.is_api_status(401)) {
             auto cleared = core.credentials_clear();

@@ -155,7 +155,7 @@ std::optional<std::string> active_firm_slug(const Json& workspace) {
     return string_field(*firms, "activeFirmSlug");
 }
 
-QCoro::Task<Outcome<std::string>> current_firm_slug(ApiClient& api, StoredCredentials credentials) {
+QCoro::Task<Result<std::string>> current_firm_slug(ApiClient& api, StoredCredentials credentials) {
     auto me = co_await api.call(credentials.api_url, endpoints::kMe, {}, with_key(credentials));
     if (!me)
         co_return me.failure();
@@ -164,13 +164,13 @@ QCoro::Task<Outcome<std::string>> current_firm_slug(ApiClient& api, StoredCreden
     // Without a firm there is no stage to address; a made-up slug would turn every later call into
     // a 404, which the outbox replay takes as "already gone".
     if (!slug)
-        co_return Failure::message(account_messages::kNoFirm);
+        co_return Error::shown(account_messages::kNoFirm);
     co_return *slug;
 }
 
 namespace {
 
-QCoro::Task<Outcome<Json>> fetch_workspace(ApiClient& api, StoredCredentials credentials) {
+QCoro::Task<Result<Json>> fetch_workspace(ApiClient& api, StoredCredentials credentials) {
     auto firms = co_await api.call(credentials.api_url, endpoints::kFirms, {}, with_key(credentials));
     if (!firms)
         co_return firms.failure();
@@ -181,7 +181,7 @@ QCoro::Task<Outcome<Json>> fetch_workspace(ApiClient& api, StoredCredentials cre
             slug = string_field(list->front(), "slug");
     }
     if (!slug)
-        co_return Failure::message(account_messages::kNoFirm);
+        co_return Error::shown(account_messages::kNoFirm);
 
     auto projects = co_await api.call(credentials.api_url, endpoints::kProjectsMine, slug_param(*slug),
                                       with_key(credentials));
@@ -194,7 +194,7 @@ QCoro::Task<Outcome<Json>> fetch_workspace(ApiClient& api, StoredCredentials cre
 
 } // namespace
 
-QCoro::Task<Outcome<Json>> read_workspace(CoreApi& core, ApiClient& api, StoredCredentials credentials) {
+QCoro::Task<Result<Json>> read_workspace(CoreApi& core, ApiClient& api, StoredCredentials credentials) {
     auto answer = co_await fetch_workspace(api, std::move(credentials));
     co_return keep_or_fall_back(core, "workspace", std::move(answer));
 }
@@ -207,7 +207,7 @@ QCoro::Task<Result<Json>> credentials_reader(CoreApi& core) {
 }
 
 QCoro::Task<Result<Json>> workspace_reader(CoreApi& core, ApiClient& api, StoredCredentials credentials) {
-    co_return to_result(co_await read_workspace(core, api, std::move(credentials)));
+    co_return co_await read_workspace(core, api, std::move(credentials));
 }
 
 // ---- Account ----
@@ -237,7 +237,7 @@ QCoro::Task<> Account::sign_in() {
     auto cancel = std::make_shared<http::CancelToken>();
     m_current = cancel;
 
-    auto end_with = [&](const std::optional<Failure>& failure, const char* fallback) {
+    auto end_with = [&](const std::optional<Error>& failure, const char* fallback) {
         if (!self)
             return;
         if (cancel->cancelled() || !failure) {
@@ -264,7 +264,7 @@ QCoro::Task<> Account::sign_in() {
     auto user_code = string_field(*start, "userCode");
     auto verification_url = string_field(*start, "verificationUrl");
     if (!user_code || !verification_url || !string_field(*start, "deviceCode")) {
-        end_with(Failure::bare("incomplete device start answer"), account_messages::kSignInFailed);
+        end_with(Error::bare("incomplete device start answer"), account_messages::kSignInFailed);
         co_return;
     }
 
@@ -276,7 +276,7 @@ QCoro::Task<> Account::sign_in() {
 
     auto opened = m_open_url ? m_open_url(*verification_url) : Status(fail("no URL opener"));
     if (!opened) {
-        end_with(Failure::bare(opened.error()), account_messages::kSignInFailed);
+        end_with(Error::bare(opened.error()), account_messages::kSignInFailed);
         co_return;
     }
 
@@ -295,12 +295,12 @@ QCoro::Task<> Account::sign_in() {
     auto api_key = string_field(*approved, "apiKey");
     auto handle = string_field(*approved, "handle");
     if (!api_key || !handle) {
-        end_with(Failure::bare("incomplete approval"), account_messages::kSignInFailed);
+        end_with(Error::bare("incomplete approval"), account_messages::kSignInFailed);
         co_return;
     }
     auto saved = m_core.credentials_save(StoredCredentials{base, *api_key, *handle});
     if (!saved) {
-        end_with(Failure::bare(saved.error()), account_messages::kSignInFailed);
+        end_with(Error::bare(saved.error()), account_messages::kSignInFailed);
         co_return;
     }
     co_await announce(credentials_change());
@@ -309,7 +309,7 @@ QCoro::Task<> Account::sign_in() {
     end_with(std::nullopt, nullptr);
 }
 
-QCoro::Task<Outcome<Json>> Account::poll_until_done(std::shared_ptr<http::CancelToken> cancel, Json start) {
+QCoro::Task<Result<Json>> Account::poll_until_done(std::shared_ptr<http::CancelToken> cancel, Json start) {
     QPointer<Account> self(this);
     const std::string base = m_sign_in_base;
     const std::string device_code = start["deviceCode"].get<std::string>();
@@ -328,20 +328,20 @@ QCoro::Task<Outcome<Json>> Account::poll_until_done(std::shared_ptr<http::Cancel
         options.cancel = cancel;
         auto poll = co_await api.call(base, endpoints::kCliDevicePoll, {}, std::move(options));
         if (!self)
-            co_return Failure::bare(http::kCancelledMessage);
+            co_return Error::bare(http::kCancelledMessage);
         if (!poll)
             co_return poll.failure();
         const auto status = string_field(*poll, "status").value_or("");
         if (status == "approved")
             co_return std::move(poll).value();
         if (status == "denied")
-            co_return Failure::message(account_messages::kDenied);
+            co_return Error::shown(account_messages::kDenied);
         if (status == "expired")
-            co_return Failure::message(account_messages::kExpired);
+            co_return Error::shown(account_messages::kExpired);
     }
     if (cancel->cancelled())
-        co_return Failure::bare(http::kCancelledMessage);
-    co_return Failure::message(account_messages::kExpired);
+        co_return Error::bare(http::kCancelledMessage);
+    co_return Error::shown(account_messages::kExpired);
 }
 
 QCoro::Task<> Account::announce(LocalChange change) {
@@ -365,10 +365,10 @@ QCoro::Task<Status> Account::sign_out() {
     co_return Status{};
 }
 
-QCoro::Task<Outcome<void>> Account::switch_firm(std::optional<StoredCredentials> credentials,
+QCoro::Task<Result<void>> Account::switch_firm(std::optional<StoredCredentials> credentials,
                                                 std::string slug) {
     if (!credentials)
-        co_return Outcome<void>{};
+        co_return Result<void>{};
     QPointer<Account> self(this);
     auto options = with_key(*credentials);
     options.body = object_of("slug", slug);
@@ -377,14 +377,14 @@ QCoro::Task<Outcome<void>> Account::switch_firm(std::optional<StoredCredentials>
         co_return answer.failure();
     if (self)
         co_await announce(workspace_change());
-    co_return Outcome<void>{};
+    co_return Result<void>{};
 }
 
-QCoro::Task<Outcome<void>> Account::switch_project(std::optional<StoredCredentials> credentials,
+QCoro::Task<Result<void>> Account::switch_project(std::optional<StoredCredentials> credentials,
                                                    std::optional<std::string> active_firm,
                                                    std::string project_slug) {
     if (!credentials || !active_firm)
-        co_return Outcome<void>{};
+        co_return Result<void>{};
     QPointer<Account> self(this);
     auto options = with_key(*credentials);
     options.body = object_of("projectSlug", project_slug);
@@ -394,7 +394,7 @@ QCoro::Task<Outcome<void>> Account::switch_project(std::optional<StoredCredentia
         co_return answer.failure();
     if (self)
         co_await announce(workspace_change());
-    co_return Outcome<void>{};
+    co_return Result<void>{};
 }
 
 } // namespace wisp::client

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/core_api.h"
-#include "client/failure.h"
+#include "common/result.h"
 #include "common/json.h"
 #include "common/result.h"
 
@@ -67,10 +67,10 @@ std::optional<std::string> active_firm_slug(const Json& workspace);
 // firms.activeFirmSlug set to the firm chosen (the server's active firm, else the first listed).
 // A good answer is kept in the cache table under "workspace"; when a step fails the stored copy
 // serves, else the step's failure stands.
-QCoro::Task<Outcome<Json>> read_workspace(CoreApi& core, ApiClient& api, StoredCredentials credentials);
+QCoro::Task<Result<Json>> read_workspace(CoreApi& core, ApiClient& api, StoredCredentials credentials);
 
 // The firm slug the server takes as the user's current firm (user.firmSlug of auth/me).
-QCoro::Task<Outcome<std::string>> current_firm_slug(ApiClient& api, StoredCredentials credentials);
+QCoro::Task<Result<std::string>> current_firm_slug(ApiClient& api, StoredCredentials credentials);
 
 // Readers for the data cache: the stored credentials as JSON (null when signed out), and the
 // workspace read of the signed-in user.
@@ -114,10 +114,10 @@ public:
     QCoro::Task<Status> sign_out();
 
     // Makes `slug` the active firm on the server. Does nothing (and succeeds) without credentials.
-    QCoro::Task<Outcome<void>> switch_firm(std::optional<StoredCredentials> credentials, std::string slug);
+    QCoro::Task<Result<void>> switch_firm(std::optional<StoredCredentials> credentials, std::string slug);
     // Makes `project_slug` the active project of the workspace's active firm. Does nothing without
     // credentials or without an active firm slug.
-    QCoro::Task<Outcome<void>> switch_project(std::optional<StoredCredentials> credentials,
+    QCoro::Task<Result<void>> switch_project(std::optional<StoredCredentials> credentials,
                                               std::optional<std::string> active_firm,
                                               std::string project_slug);
 
@@ -125,7 +125,7 @@ signals:
     void sign_in_state_changed();
 
 private:
-    QCoro::Task<Outcome<Json>> poll_until_done(std::shared_ptr<http::CancelToken> cancel, Json start);
+    QCoro::Task<Result<Json>> poll_until_done(std::shared_ptr<http::CancelToken> cancel, Json start);
     // Invalidates this window's keys and notifies the other window, together.
     QCoro::Task<> announce(LocalChange change);
     void set_state(SignInState state);

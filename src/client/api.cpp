@@ -90,7 +90,7 @@ ApiClient::ApiClient() : m_facility(nullptr) {}
 
 ApiClient::ApiClient(http::Facility& facility) : m_facility(&facility) {}
 
-QCoro::Task<Outcome<Json>> ApiClient::call(std::string base, std::string path, CallOptions options) {
+QCoro::Task<Result<Json>> ApiClient::call(std::string base, std::string path, CallOptions options) {
     ++*m_in_flight;
     const auto answered = qScopeGuard([counter = m_in_flight] { --*counter; });
     http::Request request;
@@ -113,17 +113,17 @@ QCoro::Task<Outcome<Json>> ApiClient::call(std::string base, std::string path, C
     http::Facility& facility = m_facility ? *m_facility : http::facility();
     auto reply = co_await facility.send(std::move(request), std::move(options.cancel));
     if (!reply)
-        co_return Failure::bare(reply.error());
+        co_return Error::bare(reply.error());
     if (reply->status < 200 || reply->status > 299)
-        co_return Failure::api(reply->status, path);
+        co_return Error::api(reply->status, path);
     try {
         co_return Json::parse(reply->body.toStdString());
     } catch (const Json::exception& e) {
-        co_return Failure::message(e.what());
+        co_return Error::shown(e.what());
     }
 }
 
-QCoro::Task<Outcome<Json>> ApiClient::call(std::string base, Endpoint endpoint, PathParams params,
+QCoro::Task<Result<Json>> ApiClient::call(std::string base, Endpoint endpoint, PathParams params,
                                            CallOptions options,
                                            std::optional<std::pair<std::string, std::string>> query) {
     std::string path = fill_path(endpoint.path, params);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/failure.h"
+#include "common/result.h"
 #include "common/json.h"
 
 #include <QCoro/QCoroTask>
@@ -96,10 +96,10 @@ public:
     ApiClient();
     explicit ApiClient(http::Facility& facility);
 
-    QCoro::Task<Outcome<Json>> call(std::string base, std::string path, CallOptions options = {});
+    QCoro::Task<Result<Json>> call(std::string base, std::string path, CallOptions options = {});
     // The same with the endpoint's method; `params` fill its path, `query` (name, value) is
     // appended after filling.
-    QCoro::Task<Outcome<Json>> call(std::string base, Endpoint endpoint, PathParams params,
+    QCoro::Task<Result<Json>> call(std::string base, Endpoint endpoint, PathParams params,
                                     CallOptions options = {},
                                     std::optional<std::pair<std::string, std::string>> query = {});
 

@@ -39,11 +39,11 @@ constexpr Read kPullRequests{endpoints::kGithubPullRequests, "pullRequests", "gi
 constexpr Read kCommits{endpoints::kGithubCommits, "commits", "github_commits"};
 
 // An answer without its list is no answer: it must not replace a good stored copy.
-Outcome<Json> with_list(Outcome<Json> answer, const char* list) {
+Result<Json> with_list(Result<Json> answer, const char* list) {
     if (!answer)
         return answer;
     if (!answer->is_object() || !answer->contains(list) || !(*answer)[list].is_array())
-        return Failure::message(std::string("The GitHub answer has no ") + list + ".");
+        return Error::shown(std::string("The GitHub answer has no ") + list + ".");
     return answer;
 }
 
@@ -74,12 +74,12 @@ Json narrowed(Json copy, const char* list, const std::string& repository) {
     return copy;
 }
 
-QCoro::Task<Outcome<Json>> read_all(CoreApi& core, ApiClient& api, StoredCredentials credentials, Read read) {
+QCoro::Task<Result<Json>> read_all(CoreApi& core, ApiClient& api, StoredCredentials credentials, Read read) {
     auto answer = co_await api.call(credentials.api_url, read.endpoint, {}, keyed(credentials));
     co_return keep_or_fall_back(core, read.stored_key, with_list(std::move(answer), read.list));
 }
 
-QCoro::Task<Outcome<Json>> read_filtered(CoreApi& core, ApiClient& api, StoredCredentials credentials,
+QCoro::Task<Result<Json>> read_filtered(CoreApi& core, ApiClient& api, StoredCredentials credentials,
                                          Read read, std::string repository) {
     auto answer =
         co_await api.call(credentials.api_url, read.endpoint, {}, keyed(credentials), repo_query(repository));
@@ -94,20 +94,20 @@ QCoro::Task<Outcome<Json>> read_filtered(CoreApi& core, ApiClient& api, StoredCr
     co_return narrowed(std::move(**stored), read.list, repository);
 }
 
-QCoro::Task<Outcome<Json>> read_one(CoreApi& core, ApiClient& api, StoredCredentials credentials, Read read,
+QCoro::Task<Result<Json>> read_one(CoreApi& core, ApiClient& api, StoredCredentials credentials, Read read,
                                     std::string filter) {
     if (filter == kAllRepositories)
         return read_all(core, api, std::move(credentials), read);
     return read_filtered(core, api, std::move(credentials), read, std::move(filter));
 }
 
-Outcome<GithubWork> assemble(const Json& repos, const Json& pull_requests, const Json& commits,
+Result<GithubWork> assemble(const Json& repos, const Json& pull_requests, const Json& commits,
                              const QDateTime& now) {
     for (const auto& [answer, list] : {std::pair<const Json&, const char*>{repos, kRepos.list},
                                        {pull_requests, kPullRequests.list},
                                        {commits, kCommits.list}}) {
         if (!answer.is_object() || !answer.contains(list) || !answer.at(list).is_array())
-            return Failure::message(std::string("The GitHub answer has no ") + list + ".");
+            return Error::shown(std::string("The GitHub answer has no ") + list + ".");
     }
     GithubWork work;
     // find(), not operator[]: on a const document a missing key is not a null but undefined
@@ -157,7 +157,7 @@ GithubRow commit_row(const Json& commit, const QDateTime& now) {
     return {text_of(commit, "url"), text_of(commit, "title"), std::move(detail), "commit"};
 }
 
-QCoro::Task<Outcome<GithubWork>> read_github_work(CoreApi& core, ApiClient& api,
+QCoro::Task<Result<GithubWork>> read_github_work(CoreApi& core, ApiClient& api,
                                                   StoredCredentials credentials, std::string filter,
                                                   QDateTime now) {
     // The three go out together; each settles on its own.
@@ -179,7 +179,7 @@ QCoro::Task<Result<Json>> github_work_reader(CoreApi& core, ApiClient& api, Stor
                                              std::string filter) {
     auto work = co_await read_github_work(core, api, std::move(credentials), std::move(filter));
     if (!work)
-        co_return fail(work.failure().text());
+        co_return fail(work.failure().message);
     co_return to_json(*work);
 }
 

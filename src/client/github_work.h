@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/core_api.h"
-#include "client/failure.h"
+#include "common/result.h"
 #include "common/json.h"
 
 #include <QDateTime>
@@ -45,7 +45,7 @@ GithubRow commit_row(const Json& commit, const QDateTime& now);
 // repositories are kept in the cache table ("github_repos", "github_pull_requests",
 // "github_commits"); a filtered answer never is, and when it fails the stored copy for all
 // repositories serves, narrowed to the filter. `now` (default: the current time) dates the rows.
-QCoro::Task<Outcome<GithubWork>> read_github_work(CoreApi& core, ApiClient& api,
+QCoro::Task<Result<GithubWork>> read_github_work(CoreApi& core, ApiClient& api,
                                                   StoredCredentials credentials, std::string filter,
                                                   QDateTime now = {});
 

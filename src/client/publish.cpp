@@ -78,10 +78,10 @@ std::string quoted(const std::string& summary) {
 
 // Uploads the stored copy of one file proof and records its artifact at once, so that no later
 // attempt uploads it again, whatever happens to the commit.
-QCoro::Task<Outcome<std::string>> upload_file_proof(RunContext& context, LocalProof proof) {
+QCoro::Task<Result<std::string>> upload_file_proof(RunContext& context, LocalProof proof) {
     auto bytes = context.core.proof_file_read(*proof.file_path);
     if (!bytes)
-        co_return Failure::bare(bytes.error());
+        co_return Error::bare(bytes.error());
     const std::string path = with_query(fill_path(endpoints::kArtifactsUpload.path, slug_param(context.slug)),
                                         "filename", *proof.file_name);
     auto answer = co_await context.api.call(
@@ -94,7 +94,7 @@ QCoro::Task<Outcome<std::string>> upload_file_proof(RunContext& context, LocalPr
         co_return unexpected_answer(path);
     auto recorded = context.core.commit_set_proof_artifact(proof.id, *artifact_id);
     if (!recorded)
-        co_return Failure::bare(recorded.error());
+        co_return Error::bare(recorded.error());
     context.report(SyncStep::Kind::Upload, true, "Uploaded " + *proof.file_name);
     co_return *artifact_id;
 }
@@ -128,7 +128,7 @@ Json commit_request(const LocalCommit& commit, const std::vector<std::string>& s
     return body;
 }
 
-QCoro::Task<Outcome<std::string>> publish_commit(RunContext& context, LocalCommit commit) {
+QCoro::Task<Result<std::string>> publish_commit(RunContext& context, LocalCommit commit) {
     std::vector<std::string> staged_log_ids;
     staged_log_ids.reserve(commit.client_log_ids.size());
     for (const std::string& client_log_id : commit.client_log_ids) {
@@ -136,7 +136,7 @@ QCoro::Task<Outcome<std::string>> publish_commit(RunContext& context, LocalCommi
         if (!server_id)
             co_return server_id.failure();
         if (!*server_id)
-            co_return Failure::message(publish_messages::kEntryNotOnServer);
+            co_return Error::shown(publish_messages::kEntryNotOnServer);
         staged_log_ids.push_back(std::move(**server_id));
     }
 
@@ -151,7 +151,7 @@ QCoro::Task<Outcome<std::string>> publish_commit(RunContext& context, LocalCommi
             continue;
         }
         if (!proof.file_path || !proof.file_name)
-            co_return Failure::message(publish_messages::kNoStoredCopy);
+            co_return Error::shown(publish_messages::kNoStoredCopy);
         auto artifact_id = co_await upload_file_proof(context, proof);
         if (!artifact_id)
             co_return artifact_id.failure();
@@ -170,15 +170,15 @@ QCoro::Task<Outcome<std::string>> publish_commit(RunContext& context, LocalCommi
     co_return *short_hash;
 }
 
-QCoro::Task<Outcome<std::int64_t>> publish_pending(RunContext& context) {
+QCoro::Task<Result<std::int64_t>> publish_pending(RunContext& context) {
     auto pending = context.core.commit_list_pending();
     if (!pending)
-        co_return Failure::bare(pending.error());
+        co_return Error::bare(pending.error());
     std::int64_t published = 0;
     for (const LocalCommit& commit : *pending) {
         auto short_hash = co_await publish_commit(context, commit);
         if (!short_hash) {
-            const Failure failure = short_hash.failure();
+            const Error failure = short_hash.failure();
             const std::string recorded = failure.message_or(publish_messages::kCommitFailed);
             // The commit stays pending with the attempt counted; the later ones wait behind it.
             (void)context.core.commit_mark_failed(commit.id, recorded);
@@ -188,7 +188,7 @@ QCoro::Task<Outcome<std::int64_t>> publish_pending(RunContext& context) {
         }
         auto marked = context.core.commit_mark_synced(commit.id, *short_hash);
         if (!marked)
-            co_return Failure::bare(marked.error());
+            co_return Error::bare(marked.error());
         ++published;
         context.report(SyncStep::Kind::Commit, true,
                        "Published " + quoted(commit.summary) + " as " + *short_hash);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/core_api.h"
-#include "client/failure.h"
+#include "common/result.h"
 #include "client/sync.h"
 #include "common/json.h"
 
@@ -33,10 +33,10 @@ Json commit_request(const LocalCommit& commit, const std::vector<std::string>& s
 // Publishes one commit for the run's firm: resolves its entries to server ids, uploads the file
 // proofs that have no artifact yet (recording each artifact id at once, so a later attempt never
 // uploads it again) and creates the commit. Yields the server's short hash.
-QCoro::Task<Outcome<std::string>> publish_commit(RunContext& context, LocalCommit commit);
+QCoro::Task<Result<std::string>> publish_commit(RunContext& context, LocalCommit commit);
 
 // Publishes the pending commits oldest first, marking each synced or failed; the first failure
 // ends the publishing and is the result, and the later commits wait. Yields the count published.
-QCoro::Task<Outcome<std::int64_t>> publish_pending(RunContext& context);
+QCoro::Task<Result<std::int64_t>> publish_pending(RunContext& context);
 
 } // namespace wisp::client

@@ -4,18 +4,18 @@
 
 namespace wisp::client {
 
-Outcome<std::optional<Json>> stored_copy(CoreApi& core, const std::string& key) {
+Result<std::optional<Json>> stored_copy(CoreApi& core, const std::string& key) {
     auto text = core.cache_get(key);
     if (!text || !*text)
         return std::optional<Json>{};
     try {
         return std::optional<Json>{Json::parse(**text)};
     } catch (const Json::exception& e) {
-        return Failure::message(e.what());
+        return Error::shown(e.what());
     }
 }
 
-Outcome<Json> keep_or_fall_back(CoreApi& core, const std::string& key, Outcome<Json> answer) {
+Result<Json> keep_or_fall_back(CoreApi& core, const std::string& key, Result<Json> answer) {
     if (answer) {
         (void)core.cache_set(key, answer->dump());
         return answer;

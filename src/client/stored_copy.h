@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/failure.h"
+#include "common/result.h"
 #include "common/json.h"
 
 #include <optional>
@@ -15,10 +15,10 @@ class CoreApi;
 // (a failure to store it does not fail the read) and returned; a failed one is replaced by the
 // stored copy when there is one, else it stands. A stored copy that is not JSON fails with the
 // parser's message.
-Outcome<Json> keep_or_fall_back(CoreApi& core, const std::string& key, Outcome<Json> answer);
+Result<Json> keep_or_fall_back(CoreApi& core, const std::string& key, Result<Json> answer);
 
 // The stored copy under `key`: none when absent (or unreadable), the parser's message when it is
 // not JSON.
-Outcome<std::optional<Json>> stored_copy(CoreApi& core, const std::string& key);
+Result<std::optional<Json>> stored_copy(CoreApi& core, const std::string& key);
 
 } // namespace wisp::client

@@ -51,8 +51,8 @@ Json logs_body(Json logs) {
     return body;
 }
 
-Failure core_failure(const Error& error) {
-    return Failure::bare(error.message);
+Error core_failure(const Error& error) {
+    return Error::bare(error.message);
 }
 
 std::string count_text(std::size_t n, const char* one, const char* many) {
@@ -76,7 +76,7 @@ private:
 };
 
 // Takes the lock, waiting while another run holds it.
-QCoro::Task<Outcome<std::unique_ptr<SyncLockHold>>> take_sync_lock(RunContext& context) {
+QCoro::Task<Result<std::unique_ptr<SyncLockHold>>> take_sync_lock(RunContext& context) {
     const auto deadline = std::chrono::steady_clock::now() + sync_limits::kLockWait;
     bool told = false;
     for (;;) {
@@ -86,7 +86,7 @@ QCoro::Task<Outcome<std::unique_ptr<SyncLockHold>>> take_sync_lock(RunContext& c
         if (taken->is_string())
             co_return std::make_unique<SyncLockHold>(context.core, taken->get<std::string>());
         if (std::chrono::steady_clock::now() >= deadline)
-            co_return Failure::message(sync_messages::kRunUnderWay);
+            co_return Error::shown(sync_messages::kRunUnderWay);
         if (!told) {
             context.report(SyncStep::Kind::Waiting, true, "Waiting for the sync run under way to end");
             told = true;
@@ -110,7 +110,7 @@ void RunContext::report(SyncStep::Kind kind, bool ok, std::string text) const {
         progress(SyncStep{kind, ok, std::move(text)});
 }
 
-QCoro::Task<Outcome<std::string>> lookup_slug(RunContext& context) {
+QCoro::Task<Result<std::string>> lookup_slug(RunContext& context) {
     co_return co_await current_firm_slug(context.api, context.credentials);
 }
 
@@ -122,7 +122,7 @@ struct StageList {
 };
 
 // The server's stage list for a fresh lookup of the firm.
-QCoro::Task<Outcome<StageList>> fetch_stage_list(RunContext& context) {
+QCoro::Task<Result<StageList>> fetch_stage_list(RunContext& context) {
     auto slug = co_await lookup_slug(context);
     if (!slug)
         co_return slug.failure();
@@ -139,7 +139,7 @@ QCoro::Task<Outcome<StageList>> fetch_stage_list(RunContext& context) {
 
 } // namespace
 
-QCoro::Task<Outcome<std::optional<std::string>>> resolve_server_id(RunContext& context,
+QCoro::Task<Result<std::optional<std::string>>> resolve_server_id(RunContext& context,
                                                                    std::string client_log_id) {
     auto held = context.core.queue_server_id(client_log_id);
     if (!held)
@@ -170,7 +170,7 @@ QCoro::Task<Outcome<std::optional<std::string>>> resolve_server_id(RunContext& c
 
 namespace {
 
-QCoro::Task<Outcome<std::int64_t>> flush_entries(RunContext& context) {
+QCoro::Task<Result<std::int64_t>> flush_entries(RunContext& context) {
     std::int64_t flushed = 0;
     const std::string path = fill_path(endpoints::kStageBatchSync.path, slug_param(context.slug));
     for (int batch = 0; batch < sync_limits::kMaxBatches; ++batch) {
@@ -216,7 +216,7 @@ QCoro::Task<Outcome<std::int64_t>> flush_entries(RunContext& context) {
 // Sends one outbox item. A 404 answer to the update or delete itself means the server no longer
 // has the entry; a 404 from the lookup or the list read says nothing about the entry and fails
 // the item like any other failure, so the change is not dropped.
-QCoro::Task<Outcome<OutboxSettle>> send_outbox_item(RunContext& context, OutboxItem item) {
+QCoro::Task<Result<OutboxSettle>> send_outbox_item(RunContext& context, OutboxItem item) {
     auto server_id = co_await resolve_server_id(context, item.client_log_id);
     if (!server_id)
         co_return server_id.failure();
@@ -227,7 +227,7 @@ QCoro::Task<Outcome<OutboxSettle>> send_outbox_item(RunContext& context, OutboxI
     if (!slug)
         co_return slug.failure();
 
-    Outcome<Json> answer = Failure::bare("");
+    Result<Json> answer = Error::bare("");
     if (item.op == "delete") {
         answer = co_await context.api.call(context.credentials.api_url, endpoints::kStageDelete,
                                            entry_params(*slug, **server_id), keyed(context, "DELETE"));
@@ -259,7 +259,7 @@ std::string outbox_text(const OutboxItem& item, const char* what) {
     return std::string(what) + " the " + change + " of " + item.client_log_id;
 }
 
-QCoro::Task<Outcome<void>> replay_outbox(RunContext& context) {
+QCoro::Task<Result<void>> replay_outbox(RunContext& context) {
     // Items written after this read wait for the next run.
     auto items = context.core.outbox_list();
     if (!items)
@@ -267,7 +267,7 @@ QCoro::Task<Outcome<void>> replay_outbox(RunContext& context) {
     for (const OutboxItem& item : *items) {
         auto settled = co_await send_outbox_item(context, item);
         if (!settled) {
-            const Failure failure = settled.failure();
+            const Error failure = settled.failure();
             // The item stays in its place with one more attempt; it holds back everything after
             // it until it goes through.
             (void)context.core.outbox_fail(item.id, failure.message_or(sync_messages::kSyncFailed));
@@ -290,10 +290,10 @@ QCoro::Task<Outcome<void>> replay_outbox(RunContext& context) {
             break;
         }
     }
-    co_return Outcome<void>{};
+    co_return Result<void>{};
 }
 
-QCoro::Task<Outcome<void>> reconcile(RunContext& context) {
+QCoro::Task<Result<void>> reconcile(RunContext& context) {
     auto list = co_await fetch_stage_list(context);
     if (!list)
         co_return list.failure();
@@ -306,7 +306,7 @@ QCoro::Task<Outcome<void>> reconcile(RunContext& context) {
         co_return core_failure(reconciled.take_error());
     context.report(SyncStep::Kind::Reconcile, true,
                    "Reconciled with " + count_text(listed, "entry", "entries") + " on the server");
-    co_return Outcome<void>{};
+    co_return Result<void>{};
 }
 
 QCoro::Task<bool> renew_github_work(CoreApi& core, ApiClient& api, StoredCredentials credentials) {
@@ -320,7 +320,7 @@ GithubRenewal default_github_renewal() {
     return &renew_github_work;
 }
 
-QCoro::Task<Outcome<std::int64_t>> run_sync(CoreApi& core, ApiClient& api, StoredCredentials credentials,
+QCoro::Task<Result<std::int64_t>> run_sync(CoreApi& core, ApiClient& api, StoredCredentials credentials,
                                             ProgressHook progress, GithubRenewal renew_github) {
     RunContext context{core, api, std::move(credentials), {}, std::move(progress)};
 

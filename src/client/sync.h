@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/core_api.h"
-#include "client/failure.h"
+#include "common/result.h"
 
 #include <QCoro/QCoroTask>
 
@@ -70,12 +70,12 @@ struct RunContext {
 using GithubRenewal = std::function<QCoro::Task<bool>(CoreApi&, ApiClient&, StoredCredentials)>;
 
 // The firm slug for one stage call: each update, delete and list call looks it up afresh.
-QCoro::Task<Outcome<std::string>> lookup_slug(RunContext& context);
+QCoro::Task<Result<std::string>> lookup_slug(RunContext& context);
 
 // The server id of an entry: the one the core holds, else the one found in the server's stage
 // list (every listed entry with a client id gets its server id recorded on the way). None when the
 // server does not list the entry.
-QCoro::Task<Outcome<std::optional<std::string>>> resolve_server_id(RunContext& context,
+QCoro::Task<Result<std::optional<std::string>>> resolve_server_id(RunContext& context,
                                                                    std::string client_log_id);
 
 // One synchronisation run: lookup, flush in batches, outbox replay, commit publishing,
@@ -85,7 +85,7 @@ QCoro::Task<Outcome<std::optional<std::string>>> resolve_server_id(RunContext& c
 // The whole run holds the home directory's sync lock, so no two runs overlap, whichever processes
 // run them; a run that finds it taken waits for it (kLockWait at most, then fails with
 // kRunUnderWay).
-QCoro::Task<Outcome<std::int64_t>> run_sync(CoreApi& core, ApiClient& api, StoredCredentials credentials,
+QCoro::Task<Result<std::int64_t>> run_sync(CoreApi& core, ApiClient& api, StoredCredentials credentials,
                                             ProgressHook progress = {}, GithubRenewal renew_github = {});
 
 // The renewal the app uses: the GitHub work read for all repositories, which keeps the answers in

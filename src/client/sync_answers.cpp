@@ -18,19 +18,19 @@ const std::string* text_member(const Json& object, const char* key) {
 
 } // namespace
 
-Failure unexpected_answer(const std::string& path) {
-    return Failure::message("Wisp API sent an answer Wisp cannot read on " + path);
+Error unexpected_answer(const std::string& path) {
+    return Error::shown("Wisp API sent an answer Wisp cannot read on " + path);
 }
 
-Outcome<Json> parse_json_text(const std::string& text) {
+Result<Json> parse_json_text(const std::string& text) {
     try {
         return Json::parse(text);
     } catch (const Json::exception& e) {
-        return Failure::message(e.what());
+        return Error::shown(e.what());
     }
 }
 
-Outcome<BatchAnswer> batch_answer_of(const Json& answer, const std::string& path) {
+Result<BatchAnswer> batch_answer_of(const Json& answer, const std::string& path) {
     const Json* synced = member(answer, "syncedClientLogIds");
     const Json* logs = member(answer, "logs");
     if (!synced || !synced->is_array() || !logs || !logs->is_array())
@@ -58,7 +58,7 @@ Outcome<BatchAnswer> batch_answer_of(const Json& answer, const std::string& path
     return out;
 }
 
-Outcome<Json> stage_logs_of(Json answer, const std::string& path) {
+Result<Json> stage_logs_of(Json answer, const std::string& path) {
     Json* logs = answer.is_object() ? &answer["logs"] : nullptr;
     if (!logs || !logs->is_array())
         return unexpected_answer(path);
@@ -77,7 +77,7 @@ std::vector<std::pair<std::string, std::string>> server_ids_of(const Json& logs)
     return out;
 }
 
-Outcome<std::vector<RemoteEntry>> remote_entries_of(const Json& logs, const std::string& path) {
+Result<std::vector<RemoteEntry>> remote_entries_of(const Json& logs, const std::string& path) {
     std::vector<RemoteEntry> out;
     out.reserve(logs.size());
     for (const Json& log : logs) {

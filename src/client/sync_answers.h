@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/core_api.h"
-#include "client/failure.h"
+#include "common/result.h"
 #include "common/json.h"
 
 #include <string>
@@ -13,10 +13,10 @@
 namespace wisp::client {
 
 // The failure for an answer that lacks a field the client reads.
-Failure unexpected_answer(const std::string& path);
+Error unexpected_answer(const std::string& path);
 
 // A JSON text parsed with its key order kept; the parser's message when it is not JSON.
-Outcome<Json> parse_json_text(const std::string& text);
+Result<Json> parse_json_text(const std::string& text);
 
 struct BatchAnswer {
     std::vector<std::string> synced;                             // syncedClientLogIds
@@ -25,16 +25,16 @@ struct BatchAnswer {
 
 // The batch answer: syncedClientLogIds (texts) and, from logs, the server id of each entry whose
 // client id was synced, in the answer's order.
-Outcome<BatchAnswer> batch_answer_of(const Json& answer, const std::string& path);
+Result<BatchAnswer> batch_answer_of(const Json& answer, const std::string& path);
 
 // The logs of a stage list answer.
-Outcome<Json> stage_logs_of(Json answer, const std::string& path);
+Result<Json> stage_logs_of(Json answer, const std::string& path);
 
 // (clientLogId, id) of every listed entry that has both as texts, in the list's order.
 std::vector<std::pair<std::string, std::string>> server_ids_of(const Json& logs);
 
 // The listed entries as the core reconciles them; an entry created elsewhere (no client id) is
 // kept under "server-" + its server id.
-Outcome<std::vector<RemoteEntry>> remote_entries_of(const Json& logs, const std::string& path);
+Result<std::vector<RemoteEntry>> remote_entries_of(const Json& logs, const std::string& path);
 
 } // namespace wisp::client

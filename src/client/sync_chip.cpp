@@ -10,7 +10,7 @@ SyncFacts sync_facts(const SyncController& controller) {
     facts.running = controller.in_flight();
     facts.failed = !facts.running && controller.status() == SyncController::Status::Failed;
     if (facts.failed && controller.last_failure())
-        facts.failure_message = controller.last_failure()->message();
+        facts.failure_message = controller.last_failure()->shown_message();
     facts.waiting = controller.waiting_count().value_or(0);
     return facts;
 }

@@ -168,7 +168,7 @@ QCoro::Task<> SyncController::run_and_settle(std::uint64_t run, StoredCredential
     m_settled.run = run;
     m_settled.ok = outcome.ok();
     m_settled.result = outcome ? std::optional<std::int64_t>(*outcome) : std::nullopt;
-    m_settled.failure = outcome ? std::nullopt : std::optional<Failure>(outcome.failure());
+    m_settled.failure = outcome ? std::nullopt : std::optional<Error>(outcome.failure());
     emit run_settled(run, outcome.ok());
 }
 

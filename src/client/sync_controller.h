@@ -4,7 +4,7 @@
 #include "client/clock.h"
 #include "client/core_api.h"
 #include "client/data_cache.h"
-#include "client/failure.h"
+#include "common/result.h"
 #include "client/sync.h"
 
 #include <QObject>
@@ -62,7 +62,7 @@ public:
 
     Status status() const { return m_status; }
     // The failure of the last settled run, while its status is Failed.
-    const std::optional<Failure>& last_failure() const { return m_failure; }
+    const std::optional<Error>& last_failure() const { return m_failure; }
     // The result of the last run that succeeded: entries flushed plus commits published.
     std::optional<std::int64_t> last_result() const { return m_result; }
     bool in_flight() const { return m_in_flight; }
@@ -77,7 +77,7 @@ public:
         std::uint64_t run = 0; // 0 before the first
         bool ok = false;
         std::optional<std::int64_t> result;
-        std::optional<Failure> failure;
+        std::optional<Error> failure;
     };
     const Settled& last_settled() const { return m_settled; }
 
@@ -117,7 +117,7 @@ private:
     bool m_in_flight = false;
     std::uint64_t m_run = 0;
     Status m_status = Status::Idle;
-    std::optional<Failure> m_failure;
+    std::optional<Error> m_failure;
     std::optional<std::int64_t> m_result;
     Settled m_settled;
 };

@@ -30,7 +30,7 @@ Json remote_sync_status(const SyncController& controller) {
     out["settledRun"] = settled.run;
     out["succeeded"] = settled.ok;
     out["result"] = settled.result ? Json(*settled.result) : Json(nullptr);
-    out["message"] = settled.failure ? nullable_text(settled.failure->message()) : Json(nullptr);
+    out["message"] = settled.failure ? nullable_text(settled.failure->shown_message()) : Json(nullptr);
     return out;
 }
 

@@ -1,21 +1,52 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
 namespace wisp {
 
-// The error side of a Result: one message text, as the user or the caller will see it.
+// The error side of a Result. Its message is the text in every case; its kind says what a caller
+// may do with it, because callers treat them differently:
+//  - Bare: a text for logs and records (a transport failure, a command's error text, a store
+//    error). Screens fall back to a fixed text of their own ("Sync failed") instead of showing it.
+//  - Shown: a text meant for the user ("Sign-in was denied in the browser.").
+//  - Api: the server answered a non-success status; `status` holds it and the message reads
+//    "Wisp API answered <status> on <path>".
 struct Error {
+    enum class Kind { Bare, Shown, Api };
+
     std::string message;
+    Kind kind = Kind::Bare;
+    int status = 0; // the server's status for Api, else 0
+
+    static Error bare(std::string text) { return Error{std::move(text), Kind::Bare, 0}; }
+    // Keeps the text of an error passed on, whatever it was, as a bare text.
+    static Error bare(const Error& error) { return bare(error.message); }
+    static Error shown(std::string text) { return Error{std::move(text), Kind::Shown, 0}; }
+    static Error api(int status, const std::string& path) {
+        return Error{"Wisp API answered " + std::to_string(status) + " on " + path, Kind::Api, status};
+    }
+
+    bool is_api() const { return kind == Kind::Api; }
+    bool is_api_status(int code) const { return kind == Kind::Api && status == code; }
+    // The message a screen may show, or none for a bare text.
+    std::optional<std::string> shown_message() const {
+        if (kind == Kind::Bare)
+            return std::nullopt;
+        return message;
+    }
+    std::string message_or(const std::string& fallback) const {
+        return kind == Kind::Bare ? fallback : message;
+    }
 };
 
 inline Error fail(std::string message) {
-    return Error{std::move(message)};
+    return Error::bare(std::move(message));
 }
 
-// A value or an error text. Failures are values: nothing throws across a module boundary.
+// A value or an Error. Failures are values: nothing throws across a module boundary.
 template <typename T> class [[nodiscard]] Result {
 public:
     Result(T value) : m_data(std::in_place_index<0>, std::move(value)) {}
@@ -32,9 +63,12 @@ public:
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
 
-    const std::string& error() const { return std::get<1>(m_data).message; }
+    // The error's text.
+    const std::string& error() const { return failure().message; }
+    // The whole error: its text, kind and status.
+    const Error& failure() const { return std::get<1>(m_data); }
     // Passes the error on to a Result of another type.
-    Error take_error() const { return std::get<1>(m_data); }
+    Error take_error() const { return failure(); }
 
 private:
     std::variant<T, Error> m_data;
@@ -43,16 +77,16 @@ private:
 template <> class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Error error) : m_error(std::move(error.message)), m_failed(true) {}
+    Result(Error error) : m_error(std::move(error)) {}
 
-    bool ok() const { return !m_failed; }
+    bool ok() const { return !m_error.has_value(); }
     explicit operator bool() const { return ok(); }
-    const std::string& error() const { return m_error; }
-    Error take_error() const { return Error{m_error}; }
+    const std::string& error() const { return m_error->message; }
+    const Error& failure() const { return *m_error; }
+    Error take_error() const { return *m_error; }
 
 private:
-    std::string m_error;
-    bool m_failed = false;
+    std::optional<Error> m_error;
 };
 
 using Status = Result<void>;

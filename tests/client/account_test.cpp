@@ -178,7 +178,7 @@ TEST_F(SignInTest, ApprovalStoresTheKeyAndTellsTheOtherWindow) {
     // The stored key works.
     auto me =
         run(api.call(server.base(), endpoints::kMe, {}, CallOptions{"GET", {}, {}, (*stored)->api_key, {}}));
-    EXPECT_TRUE(me) << (me ? "" : me.failure().text());
+    EXPECT_TRUE(me) << (me ? "" : me.failure().message);
 
     const Json start = requests_to(server.requests(), kStart).at(0);
     EXPECT_EQ(start["body"], "{\"deviceName\":\"Wisp desktop on test\"}");
@@ -256,7 +256,7 @@ protected:
         server.clear_requests();
     }
 
-    Outcome<Json> read() { return run(read_workspace(core, api, credentials)); }
+    Result<Json> read() { return run(read_workspace(core, api, credentials)); }
 
     StoredCredentials credentials;
     FakeClock clock;
@@ -265,7 +265,7 @@ protected:
 
 TEST_F(WorkspaceTest, ReadsFirmsAndTheActiveFirmsProjectsAndKeepsACopy) {
     auto workspace = read();
-    ASSERT_TRUE(workspace) << workspace.failure().text();
+    ASSERT_TRUE(workspace) << workspace.failure().message;
     EXPECT_EQ(active_firm_slug(*workspace), "northwind");
     EXPECT_EQ((*workspace)["projects"]["activeProjectId"], "prj_api_gateway");
     EXPECT_FALSE((*workspace)["projects"]["teams"].empty());
@@ -282,7 +282,7 @@ TEST_F(WorkspaceTest, WithoutAnActiveFirmTheFirstListedServesWithoutTellingTheSe
     server.clear_requests();
 
     auto workspace = read();
-    ASSERT_TRUE(workspace) << workspace.failure().text();
+    ASSERT_TRUE(workspace) << workspace.failure().message;
     const std::string first = (*workspace)["firms"]["firms"][0]["slug"];
     EXPECT_EQ(active_firm_slug(*workspace), first);
     EXPECT_EQ(requests_to(server.requests(), "/v1/firms/" + first + "/projects").size(), 1u);
@@ -296,7 +296,7 @@ TEST_F(WorkspaceTest, StoredCopyServesWhenAnyStepFails) {
     credentials = minted();
     auto none = read();
     ASSERT_FALSE(none);
-    EXPECT_EQ(none.failure().message(), msg::kNoFirm);
+    EXPECT_EQ(none.failure().shown_message(), msg::kNoFirm);
 
     // A good read is kept...
     server.admin("POST", "/_admin/reset", Json::object());
@@ -321,7 +321,7 @@ TEST_F(WorkspaceTest, StoredCopyServesWhenAnyStepFails) {
     ASSERT_TRUE(core.cache_set("workspace", "not json"));
     auto broken = read();
     ASSERT_FALSE(broken);
-    EXPECT_EQ(broken.failure().kind(), Failure::Kind::Message);
+    EXPECT_EQ(broken.failure().kind, Error::Kind::Shown);
 }
 
 TEST_F(WorkspaceTest, CurrentFirmLookup) {
@@ -333,13 +333,13 @@ TEST_F(WorkspaceTest, CurrentFirmLookup) {
     server.admin("POST", "/_admin/reset", Json{{"firms", false}});
     auto none = run(current_firm_slug(api, minted()));
     ASSERT_FALSE(none);
-    EXPECT_EQ(none.failure().message(), msg::kNoFirm);
+    EXPECT_EQ(none.failure().shown_message(), msg::kNoFirm);
 
     server.admin("POST", "/_admin/keys/revoke", Json::object());
     auto refused = run(current_firm_slug(api, credentials));
     ASSERT_FALSE(refused);
     EXPECT_TRUE(refused.failure().is_api_status(401));
-    EXPECT_EQ(refused.failure().text(), "Wisp API answered 401 on /v1/auth/me");
+    EXPECT_EQ(refused.failure().message, "Wisp API answered 401 on /v1/auth/me");
 }
 
 TEST_F(WorkspaceTest, SwitchesRefreshThisWindowAndTellTheOtherOnlyOnSuccess) {
@@ -361,7 +361,7 @@ TEST_F(WorkspaceTest, SwitchesRefreshThisWindowAndTellTheOtherOnlyOnSuccess) {
 
     struct Case {
         const char* name;
-        std::function<QCoro::Task<Outcome<void>>()> run;
+        std::function<QCoro::Task<Result<void>>()> run;
         const char* method;
         std::string path;
         const char* body; // nullptr: no request at all

@@ -127,7 +127,7 @@ TEST_F(ApiCall, EncodedSlugReachesTheServerAsOneSegment) {
     ASSERT_FALSE(answer);
     // Unknown firm: the API error names the path as requested, without the base address.
     EXPECT_TRUE(answer.failure().is_api_status(404));
-    EXPECT_EQ(answer.failure().text(), "Wisp API answered 404 on /v1/firms/a%20b%2Fc/projects");
+    EXPECT_EQ(answer.failure().message, "Wisp API answered 404 on /v1/firms/a%20b%2Fc/projects");
     EXPECT_EQ(server.requests()[0]["path"], "/v1/firms/a%20b%2Fc/projects");
 
     // The marks a URI component keeps travel unchanged too.
@@ -142,15 +142,15 @@ TEST_F(ApiCall, FailuresKeepTheirKind) {
     wrong.api_key = "not-a-key";
     auto refused = run(api.call(server.base(), endpoints::kFirms, {}, wrong));
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.failure().kind(), Failure::Kind::Api);
-    EXPECT_EQ(refused.failure().status(), 401);
-    EXPECT_EQ(refused.failure().message(), "Wisp API answered 401 on /v1/auth/firms");
+    EXPECT_EQ(refused.failure().kind, Error::Kind::Api);
+    EXPECT_EQ(refused.failure().status, 401);
+    EXPECT_EQ(refused.failure().shown_message(), "Wisp API answered 401 on /v1/auth/firms");
 
     // A success whose body is not JSON (a web page) fails with the parser's message.
     auto page = run(api.call(server.base(), "/northwind/settings", keyed()));
     ASSERT_FALSE(page);
-    EXPECT_EQ(page.failure().kind(), Failure::Kind::Message);
-    EXPECT_NE(page.failure().text().find("parse error"), std::string::npos) << page.failure().text();
+    EXPECT_EQ(page.failure().kind, Error::Kind::Shown);
+    EXPECT_NE(page.failure().message.find("parse error"), std::string::npos) << page.failure().message;
 
     // Nothing listening: the facility's bare text, no message to show.
     QTcpServer closed;
@@ -159,8 +159,8 @@ TEST_F(ApiCall, FailuresKeepTheirKind) {
     closed.close();
     auto transport = run(api.call(dead, endpoints::kMe, {}, keyed()));
     ASSERT_FALSE(transport);
-    EXPECT_EQ(transport.failure().kind(), Failure::Kind::Bare);
-    EXPECT_FALSE(transport.failure().message().has_value());
+    EXPECT_EQ(transport.failure().kind, Error::Kind::Bare);
+    EXPECT_FALSE(transport.failure().shown_message().has_value());
     EXPECT_EQ(transport.failure().message_or("Sync failed"), "Sync failed");
 }
 
@@ -178,7 +178,7 @@ TEST_F(ApiCall, SuccessWithoutBodyFails) {
                          method == std::string("DELETE") ? endpoints::kStageDelete : endpoints::kStageUpdate,
                          {{"slug", "northwind"}, {"id", "1"}}, options));
         ASSERT_FALSE(answer);
-        EXPECT_EQ(answer.failure().kind(), Failure::Kind::Message);
+        EXPECT_EQ(answer.failure().kind, Error::Kind::Shown);
     }
 }
 
@@ -187,8 +187,8 @@ TEST_F(ApiCall, AddressOutsideTheAllowListNeverLeaves) {
     ApiClient limited(narrow);
     auto answer = run(limited.call(server.base(), endpoints::kMe, {}, keyed()));
     ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.failure().kind(), Failure::Kind::Bare);
-    EXPECT_EQ(answer.failure().text().rfind(http::kNotAllowedPrefix, 0), 0u) << answer.failure().text();
+    EXPECT_EQ(answer.failure().kind, Error::Kind::Bare);
+    EXPECT_EQ(answer.failure().message.rfind(http::kNotAllowedPrefix, 0), 0u) << answer.failure().message;
     EXPECT_TRUE(server.requests().empty());
 }
 

@@ -102,7 +102,7 @@ protected:
         server.clear_requests();
     }
 
-    Outcome<GithubWork> read(const std::string& filter) {
+    Result<GithubWork> read(const std::string& filter) {
         return run(read_github_work(core, api, credentials, filter, kNow));
     }
     std::optional<Json> stored(const char* key) {
@@ -132,7 +132,7 @@ protected:
 
 TEST_F(GithubWorkTest, AllRepositoriesAreReadTogetherAndKept) {
     auto work = read(kAllRepositories);
-    ASSERT_TRUE(work) << work.failure().text();
+    ASSERT_TRUE(work) << work.failure().message;
     EXPECT_EQ(work->connected, true);
     EXPECT_EQ(work->repos.size(), 3u);
     EXPECT_EQ(work->pull_requests.size(), 3u);
@@ -157,7 +157,7 @@ TEST_F(GithubWorkTest, FilteredAnswersAreNeverKept) {
     server.clear_requests();
 
     auto work = read("northwind/api-gateway");
-    ASSERT_TRUE(work) << work.failure().text();
+    ASSERT_TRUE(work) << work.failure().message;
     EXPECT_EQ(repos_of(work->pull_requests), std::set<std::string>{"northwind/api-gateway"});
     EXPECT_EQ(work->repos.size(), 3u); // the repository list is always the full one
 
@@ -176,7 +176,7 @@ TEST_F(GithubWorkTest, OfflineFilteredReadServesTheStoredCopyNarrowed) {
     offline();
 
     auto work = read("northwind/api-gateway");
-    ASSERT_TRUE(work) << work.failure().text();
+    ASSERT_TRUE(work) << work.failure().message;
     EXPECT_EQ(work->connected, true);
     EXPECT_EQ(work->repos, online->repos);
     ASSERT_FALSE(work->pull_requests.empty());
@@ -202,7 +202,7 @@ TEST_F(GithubWorkTest, OneFailureWithoutACopyFailsTheWholeRead) {
     auto work = read(kAllRepositories);
     ASSERT_FALSE(work);
     EXPECT_TRUE(work.failure().is_api_status(500));
-    EXPECT_EQ(work.failure().text(), "Wisp API answered 500 on /v1/auth/connections/github/commits");
+    EXPECT_EQ(work.failure().message, "Wisp API answered 500 on /v1/auth/connections/github/commits");
     // The two good answers were kept all the same.
     EXPECT_TRUE(stored("github_repos").has_value());
     EXPECT_FALSE(stored("github_commits").has_value());
@@ -214,7 +214,7 @@ TEST_F(GithubWorkTest, AnAnswerWithoutItsListDoesNotReplaceTheCopy) {
     // A success whose JSON lacks the list.
     server.fault(Json{{"method", "GET"}, {"path", "/v1/auth/connections/github/commits"}, {"status", 200}});
     auto work = read(kAllRepositories);
-    ASSERT_TRUE(work) << work.failure().text();
+    ASSERT_TRUE(work) << work.failure().message;
     EXPECT_EQ(stored("github_commits"), good);
     EXPECT_EQ(work->commits.size(), 3u);
 }
@@ -228,14 +228,14 @@ TEST_F(GithubWorkTest, AnAnswerWithoutConnectedIsReadNotFatal) {
                       {"body", R"({"repos":[{"fullName":"octo/app"}]})"},
                       {"times", 1}});
     auto work = read(kAllRepositories);
-    ASSERT_TRUE(work) << work.failure().text();
+    ASSERT_TRUE(work) << work.failure().message;
     EXPECT_FALSE(work->connected.has_value());
     EXPECT_EQ(work->repos, std::vector<std::string>{"octo/app"});
 
     // The same from the stored copy, with the server gone.
     offline();
     auto copy = read(kAllRepositories);
-    ASSERT_TRUE(copy) << copy.failure().text();
+    ASSERT_TRUE(copy) << copy.failure().message;
     EXPECT_FALSE(copy->connected.has_value());
 }
 

@@ -86,7 +86,7 @@ TEST_F(Publishing, FileUploadedOnceEvenWhenALaterUploadFails) {
     ASSERT_FALSE(failed.ok());
     const std::string message =
         "Wisp API answered 500 on /v1/firms/northwind/artifacts?filename=report%20v2.pdf";
-    EXPECT_EQ(failed.failure().text(), message);
+    EXPECT_EQ(failed.failure().message, message);
     auto pending = core.commit_list_pending();
     ASSERT_EQ(pending->size(), 1u);
     EXPECT_EQ((*pending)[0].last_error, message);
@@ -97,7 +97,7 @@ TEST_F(Publishing, FileUploadedOnceEvenWhenALaterUploadFails) {
 
     server.clear_requests();
     auto published = sync();
-    ASSERT_TRUE(published.ok()) << published.failure().text();
+    ASSERT_TRUE(published.ok()) << published.failure().message;
     EXPECT_EQ(*published, 1);
     std::vector<Json> uploads;
     for (const Json& entry : server.requests())
@@ -132,8 +132,8 @@ TEST_F(Publishing, CommitWhoseEntryTheServerRefusedBlocksTheLaterOnes) {
 
     auto failed = sync();
     ASSERT_FALSE(failed.ok());
-    EXPECT_EQ(failed.failure().kind(), Failure::Kind::Message);
-    EXPECT_EQ(failed.failure().text(), "An entry of this commit is not on the server yet.");
+    EXPECT_EQ(failed.failure().kind, Error::Kind::Shown);
+    EXPECT_EQ(failed.failure().message, "An entry of this commit is not on the server yet.");
     auto pending = core.commit_list_pending();
     ASSERT_EQ(pending->size(), 2u);
     EXPECT_EQ((*pending)[0].last_error, "An entry of this commit is not on the server yet.");
@@ -142,7 +142,7 @@ TEST_F(Publishing, CommitWhoseEntryTheServerRefusedBlocksTheLaterOnes) {
     EXPECT_TRUE(bodies("GET", "/v1/auth/firms").empty()); // no reconciliation or renewal either
 
     auto published = sync();
-    ASSERT_TRUE(published.ok()) << published.failure().text();
+    ASSERT_TRUE(published.ok()) << published.failure().message;
     EXPECT_EQ(*published, 4); // two entries, two commits
     const auto creates = bodies("POST", "/v1/firms/northwind/commits");
     ASSERT_EQ(creates.size(), 2u);
@@ -155,11 +155,11 @@ TEST_F(Publishing, FileProofWithoutAReadableCopy) {
         const char* what;
         bool has_path;
         const char* expected_error;
-        Failure::Kind kind;
+        Error::Kind kind;
     };
     for (const Case& c :
-         {Case{"no stored copy", false, "A file proof has no stored copy.", Failure::Kind::Message},
-          Case{"copy gone from disk", true, "Commit failed", Failure::Kind::Bare}}) {
+         {Case{"no stored copy", false, "A file proof has no stored copy.", Error::Kind::Shown},
+          Case{"copy gone from disk", true, "Commit failed", Error::Kind::Bare}}) {
         SCOPED_TRACE(c.what);
         const auto stale = core.commit_list_pending();
         ASSERT_TRUE(stale.ok());
@@ -179,7 +179,7 @@ TEST_F(Publishing, FileProofWithoutAReadableCopy) {
 
         auto result = sync();
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.failure().kind(), c.kind);
+        EXPECT_EQ(result.failure().kind, c.kind);
         EXPECT_EQ(core.commit_list_pending()->at(0).last_error, c.expected_error);
     }
     for (const Json& entry : server.requests())
@@ -206,7 +206,7 @@ TEST_F(Publishing, ACommitWhoseAnswerWasLostIsPublishedOnce) {
     ASSERT_FALSE(sync().ok()); // the commit's answer was lost
 
     auto published = sync();
-    ASSERT_TRUE(published.ok()) << published.failure().text();
+    ASSERT_TRUE(published.ok()) << published.failure().message;
     EXPECT_EQ(*published, 2);
     const Json state = server.admin("GET", "/_admin/state");
     ASSERT_EQ(state["commits"].size(), 2u);

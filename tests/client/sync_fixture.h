@@ -14,6 +14,7 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <string>
@@ -40,6 +41,8 @@ inline bool wait_until(const std::function<bool()>& done) {
 
 class SyncFixture : public ::testing::Test {
 protected:
+    static constexpr int kStagedOneByOne = 20;
+
     void SetUp() override {
         ASSERT_TRUE(server.ok()) << "the stand-in server did not start";
         const Json key = server.mint_key();
@@ -49,8 +52,11 @@ protected:
         ASSERT_TRUE(core.credentials_save(credentials).ok());
     }
 
-    // Stages `n` entries; answers their ids in staging order.
+    // Stages `n` entries; answers their ids in staging order. A handful go through the real
+    // command one by one; a backlog is seeded (see seed()).
     std::vector<std::string> stage(int n, const std::string& prefix = "entry") {
+        if (n > kStagedOneByOne)
+            return seed(n, prefix);
         std::vector<std::string> ids;
         for (int i = 0; i < n; ++i) {
             ids.push_back(new_id());
@@ -60,7 +66,43 @@ protected:
         return ids;
     }
 
-    client::Outcome<std::int64_t> sync(client::ProgressHook progress = {}) {
+    // A backlog of `n` staged entries: the first through the real command (which makes the
+    // database), the rest written in one transaction with the columns that command writes. Staging
+    // a thousand entries as a thousand durable commands took most of these tests' time; the
+    // command itself is tested with the store.
+    std::vector<std::string> seed(int n, const std::string& prefix = "entry") {
+        std::vector<std::string> ids = {new_id()};
+        auto staged = core.stage_micro_log(ids.back(), prefix + " 0", std::nullopt);
+        EXPECT_TRUE(staged.ok()) << staged.error();
+        const std::string path = home.path().toStdString() + "/queue.sqlite";
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK) << path;
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_prepare_v2(db,
+                                     "INSERT INTO local_queue (client_log_id, raw_text, source, artifact_id, "
+                                     "github_pr_url, created_at, synced) "
+                                     "VALUES (?1, ?2, 'desktop', NULL, NULL, "
+                                     "strftime('%Y-%m-%dT%H:%M:%S.000Z', 'now'), 0)",
+                                     -1, &st, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        for (int i = 1; i < n; ++i) {
+            ids.push_back(new_id());
+            const std::string text = prefix + " " + std::to_string(i);
+            sqlite3_bind_text(st, 1, ids.back().c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, text.c_str(), -1, SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(st), SQLITE_DONE) << sqlite3_errmsg(db);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        EXPECT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return ids;
+    }
+
+    Result<std::int64_t> sync(client::ProgressHook progress = {}) {
         return run(client::run_sync(core, api, credentials, std::move(progress)));
     }
 

@@ -57,8 +57,8 @@ TEST(SyncAnswers, MalformedAnswersAreRefusedWithThePath) {
          {R"({})", R"({"syncedClientLogIds":["a"]})", R"({"syncedClientLogIds":[1],"logs":[]})", R"([])"}) {
         auto parsed = batch_answer_of(Json::parse(text), "/v1/firms/x/stage/batch");
         ASSERT_FALSE(parsed.ok()) << text;
-        EXPECT_EQ(parsed.failure().kind(), Failure::Kind::Message);
-        EXPECT_NE(parsed.failure().text().find("/v1/firms/x/stage/batch"), std::string::npos);
+        EXPECT_EQ(parsed.failure().kind, Error::Kind::Shown);
+        EXPECT_NE(parsed.failure().message.find("/v1/firms/x/stage/batch"), std::string::npos);
     }
 }
 
@@ -89,7 +89,7 @@ using SyncRun = SyncFixture;
 TEST_F(SyncRun, FlushSendsBatchesOfAHundredOldestFirst) {
     const auto ids = stage(250);
     auto result = sync();
-    ASSERT_TRUE(result.ok()) << result.failure().text();
+    ASSERT_TRUE(result.ok()) << result.failure().message;
     EXPECT_EQ(*result, 250);
     EXPECT_EQ(waiting(), 0);
 
@@ -115,7 +115,7 @@ TEST_F(SyncRun, FlushSendsBatchesOfAHundredOldestFirst) {
 TEST_F(SyncRun, AtMostTenBatchesPerRun) {
     stage(1050);
     auto first = sync();
-    ASSERT_TRUE(first.ok()) << first.failure().text();
+    ASSERT_TRUE(first.ok()) << first.failure().message;
     EXPECT_EQ(*first, 1000);
     EXPECT_EQ(bodies("POST", kBatchPath).size(), 10u);
     EXPECT_EQ(waiting(), 50);
@@ -125,7 +125,7 @@ TEST_F(SyncRun, PartlySyncedBatchLeavesTheRestForTheNextBatch) {
     const auto ids = stage(100);
     server.fault({{"method", "POST"}, {"path", "/v1/firms/*/stage/batch"}, {"partial", 60}, {"times", 1}});
     auto result = sync();
-    ASSERT_TRUE(result.ok()) << result.failure().text();
+    ASSERT_TRUE(result.ok()) << result.failure().message;
     EXPECT_EQ(*result, 100);
 
     const auto batches = bodies("POST", kBatchPath);
@@ -139,7 +139,7 @@ TEST_F(SyncRun, BatchSyncingNothingEndsTheFlushAndTheRunGoesOn) {
     stage(150);
     server.fault({{"method", "POST"}, {"path", "/v1/firms/*/stage/batch"}, {"partial", 0}, {"times", 1}});
     auto result = sync();
-    ASSERT_TRUE(result.ok()) << result.failure().text();
+    ASSERT_TRUE(result.ok()) << result.failure().message;
     EXPECT_EQ(*result, 0);
     EXPECT_EQ(bodies("POST", kBatchPath).size(), 1u);
     EXPECT_EQ(bodies("GET", "/v1/firms/northwind/stage").size(), 1u); // reconciled all the same
@@ -150,7 +150,7 @@ TEST_F(SyncRun, ServerEntryWithoutClientIdIsKeptUnderItsServerId) {
     const Json added = server.admin("POST", "/_admin/stage", {{"rawText", "made on the web"}});
     const std::string server_id = added["log"]["id"].get<std::string>();
     auto result = sync();
-    ASSERT_TRUE(result.ok()) << result.failure().text();
+    ASSERT_TRUE(result.ok()) << result.failure().message;
 
     auto staged = core.queue_list_staged();
     ASSERT_TRUE(staged.ok());
@@ -202,13 +202,13 @@ TEST_F(SyncRun, ResolvingOneServerIdRecordsEveryListedOne) {
 
     RunContext context{core, api, credentials, {}, {}};
     auto resolved = run(resolve_server_id(context, ids[1]));
-    ASSERT_TRUE(resolved.ok()) << resolved.failure().text();
+    ASSERT_TRUE(resolved.ok()) << resolved.failure().message;
     EXPECT_EQ(*resolved, server_ids[1]);
     for (std::size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(*core.queue_server_id(ids[i]), server_ids[i]);
 
     auto absent = run(resolve_server_id(context, "nobody"));
-    ASSERT_TRUE(absent.ok()) << absent.failure().text();
+    ASSERT_TRUE(absent.ok()) << absent.failure().message;
     EXPECT_EQ(*absent, std::nullopt);
 }
 
@@ -224,7 +224,7 @@ TEST_F(SyncRun, OutboxEditAndDeletionReachTheServer) {
     server.clear_requests();
 
     auto result = sync();
-    ASSERT_TRUE(result.ok()) << result.failure().text();
+    ASSERT_TRUE(result.ok()) << result.failure().message;
     const auto patches = bodies("PATCH", "/v1/firms/northwind/stage/" + edited);
     ASSERT_EQ(patches.size(), 1u);
     EXPECT_EQ(patches[0].dump(), R"({"githubPrUrl":null,"rawText":"new text"})");
@@ -250,7 +250,7 @@ TEST_F(SyncRun, UpdateAnswered404IsDroppedAndTheRunGoesOn) {
     server.clear_requests();
 
     auto result = sync();
-    ASSERT_TRUE(result.ok()) << result.failure().text();
+    ASSERT_TRUE(result.ok()) << result.failure().message;
     EXPECT_EQ(bodies("PATCH", "/v1/firms/northwind/stage/" + server_id).size(), 1u);
     EXPECT_TRUE(core.outbox_list()->empty());
     EXPECT_EQ(waiting(), 0);
@@ -268,7 +268,7 @@ TEST_F(SyncRun, UpdateAnswered404ForAnEntryStillListedIsKept) {
 
     auto failed = sync();
     ASSERT_FALSE(failed.ok());
-    EXPECT_EQ(failed.failure().text(), "Wisp API answered 404 on /v1/firms/northwind/stage/" + server_id);
+    EXPECT_EQ(failed.failure().message, "Wisp API answered 404 on /v1/firms/northwind/stage/" + server_id);
     ASSERT_EQ(core.outbox_list()->size(), 1u);
     EXPECT_EQ(core.outbox_list()->at(0).attempts, 1);
 
@@ -289,7 +289,7 @@ TEST_F(SyncRun, ChangesMadeWhileTheBatchIsUnderWayReachTheServer) {
         ASSERT_TRUE(core.queue_delete(ids[1]).ok());
     });
     auto result = sync();
-    ASSERT_TRUE(result.ok()) << result.failure().text();
+    ASSERT_TRUE(result.ok()) << result.failure().message;
     const Json stage = server.admin("GET", "/_admin/state")["stage"];
     std::vector<std::string> texts;
     for (const Json& log : stage)
@@ -306,7 +306,7 @@ TEST_F(SyncRun, DeletionOfAnEntryNoServerKnowsIsDroppedWithoutARequest) {
     ASSERT_EQ(waiting(), 1);
 
     auto result = sync();
-    ASSERT_TRUE(result.ok()) << result.failure().text();
+    ASSERT_TRUE(result.ok()) << result.failure().message;
     for (const std::string& line : request_lines())
         EXPECT_EQ(line.rfind("DELETE", 0), std::string::npos) << line;
     EXPECT_TRUE(core.outbox_list()->empty());
@@ -325,7 +325,7 @@ TEST_F(SyncRun, FailingOutboxItemIsCountedAndHoldsBackEverythingAfterIt) {
     for (int attempt = 1; attempt <= 2; ++attempt) {
         auto result = sync();
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.failure().text(), "Wisp API answered 500 on /v1/firms/northwind/stage/" + first);
+        EXPECT_EQ(result.failure().message, "Wisp API answered 500 on /v1/firms/northwind/stage/" + first);
         auto outbox = core.outbox_list();
         ASSERT_EQ(outbox->size(), 2u);
         EXPECT_EQ((*outbox)[0].client_log_id, ids[0]);
@@ -354,7 +354,7 @@ TEST_F(SyncRun, RunSendsItsRequestsInOrder) {
 
     std::vector<SyncStep::Kind> steps;
     auto result = sync([&](const SyncStep& step) { steps.push_back(step.kind); });
-    ASSERT_TRUE(result.ok()) << result.failure().text();
+    ASSERT_TRUE(result.ok()) << result.failure().message;
     EXPECT_EQ(*result, 2); // one entry flushed, one commit published
 
     auto lines = request_lines();
@@ -400,7 +400,7 @@ TEST_F(SyncRun, WorkspaceFailureFailsTheRunOnlyWithoutAStoredCopy) {
     server.fault({{"method", "GET"}, {"path", "/v1/auth/firms"}, {"status", 503}});
     auto without_copy = sync();
     ASSERT_FALSE(without_copy.ok());
-    EXPECT_EQ(without_copy.failure().text(), "Wisp API answered 503 on /v1/auth/firms");
+    EXPECT_EQ(without_copy.failure().message, "Wisp API answered 503 on /v1/auth/firms");
 
     ASSERT_TRUE(
         core.cache_set("workspace", R"({"firms":{"firms":[],"activeFirmSlug":"northwind"},"projects":{}})")
@@ -412,7 +412,7 @@ TEST_F(SyncRun, GithubFailureIsIgnored) {
     server.fault({{"method", "GET"}, {"path", "/v1/auth/connections/github/*"}, {"status", 500}});
     std::vector<SyncStep> steps;
     auto result = sync([&](const SyncStep& step) { steps.push_back(step); });
-    ASSERT_TRUE(result.ok()) << result.failure().text();
+    ASSERT_TRUE(result.ok()) << result.failure().message;
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back().kind, SyncStep::Kind::GithubWork);
     EXPECT_FALSE(steps.back().ok);
@@ -524,7 +524,7 @@ TEST_F(SyncControl, RefusedKeySignsOutAndKeepsTheQueue) {
 
     EXPECT_EQ(controller.status(), SyncController::Status::Failed);
     ASSERT_TRUE(controller.last_failure());
-    EXPECT_EQ(controller.last_failure()->text(), "Wisp API answered 401 on /v1/auth/me");
+    EXPECT_EQ(controller.last_failure()->message, "Wisp API answered 401 on /v1/auth/me");
     EXPECT_FALSE(*core.credentials_load());
     EXPECT_EQ(waiting(), 2);
     ASSERT_TRUE(wait_until([&] { return !controller.credentials(); }));

@@ -47,7 +47,7 @@ TEST(StoreSweep, EveryFailedCallFailsTheRunAndTheNextRunRecovers) {
                 before_renewals = db::fault_seam::calls();
         }));
     const std::int64_t reached = db::fault_seam::calls();
-    ASSERT_TRUE(probe.ok()) << probe.failure().text();
+    ASSERT_TRUE(probe.ok()) << probe.failure().message;
     ASSERT_GT(before_renewals, 0);
 
     const char* sweep = std::getenv("WISP_SOAK_SWEEP");
@@ -77,7 +77,7 @@ TEST(StoreSweep, EveryFailedCallFailsTheRunAndTheNextRunRecovers) {
             EXPECT_GT(i, before_renewals) << "the run succeeded although a call of its work failed";
 
         auto next = world.run();
-        EXPECT_TRUE(next.ok()) << next.failure().text();
+        EXPECT_TRUE(next.ok()) << next.failure().message;
         const Verdict verdict = world.verify();
         for (const auto& problem : verdict.problems)
             ADD_FAILURE() << problem;

@@ -124,7 +124,7 @@ TEST(SyncSoak, EverythingArrivesOnceWhateverTheFaults) {
     }
 
     auto last = world.run();
-    EXPECT_TRUE(last.ok()) << last.failure().text();
+    EXPECT_TRUE(last.ok()) << last.failure().message;
     const Verdict verdict = world.verify();
     for (const auto& problem : verdict.problems)
         ADD_FAILURE() << problem;

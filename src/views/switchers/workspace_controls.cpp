@@ -14,7 +14,7 @@ namespace {
 constexpr char kObjectName[] = "wisp-workspace-controls";
 
 // The switch runs to its end even when the controls go first (the Account outlives them).
-QCoro::Task<> run_switch(QPointer<WorkspaceControls> controls, QCoro::Task<client::Outcome<void>> task) {
+QCoro::Task<> run_switch(QPointer<WorkspaceControls> controls, QCoro::Task<Result<void>> task) {
     // A failed switch shows nothing: the switchers keep what they showed.
     (void)co_await std::move(task);
     if (controls)
