@@ -7,6 +7,7 @@
 #include "views/focus_teller.h"
 #include "views/proofs/overlay_dialog.h"
 #include "views/proofs/proof_controls.h"
+#include "views/quick_bar_texts.h"
 #include "views/switchers/project_switcher.h"
 #include "views/theme/shadow.h"
 #include "views/theme/theme.h"
@@ -49,9 +50,10 @@ client::ActiveWindow as_seen_by_rules(platform::WindowSurface::Active active) {
 
 std::optional<QString> QuickBarView::connection_text(bool online, std::int64_t waiting) {
     if (!online)
-        return waiting > 0 ? QStringLiteral("Offline, %1 waiting").arg(waiting) : QStringLiteral("Offline");
+        return waiting > 0 ? ui_text(quick_bar_texts::kOfflineWaiting).arg(waiting)
+                           : ui_text(quick_bar_texts::kOffline);
     if (waiting > 0)
-        return QStringLiteral("%1 waiting").arg(waiting);
+        return ui_text(quick_bar_texts::kWaiting).arg(waiting);
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include "views/composer/commit_controls.h"
 #include "views/composer/hover_tip.h"
 #include "views/composer/link_row.h"
+#include "views/composer/texts.h"
 #include "views/proofs/proof_controls.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
@@ -30,10 +31,6 @@
 
 namespace wisp::views {
 namespace {
-
-constexpr char kPlaceholder[] = "What did you just do? Paste a link to attach it.";
-constexpr char kTextName[] = "What did you just do?";
-constexpr char kDropName[] = "Drop files to attach as proof";
 
 // Two lines of text and the field's own margins.
 int two_line_height(const QPlainTextEdit* edit) {
@@ -77,7 +74,7 @@ protected:
 
 Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
     setAcceptDrops(true);
-    setAccessibleName(QString::fromLatin1(kDropName));
+    setAccessibleName(ui_text(composer_texts::kDropName));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -101,8 +98,8 @@ Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m
 
     m_text = new QPlainTextEdit(group);
     m_text->setObjectName(QStringLiteral("composerText"));
-    m_text->setPlaceholderText(QString::fromLatin1(kPlaceholder));
-    m_text->setAccessibleName(QString::fromLatin1(kTextName));
+    m_text->setPlaceholderText(ui_text(composer_texts::kTextPlaceholder));
+    m_text->setAccessibleName(ui_text(composer_texts::kTextName));
     m_text->setFrameShape(QFrame::NoFrame);
     m_text->setTabChangesFocus(true);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -126,11 +123,11 @@ Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m
     toolbar->addLayout(m_own_items);
     toolbar->addStretch(1);
 
-    auto* stage = new BusyButton(QStringLiteral("Stage"), group);
+    auto* stage = new BusyButton(ui_text(composer_texts::kStage), group);
     stage->setObjectName(QStringLiteral("stageButton"));
     set_variant(stage, Variant::Ghost);
     stage->setCursor(Qt::PointingHandCursor);
-    new HoverTip(stage, QStringLiteral("Add to the checklist"), QStringLiteral("Enter"), 300);
+    new HoverTip(stage, ui_text(composer_texts::kStageTip), QStringLiteral("Enter"), 300);
     connect(stage, &QPushButton::clicked, this, &Composer::stage);
     m_stage = stage;
     toolbar->addWidget(stage);

@@ -5,6 +5,7 @@
 #include "client/staged_list_model.h"
 #include "views/composer/composer.h"
 #include "views/home/staged_list.h"
+#include "views/home/texts.h"
 #include "views/sign_in/sign_in_prompt.h"
 #include "views/theme/tokens.h"
 #include "views/widgets/empty_state.h"
@@ -26,7 +27,7 @@ namespace {
 class ListPlaceholder : public QWidget {
 public:
     explicit ListPlaceholder(QWidget* parent) : QWidget(parent) {
-        setAccessibleName(QStringLiteral("Loading staged items"));
+        setAccessibleName(ui_text(home_texts::kLoadingStaged));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(4, 4, 4, 4);
         layout->setSpacing(12);
@@ -74,7 +75,7 @@ HomePage::HomePage(WindowContext& context, QWidget* parent)
     m_model->set_selection(&m_composer->state());
     m_list = new StagedList(*m_model, context, m_area);
     m_area->addWidget(m_list);
-    m_empty = new EmptyState(QStringLiteral("Nothing staged yet. What did you just do?"), m_area);
+    m_empty = new EmptyState(ui_text(home_texts::kNothingStaged), m_area);
     m_area->addWidget(m_empty);
     m_area->setCurrentIndex(0);
     layout->addWidget(m_area, 1);

@@ -1,6 +1,7 @@
 #include "views/main/quick_stage_hint.h"
 
 #include "views/main/drag_region.h"
+#include "views/main/texts.h"
 #include "views/theme/looks.h"
 #include "views/widgets/key_caps.h"
 #include "views/window_context.h"
@@ -22,7 +23,7 @@ QuickStageHint::QuickStageHint(WindowContext& context, QWidget* parent) : QWidge
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto* label = new QLabel(QStringLiteral("Quick stage"), this);
+    auto* label = new QLabel(ui_text(main_texts::kQuickStage), this);
     set_look(label, Tone::Muted);
     set_look(label, TextSize::Sm);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -47,7 +48,7 @@ void QuickStageHint::on_bindings(const client::CacheSnapshot& snapshot) {
         return;
     m_caps->set_accelerator(QString::fromStdString(quick->get<std::string>()));
     // The key caps name the accelerator in words, as screen readers hear it.
-    setToolTip(QStringLiteral("Quick stage from every app: ") + m_caps->accessibleName());
+    setToolTip(ui_text(main_texts::kQuickStageTip).arg(m_caps->accessibleName()));
     show();
 }
 

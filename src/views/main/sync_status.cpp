@@ -4,6 +4,7 @@
 #include "client/readers.h"
 #include "client/sync_controller.h"
 #include "views/main/elided_label.h"
+#include "views/main/texts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/chip.h"
@@ -53,7 +54,7 @@ SyncStatus::SyncStatus(WindowContext& context, client::SyncController& controlle
     m_message = new ElidedLabel(this);
     set_look(m_message, Tone::Muted);
     set_look(m_message, TextSize::Xs);
-    m_retry = new QPushButton(QStringLiteral("Retry"), this);
+    m_retry = new QPushButton(ui_text(main_texts::kRetry), this);
     set_variant(m_retry, Variant::Ghost);
     row->addWidget(m_retry);
     layout->addLayout(row);

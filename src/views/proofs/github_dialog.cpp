@@ -6,6 +6,7 @@
 #include "client/proof_attachments.h"
 #include "platform/url_opener.h"
 #include "views/proofs/github_rows.h"
+#include "views/proofs/texts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/accessible_roles.h"
@@ -40,10 +41,6 @@ constexpr int kTableMaxHeight = 384;
 // Rows the table keeps room for where the dialog's height is capped (the quick bar).
 constexpr int kCompactRows = 4;
 
-const QString kUnavailable = QStringLiteral(
-    "Could not load GitHub, and nothing was saved yet. Connect to the network, or paste a link below.");
-const QString kPasteInvalid = QStringLiteral("Paste a github.com pull request or commit link.");
-
 enum Page { kMessagePage, kWorkPage };
 enum TablePage { kSpinnerPage, kEmptyPage, kTablePage };
 
@@ -73,16 +70,15 @@ QLabel* small_label(const QString& text, QWidget* parent, bool muted) {
 } // namespace
 
 GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::ComposerState& state)
-    : OverlayDialog(anchor, context.profile(), QStringLiteral("Add from GitHub"), 672), m_context(context),
-      m_state(state), m_compact(context.profile().max_dialog_height > 0),
+    : OverlayDialog(anchor, context.profile(), ui_text(proofs_texts::kAddFromGithub), 672),
+      m_context(context), m_state(state), m_compact(context.profile().max_dialog_height > 0),
       m_row_height(m_compact ? kGithubCompactRowHeight : kGithubRowHeight) {
     QWidget* host = panel();
     // Where the height is capped, the dialog packs tighter so that the table keeps four rows:
     // the filter joins the picker row, rows are shorter and the gaps smaller.
     const int gap = m_compact ? 8 : 12;
     body()->setSpacing(gap);
-    body()->addWidget(
-        small_label(QStringLiteral("Your pull requests and commits from the last 30 days."), host, true));
+    body()->addWidget(small_label(ui_text(proofs_texts::kGithubIntro), host, true));
 
     m_stack = new QStackedWidget(host);
     m_message = small_label(QString(), m_stack, true);
@@ -103,31 +99,31 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     m_repos = new QComboBox(work);
     m_repos->setEditable(true);
     m_repos->setInsertPolicy(QComboBox::NoInsert);
-    m_repos->setAccessibleName(QStringLiteral("Repository"));
-    m_repos->lineEdit()->setPlaceholderText(QStringLiteral("Search repositories"));
-    m_repos->lineEdit()->setAccessibleName(QStringLiteral("Repository"));
+    m_repos->setAccessibleName(ui_text(proofs_texts::kRepository));
+    m_repos->lineEdit()->setPlaceholderText(ui_text(proofs_texts::kSearchRepositories));
+    m_repos->lineEdit()->setAccessibleName(ui_text(proofs_texts::kRepository));
     m_repos->completer()->setCompletionMode(QCompleter::PopupCompletion);
     m_repos->completer()->setFilterMode(Qt::MatchContains);
     m_repos->completer()->setCaseSensitivity(Qt::CaseInsensitive);
-    m_repos->addItem(QStringLiteral("All repositories"), QStringLiteral("all"));
+    m_repos->addItem(ui_text(proofs_texts::kAllRepositories), QStringLiteral("all"));
     m_repos->setMinimumContentsLength(m_compact ? 12 : 18);
     pickers->addWidget(m_repos, 1);
 
     auto* kinds = new QFrame(work);
     set_look(kinds, Surface::FieldGroup);
-    kinds->setAccessibleName(QStringLiteral("Kind of work"));
+    kinds->setAccessibleName(ui_text(proofs_texts::kKindOfWork));
     mark_group(kinds);
     auto* kinds_layout = new QHBoxLayout(kinds);
     kinds_layout->setContentsMargins(2, 2, 2, 2);
     kinds_layout->setSpacing(2);
     m_kinds = new QButtonGroup(kinds);
     m_kinds->setExclusive(true);
-    const std::pair<Kind, std::pair<const char*, Icon>> segments[] = {
-        {Kind::PullRequests, {"Pull requests", Icon::PullRequest}},
-        {Kind::Commits, {"Commits", Icon::Commit}},
+    const std::pair<Kind, std::pair<Text, Icon>> segments[] = {
+        {Kind::PullRequests, {proofs_texts::kPullRequests, Icon::PullRequest}},
+        {Kind::Commits, {proofs_texts::kCommits, Icon::Commit}},
     };
     for (const auto& [kind, look] : segments) {
-        auto* button = new QPushButton(icon(look.second), QString::fromLatin1(look.first), kinds);
+        auto* button = new QPushButton(icon(look.second), ui_text(look.first), kinds);
         button->setCheckable(true);
         mark_segment(button);
         button->setAutoDefault(false);
@@ -137,12 +133,12 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
         kinds_layout->addWidget(button);
     }
     m_filter = new QLineEdit(work);
-    m_filter->setPlaceholderText(QStringLiteral("Filter by title or repository"));
-    m_filter->setAccessibleName(QStringLiteral("Filter by title"));
+    m_filter->setPlaceholderText(ui_text(proofs_texts::kFilterPlaceholder));
+    m_filter->setAccessibleName(ui_text(proofs_texts::kFilterName));
     m_filter->setClearButtonEnabled(true);
     name_field_action(m_filter->addAction(search_icon(), QLineEdit::LeadingPosition),
-                      QStringLiteral("Search"));
-    name_clear_button(m_filter, QStringLiteral("Clear the filter"));
+                      ui_text(proofs_texts::kSearch));
+    name_clear_button(m_filter, ui_text(proofs_texts::kClearFilter));
     if (m_compact) {
         pickers->addWidget(m_filter, 1);
         // Tab follows the row as it reads: the filter before the kind switch.
@@ -160,7 +156,7 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     auto* spinner_layout = new QVBoxLayout(spinner_box);
     spinner_layout->setContentsMargins(0, 40, 0, 40);
     m_spinner = new Spinner(16, spinner_box);
-    m_spinner->setAccessibleName(QStringLiteral("Loading GitHub work"));
+    m_spinner->setAccessibleName(ui_text(proofs_texts::kLoadingWork));
     spinner_layout->addWidget(m_spinner, 0, Qt::AlignCenter);
     m_table_stack->addWidget(spinner_box);
     m_empty = new EmptyState(QString(), m_table_stack);
@@ -213,16 +209,16 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     paste_row->setSpacing(8);
     m_paste = new QLineEdit(host);
     m_paste->setPlaceholderText(QStringLiteral("https://github.com/owner/repo/pull/12"));
-    m_paste->setAccessibleName(QStringLiteral("Or paste a pull request or commit link"));
-    auto* paste_label = small_label(QStringLiteral("Or paste a pull request or commit link"), host, false);
+    m_paste->setAccessibleName(ui_text(proofs_texts::kPasteLabel));
+    auto* paste_label = small_label(ui_text(proofs_texts::kPasteLabel), host, false);
     paste_label->setBuddy(m_paste);
-    auto* add_link = new QPushButton(QStringLiteral("Add link"), host);
+    auto* add_link = new QPushButton(ui_text(proofs_texts::kAddLink), host);
     set_variant(add_link, Variant::Secondary);
     add_link->setAutoDefault(false);
     add_link->setEnabled(false);
     paste_row->addWidget(m_paste, 1);
     paste_row->addWidget(add_link);
-    m_paste_error = small_label(kPasteInvalid, host, false);
+    m_paste_error = small_label(ui_text(proofs_texts::kPasteInvalid), host, false);
     set_look(m_paste_error, Tone::Danger);
     set_look(m_paste_error, TextSize::Xs);
     m_paste_error->hide();
@@ -239,10 +235,10 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     m_selected->setWordWrap(false);
     footer->addWidget(m_selected);
     footer->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), host);
+    auto* cancel = new QPushButton(ui_text(proofs_texts::kCancel), host);
     set_variant(cancel, Variant::Secondary);
     cancel->setAutoDefault(false);
-    m_attach = new QPushButton(QStringLiteral("Attach"), host);
+    m_attach = new QPushButton(ui_text(proofs_texts::kAttach), host);
     set_variant(m_attach, Variant::Primary);
     m_attach->setAutoDefault(false);
     footer->addWidget(cancel);
@@ -411,11 +407,10 @@ QString GithubDialog::body_state() const {
 void GithubDialog::refresh() {
     const QString state = body_state();
     if (state == QLatin1String("unavailable")) {
-        m_message->setText(kUnavailable.toHtmlEscaped());
+        m_message->setText(ui_text(proofs_texts::kUnavailable).toHtmlEscaped());
         m_stack->setCurrentIndex(kMessagePage);
     } else if (state == QLatin1String("not-connected")) {
-        m_message->setText(
-            QStringLiteral("GitHub is not connected. <a href=\"connect\">Connect it in Settings</a>."));
+        m_message->setText(ui_text(proofs_texts::kNotConnected));
         m_stack->setCurrentIndex(kMessagePage);
     } else {
         m_stack->setCurrentIndex(kWorkPage);
@@ -431,7 +426,7 @@ void GithubDialog::refresh() {
     m_message->setAccessibleName(m_message->text().remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
     const QString name = m_picker.table_name();
     m_table->setAccessibleName(name);
-    m_header_check->setAccessibleName(QStringLiteral("Select all ") + name);
+    m_header_check->setAccessibleName(ui_text(proofs_texts::kSelectAll).arg(name));
     m_column_title->setText(m_picker.column_title());
     const int rows = m_model->rowCount();
     const int room = std::clamp(rows * m_row_height, m_row_height, kTableMaxHeight);
@@ -455,7 +450,7 @@ void GithubDialog::refresh_selection() {
     }
     m_header_check->setEnabled(m_model->rowCount() > 0);
     const auto n = m_picker.selected().size();
-    m_selected->setText(n > 0 ? QStringLiteral("%1 selected").arg(n) : QString());
+    m_selected->setText(n > 0 ? ui_text(proofs_texts::kSelectedCount).arg(n) : QString());
     m_attach->setEnabled(n > 0);
 }
 
@@ -483,7 +478,7 @@ void GithubDialog::set_paste_invalid(bool invalid) {
         return;
     m_paste_error->setVisible(invalid);
     m_paste->setProperty("invalid", invalid);
-    m_paste->setAccessibleDescription(invalid ? kPasteInvalid : QString());
+    m_paste->setAccessibleDescription(invalid ? ui_text(proofs_texts::kPasteInvalid) : QString());
     repolish(m_paste);
     if (invalid) {
         QAccessibleEvent alert(m_paste_error, QAccessible::Alert);

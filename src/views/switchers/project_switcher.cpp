@@ -3,6 +3,7 @@
 #include "client/workspace_view.h"
 #include "views/menus/popup_menu.h"
 #include "views/switchers/switcher_button.h"
+#include "views/switchers/texts.h"
 #include "views/switchers/workspace_controls.h"
 #include "views/theme/theme.h"
 #include "views/widgets/skeleton.h"
@@ -26,7 +27,7 @@ ProjectSwitcher::ProjectSwitcher(WindowContext& context, Form form, QWidget* par
     if (!full)
         m_button->setProperty("tertiary", true);
     layout->addWidget(m_button);
-    m_menu = new PopupMenu(QStringLiteral("Switch project"), this);
+    m_menu = new PopupMenu(ui_text(switchers_texts::kSwitchProject), this);
     m_menu->set_minimum_width(224);
     m_menu->set_maximum_height(320);
     connect(m_button, &QPushButton::clicked, this, &ProjectSwitcher::open_menu);
@@ -51,7 +52,7 @@ void ProjectSwitcher::render() {
     }
     const QString name = client::project_display_name(*view);
     m_button->set_name(name);
-    m_button->setAccessibleName(QStringLiteral("Project: %1. Switch project").arg(name));
+    m_button->setAccessibleName(ui_text(switchers_texts::kProjectButton).arg(name));
     m_button->setEnabled(!m_controls.switching() && view->offers_projects());
     if (!m_button->isEnabled() && menu_open())
         m_menu->hide();
