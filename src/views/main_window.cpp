@@ -14,7 +14,6 @@
 #include "views/settings/settings_page.h"
 #include "views/switchers/firm_switcher.h"
 #include "views/switchers/project_switcher.h"
-#include "views/switchers/workspace_controls.h"
 #include "views/theme/looks.h"
 #include "views/theme/tokens.h"
 #include "views/widgets/icon_button.h"
@@ -128,9 +127,9 @@ MainWindowView::MainWindowView(WindowContext& context, client::SyncController& s
         show_page(page == Sidebar::Page::Home ? Page::Home : Page::Settings);
     });
     // The "/" stands between the switchers once the workspace has loaded.
-    WorkspaceControls& controls = WorkspaceControls::of(context);
+    client::WorkspaceControls& controls = context.workspace_controls();
     auto update_slash = [this, &controls] { m_slash->setVisible(controls.view().has_value()); };
-    connect(&controls, &WorkspaceControls::changed, this, update_slash);
+    connect(&controls, &client::WorkspaceControls::changed, this, update_slash);
 
     context.bus().listen(context.label(), kNavigate, this, [this](const Json& payload) {
         if (payload.is_string())

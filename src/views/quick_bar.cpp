@@ -1,5 +1,6 @@
 #include "views/quick_bar.h"
 
+#include "client/queries.h"
 #include "client/readers.h"
 #include "platform/window_surface.h"
 #include "startup/startup.h"
@@ -101,14 +102,12 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
         self->update_connection();
     });
 
-    client::CoreApi* core = &context.core();
-    m_count = context.cache().observe(
-        client::cache_keys::pending_count(), [core] { return client::waiting_count_reader(*core); },
-        [this](const client::CacheSnapshot& snapshot) {
-            if (snapshot.data && snapshot.data->is_number_integer())
-                m_waiting = snapshot.data->get<std::int64_t>();
-            update_connection();
-        });
+    m_count = client::queries::pending_count(context.cache(), context.core(),
+                                             [this](const client::CacheSnapshot& snapshot) {
+                                                 if (snapshot.data && snapshot.data->is_number_integer())
+                                                     m_waiting = snapshot.data->get<std::int64_t>();
+                                                 update_connection();
+                                             });
     connect(m_online, &client::OnlineStatus::changed, this, [this] { update_connection(); });
     connect(&Theme::instance(), &Theme::changed, this, [this] { update(); });
 

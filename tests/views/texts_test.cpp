@@ -29,8 +29,10 @@ TEST(ViewTexts, ReadAsWrittenWithoutATranslation) {
     EXPECT_EQ(QuickBarView::connection_text(false, 3), QStringLiteral("Offline, 3 waiting"));
     EXPECT_EQ(QuickBarView::connection_text(true, 0), std::nullopt);
     // A value that looks like a placeholder is inserted as it stands.
-    client::RecognisedLink link{QStringLiteral("https://example.com/%2"), QStringLiteral("example.com/%2"),
-                                client::LinkKind::Link, {}};
+    client::RecognisedLink link{QStringLiteral("https://example.com/%2"),
+                                QStringLiteral("example.com/%2"),
+                                client::LinkKind::Link,
+                                {}};
     EXPECT_EQ(LinkRow::linked_text(link), QStringLiteral("Linked example.com/%2"));
 }
 
@@ -39,7 +41,9 @@ TEST(ViewTexts, ReadThroughAnInstalledTranslationUnderTheirScreensContext) {
     ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
     const auto quick = QuickBarView::connection_text(true, 2);
     client::RecognisedLink pull{QStringLiteral("https://github.com/octo/app/pull/12"),
-                                QStringLiteral("octo/app#12"), client::LinkKind::Pull, {}};
+                                QStringLiteral("octo/app#12"),
+                                client::LinkKind::Pull,
+                                {}};
     const QString linked = LinkRow::linked_text(pull);
     QCoreApplication::removeTranslator(&translator);
 

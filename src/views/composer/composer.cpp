@@ -1,6 +1,7 @@
 #include "views/composer/composer.h"
 
 #include "client/composer_actions.h"
+#include "client/queries.h"
 #include "client/readers.h"
 #include "views/composer/busy_button.h"
 #include "views/composer/commit_controls.h"
@@ -150,13 +151,11 @@ Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m
     connect(&m_state, &client::ComposerState::changed, this, &Composer::sync_from_state);
 
     // The selection follows the staged list (every window reads it through its own cache).
-    client::CoreApi* core = &context.core();
-    m_staged = context.cache().observe(
-        client::cache_keys::staged(), [core] { return client::staged_reader(*core); },
-        [this](const client::CacheSnapshot& snapshot) {
-            if (snapshot.data)
-                m_state.set_listed(client::staged_ids(*snapshot.data));
-        });
+    m_staged = client::queries::staged(context.cache(), context.core(),
+                                       [this](const client::CacheSnapshot& snapshot) {
+                                           if (snapshot.data)
+                                               m_state.set_listed(client::staged_ids(*snapshot.data));
+                                       });
 
     sync_from_state();
 }

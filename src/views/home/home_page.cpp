@@ -1,5 +1,6 @@
 #include "views/home/home_page.h"
 
+#include "client/queries.h"
 #include "client/readers.h"
 #include "client/staged_edit.h"
 #include "client/staged_list_model.h"
@@ -80,9 +81,9 @@ HomePage::HomePage(WindowContext& context, QWidget* parent)
     m_area->setCurrentIndex(0);
     layout->addWidget(m_area, 1);
 
-    m_staged = context.cache().observe(
-        client::cache_keys::staged(), [core] { return client::staged_reader(*core); },
-        [this](const client::CacheSnapshot& snapshot) { on_staged(snapshot); });
+    m_staged =
+        client::queries::staged(context.cache(), context.core(),
+                                [this](const client::CacheSnapshot& snapshot) { on_staged(snapshot); });
 }
 
 HomePage::~HomePage() {

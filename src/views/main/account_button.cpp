@@ -2,6 +2,7 @@
 
 #include "client/account.h"
 #include "client/account_display.h"
+#include "client/queries.h"
 #include "views/main/elided_label.h"
 #include "views/main/export_action.h"
 #include "views/main/texts.h"
@@ -83,9 +84,8 @@ AccountButton::AccountButton(WindowContext& context, QWidget* parent) : QWidget(
     m_menu = new PopupMenu(ui_text(main_texts::kAccount), this);
     connect(m_button, &QPushButton::clicked, this, &AccountButton::open_menu);
 
-    client::CoreApi* core = &context.core();
-    m_credentials = context.cache().observe(
-        client::cache_keys::credentials(), [core] { return client::credentials_reader(*core); },
+    m_credentials = client::queries::credentials(
+        context.cache(), context.core(),
         [this](const client::CacheSnapshot& snapshot) { on_credentials(snapshot); });
 }
 

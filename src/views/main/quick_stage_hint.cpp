@@ -1,5 +1,6 @@
 #include "views/main/quick_stage_hint.h"
 
+#include "client/queries.h"
 #include "views/main/drag_region.h"
 #include "views/main/texts.h"
 #include "views/theme/looks.h"
@@ -10,14 +11,6 @@
 #include <QLabel>
 
 namespace wisp::views {
-
-namespace {
-
-QCoro::Task<Result<Json>> read_bindings(client::CoreApi& core) {
-    co_return core.shortcuts_get();
-}
-
-} // namespace
 
 QuickStageHint::QuickStageHint(WindowContext& context, QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
@@ -34,10 +27,9 @@ QuickStageHint::QuickStageHint(WindowContext& context, QWidget* parent) : QWidge
     DragRegion::install(this);
     hide();
 
-    client::CoreApi* core = &context.core();
-    m_bindings = context.cache().observe(
-        client::cache_keys::shortcuts(), [core] { return read_bindings(*core); },
-        [this](const client::CacheSnapshot& snapshot) { on_bindings(snapshot); });
+    m_bindings =
+        client::queries::bindings(context.cache(), context.core(),
+                                  [this](const client::CacheSnapshot& snapshot) { on_bindings(snapshot); });
 }
 
 void QuickStageHint::on_bindings(const client::CacheSnapshot& snapshot) {

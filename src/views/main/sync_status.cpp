@@ -1,6 +1,7 @@
 #include "views/main/sync_status.h"
 
 #include "client/account.h"
+#include "client/queries.h"
 #include "client/readers.h"
 #include "client/sync_controller.h"
 #include "views/main/elided_label.h"
@@ -63,21 +64,18 @@ SyncStatus::SyncStatus(WindowContext& context, client::SyncController& controlle
     connect(&controller, &client::SyncController::status_changed, this, &SyncStatus::render);
     connect(&controller, &client::SyncController::online_changed, this, &SyncStatus::render);
 
-    client::CoreApi* core = &context.core();
-    m_count = context.cache().observe(
-        client::cache_keys::pending_count(), [core] { return client::waiting_count_reader(*core); },
-        [this](const client::CacheSnapshot& snapshot) {
-            if (snapshot.data && snapshot.data->is_number_integer())
-                m_waiting = snapshot.data->get<std::int64_t>();
-            render();
-        });
-    m_credentials = context.cache().observe(
-        client::cache_keys::credentials(), [core] { return client::credentials_reader(*core); },
-        [this](const client::CacheSnapshot& snapshot) {
-            if (snapshot.data)
-                m_signed_in = snapshot.data->is_object();
-            render();
-        });
+    m_count = client::queries::pending_count(context.cache(), context.core(),
+                                             [this](const client::CacheSnapshot& snapshot) {
+                                                 if (snapshot.data && snapshot.data->is_number_integer())
+                                                     m_waiting = snapshot.data->get<std::int64_t>();
+                                                 render();
+                                             });
+    m_credentials = client::queries::credentials(context.cache(), context.core(),
+                                                 [this](const client::CacheSnapshot& snapshot) {
+                                                     if (snapshot.data)
+                                                         m_signed_in = snapshot.data->is_object();
+                                                     render();
+                                                 });
     render();
 }
 

@@ -2,6 +2,7 @@
 
 #include "client/account.h"
 #include "client/api.h"
+#include "client/queries.h"
 #include "platform/url_opener.h"
 #include "views/settings/texts.h"
 #include "views/sign_in/sign_in_prompt.h"
@@ -72,9 +73,8 @@ AccountSection::AccountSection(WindowContext& context, QWidget* parent)
         run(this);
     });
 
-    client::CoreApi* core = &context.core();
-    m_credentials = context.cache().observe(
-        client::cache_keys::credentials(), [core] { return client::credentials_reader(*core); },
+    m_credentials = client::queries::credentials(
+        context.cache(), context.core(),
         [this](const client::CacheSnapshot& snapshot) { on_credentials(snapshot); });
 }
 

@@ -1,6 +1,7 @@
 #include "views/sign_in/sign_in_prompt.h"
 
 #include "client/account.h"
+#include "client/queries.h"
 #include "views/sign_in/texts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
@@ -99,9 +100,8 @@ SignInPrompt::SignInPrompt(WindowContext& context, QWidget* parent) : QWidget(pa
     connect(m_cancel, &QPushButton::clicked, &account, &client::Account::cancel_sign_in);
     connect(&account, &client::Account::sign_in_state_changed, this, &SignInPrompt::render);
 
-    client::CoreApi* core = &context.core();
-    m_credentials = context.cache().observe(
-        client::cache_keys::credentials(), [core] { return client::credentials_reader(*core); },
+    m_credentials = client::queries::credentials(
+        context.cache(), context.core(),
         [this](const client::CacheSnapshot& snapshot) { on_credentials(snapshot); });
     render();
 }

@@ -1,11 +1,11 @@
 #include "views/switchers/firm_switcher.h"
 
+#include "client/workspace_controls.h"
 #include "client/workspace_view.h"
 #include "views/menus/popup_menu.h"
 #include "views/switchers/firm_avatar.h"
 #include "views/switchers/switcher_button.h"
 #include "views/switchers/texts.h"
-#include "views/switchers/workspace_controls.h"
 #include "views/theme/theme.h"
 #include "views/widgets/skeleton.h"
 
@@ -14,7 +14,7 @@
 namespace wisp::views {
 
 FirmSwitcher::FirmSwitcher(WindowContext& context, QWidget* parent)
-    : QWidget(parent), m_controls(WorkspaceControls::of(context)) {
+    : QWidget(parent), m_controls(context.workspace_controls()) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_placeholder = new Skeleton({QSize(144, 32)}, this);
@@ -27,7 +27,7 @@ FirmSwitcher::FirmSwitcher(WindowContext& context, QWidget* parent)
     m_menu = new PopupMenu(ui_text(switchers_texts::kSwitchFirm), this);
     m_menu->set_minimum_width(256);
     connect(m_button, &QPushButton::clicked, this, &FirmSwitcher::open_menu);
-    connect(&m_controls, &WorkspaceControls::changed, this, &FirmSwitcher::render);
+    connect(&m_controls, &client::WorkspaceControls::changed, this, &FirmSwitcher::render);
     render();
 }
 

@@ -1,10 +1,10 @@
 #include "views/switchers/project_switcher.h"
 
+#include "client/workspace_controls.h"
 #include "client/workspace_view.h"
 #include "views/menus/popup_menu.h"
 #include "views/switchers/switcher_button.h"
 #include "views/switchers/texts.h"
-#include "views/switchers/workspace_controls.h"
 #include "views/theme/theme.h"
 #include "views/widgets/skeleton.h"
 #include "views/window_context.h"
@@ -14,7 +14,7 @@
 namespace wisp::views {
 
 ProjectSwitcher::ProjectSwitcher(WindowContext& context, Form form, QWidget* parent)
-    : QWidget(parent), m_context(context), m_form(form), m_controls(WorkspaceControls::of(context)) {
+    : QWidget(parent), m_context(context), m_form(form), m_controls(context.workspace_controls()) {
     const bool full = form == Form::Full;
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -31,7 +31,7 @@ ProjectSwitcher::ProjectSwitcher(WindowContext& context, Form form, QWidget* par
     m_menu->set_minimum_width(224);
     m_menu->set_maximum_height(320);
     connect(m_button, &QPushButton::clicked, this, &ProjectSwitcher::open_menu);
-    connect(&m_controls, &WorkspaceControls::changed, this, &ProjectSwitcher::render);
+    connect(&m_controls, &client::WorkspaceControls::changed, this, &ProjectSwitcher::render);
     render();
 }
 
