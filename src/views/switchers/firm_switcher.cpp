@@ -8,6 +8,7 @@
 #include "views/switchers/texts.h"
 #include "views/theme/theme.h"
 #include "views/widgets/skeleton.h"
+#include "views/window_context.h"
 
 #include <QHBoxLayout>
 
