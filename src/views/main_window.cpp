@@ -9,11 +9,11 @@
 #include "views/main/header_bar.h"
 #include "views/main/quick_stage_hint.h"
 #include "views/main/sidebar.h"
+#include "views/main/texts.h"
 #include "views/proofs/overlay_dialog.h"
 #include "views/settings/settings_page.h"
 #include "views/switchers/firm_switcher.h"
 #include "views/switchers/project_switcher.h"
-#include "views/switchers/workspace_controls.h"
 #include "views/theme/looks.h"
 #include "views/theme/tokens.h"
 #include "views/widgets/icon_button.h"
@@ -80,7 +80,7 @@ MainWindowView::MainWindowView(WindowContext& context, client::SyncController& s
     home_items->addWidget(m_slash);
     home_items->addWidget(m_project);
     DragRegion::install(m_home_items);
-    m_heading = new QLabel(QStringLiteral("Settings"), m_header);
+    m_heading = new QLabel(ui_text(main_texts::kSettings), m_header);
     set_look(m_heading, TextSize::Sm);
     QFont heading = m_heading->font();
     heading.setPixelSize(measures::kTextSm);
@@ -92,8 +92,8 @@ MainWindowView::MainWindowView(WindowContext& context, client::SyncController& s
     m_hint = new QuickStageHint(context, m_header);
     m_header->add_end(m_hint);
 #ifndef Q_OS_MACOS
-    auto* hide = new IconButton(Icon::Cross, QStringLiteral("Hide window"), m_header);
-    hide->setToolTip(QStringLiteral("Hide window"));
+    auto* hide = new IconButton(Icon::Cross, ui_text(main_texts::kHideWindow), m_header);
+    hide->setToolTip(ui_text(main_texts::kHideWindow));
     client::CoreApi* core = &context.core();
     connect(hide, &QToolButton::clicked, this, [core] { (void)core->window_hide(); });
     m_header->add_end(hide);
@@ -127,9 +127,9 @@ MainWindowView::MainWindowView(WindowContext& context, client::SyncController& s
         show_page(page == Sidebar::Page::Home ? Page::Home : Page::Settings);
     });
     // The "/" stands between the switchers once the workspace has loaded.
-    WorkspaceControls& controls = WorkspaceControls::of(context);
+    client::WorkspaceControls& controls = context.workspace_controls();
     auto update_slash = [this, &controls] { m_slash->setVisible(controls.view().has_value()); };
-    connect(&controls, &WorkspaceControls::changed, this, update_slash);
+    connect(&controls, &client::WorkspaceControls::changed, this, update_slash);
 
     context.bus().listen(context.label(), kNavigate, this, [this](const Json& payload) {
         if (payload.is_string())

@@ -1,5 +1,6 @@
 #include "views/quick_bar.h"
 
+#include "client/queries.h"
 #include "client/readers.h"
 #include "platform/window_surface.h"
 #include "startup/startup.h"
@@ -7,6 +8,7 @@
 #include "views/focus_teller.h"
 #include "views/proofs/overlay_dialog.h"
 #include "views/proofs/proof_controls.h"
+#include "views/quick_bar_texts.h"
 #include "views/switchers/project_switcher.h"
 #include "views/theme/shadow.h"
 #include "views/theme/theme.h"
@@ -49,9 +51,10 @@ client::ActiveWindow as_seen_by_rules(platform::WindowSurface::Active active) {
 
 std::optional<QString> QuickBarView::connection_text(bool online, std::int64_t waiting) {
     if (!online)
-        return waiting > 0 ? QStringLiteral("Offline, %1 waiting").arg(waiting) : QStringLiteral("Offline");
+        return waiting > 0 ? ui_text(quick_bar_texts::kOfflineWaiting).arg(waiting)
+                           : ui_text(quick_bar_texts::kOffline);
     if (waiting > 0)
-        return QStringLiteral("%1 waiting").arg(waiting);
+        return ui_text(quick_bar_texts::kWaiting).arg(waiting);
     return std::nullopt;
 }
 
@@ -99,14 +102,12 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
         self->update_connection();
     });
 
-    client::CoreApi* core = &context.core();
-    m_count = context.cache().observe(
-        client::cache_keys::pending_count(), [core] { return client::waiting_count_reader(*core); },
-        [this](const client::CacheSnapshot& snapshot) {
-            if (snapshot.data && snapshot.data->is_number_integer())
-                m_waiting = snapshot.data->get<std::int64_t>();
-            update_connection();
-        });
+    m_count = client::queries::pending_count(context.cache(), context.core(),
+                                             [this](const client::CacheSnapshot& snapshot) {
+                                                 if (snapshot.data && snapshot.data->is_number_integer())
+                                                     m_waiting = snapshot.data->get<std::int64_t>();
+                                                 update_connection();
+                                             });
     connect(m_online, &client::OnlineStatus::changed, this, [this] { update_connection(); });
     connect(&Theme::instance(), &Theme::changed, this, [this] { update(); });
 

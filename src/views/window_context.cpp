@@ -1,5 +1,6 @@
 #include "views/window_context.h"
 
+#include "client/queries.h"
 #include "events/event_bus.h"
 #include "platform/url_opener.h"
 #include "views/proofs/overlay_dialog.h"
@@ -23,11 +24,16 @@ WindowContext::WindowContext(bridge::Dispatcher& dispatcher, EventBus& bus, clie
     m_account.set_event_bus(&bus);
 }
 
+client::WorkspaceControls& WindowContext::workspace_controls() {
+    if (!m_workspace_controls)
+        m_workspace_controls = std::make_unique<client::WorkspaceControls>(m_cache, m_core, m_api, m_account);
+    return *m_workspace_controls;
+}
+
 void WindowContext::watch(QWidget* window) {
     // The main window synchronises while hidden, which needs the waiting count and the credentials.
     if (!is_quick_bar()) {
-        m_cache.read_while_hidden(client::cache_keys::pending_count());
-        m_cache.read_while_hidden(client::cache_keys::credentials());
+        client::queries::read_sync_inputs_while_hidden(m_cache);
     }
     m_window = window;
     m_cache.set_window_shown(window->isVisible());

@@ -5,10 +5,13 @@
 #include "client/change_notice.h"
 #include "client/core_api.h"
 #include "client/data_cache.h"
+#include "client/workspace_controls.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <memory>
 
 namespace wisp {
 class EventBus;
@@ -58,6 +61,8 @@ public:
     client::Account& account() { return m_account; }
     client::ApiClient& api() { return m_api; }
     client::Clock& clock() { return m_clock; }
+    // The window's firm and project state and switches, made on first use; shared by its switchers.
+    client::WorkspaceControls& workspace_controls();
     EventBus& bus() { return m_bus; }
 
     // The system file chooser has been opened from this window. The quick bar must not hide when it
@@ -88,6 +93,7 @@ private:
     client::DataCache m_cache;
     client::ChangeListener m_listener;
     client::Account m_account;
+    std::unique_ptr<client::WorkspaceControls> m_workspace_controls;
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_file_chooser;
     bool m_file_chooser_open = false;

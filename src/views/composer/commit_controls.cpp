@@ -2,6 +2,7 @@
 
 #include "client/composer_state.h"
 #include "views/composer/busy_button.h"
+#include "views/composer/texts.h"
 #include "views/menu_placement.h"
 #include "views/theme/theme.h"
 #include "views/widgets/icons.h"
@@ -38,7 +39,7 @@ void add_section(QMenu* menu, const QString& title, const client::Choice* choice
 
 CommitControls::CommitControls(client::ComposerState& state, const PlacementProfile& profile, QWidget* parent)
     : QWidget(parent), m_state(state), m_profile(profile),
-      m_commit(new BusyButton(QStringLiteral("Commit"), this)), m_trigger(new QToolButton(this)),
+      m_commit(new BusyButton(ui_text(composer_texts::kCommit), this)), m_trigger(new QToolButton(this)),
       m_menu(new QMenu(this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -52,8 +53,8 @@ CommitControls::CommitControls(client::ComposerState& state, const PlacementProf
 
     m_trigger->setIcon(icon(Icon::ChevronDown));
     m_trigger->setIconSize(QSize(14, 14));
-    m_trigger->setAccessibleName(QStringLiteral("Commit type and domain"));
-    m_trigger->setToolTip(QStringLiteral("Commit type and domain"));
+    m_trigger->setAccessibleName(ui_text(composer_texts::kCommitMenu));
+    m_trigger->setToolTip(ui_text(composer_texts::kCommitMenu));
     m_trigger->setProperty("variant", QStringLiteral("primary"));
     m_trigger->setProperty("small", true);
     m_trigger->setProperty("iconOnly", true);
@@ -61,14 +62,15 @@ CommitControls::CommitControls(client::ComposerState& state, const PlacementProf
     m_trigger->setCursor(Qt::PointingHandCursor);
     connect(m_trigger, &QToolButton::clicked, this, &CommitControls::open_menu);
 
-    m_menu->setTitle(QStringLiteral("Commit type and domain"));
-    m_menu->setAccessibleName(QStringLiteral("Commit type and domain"));
+    m_menu->setTitle(ui_text(composer_texts::kCommitMenu));
+    m_menu->setAccessibleName(ui_text(composer_texts::kCommitMenu));
     m_menu->setMinimumWidth(kMenuMinWidth);
     m_menu->setToolTipsVisible(true);
-    add_section(m_menu, QStringLiteral("Type"), client::kCommitTypes, std::size(client::kCommitTypes),
-                "type");
+    add_section(m_menu, ui_text(composer_texts::kTypeSection), client::kCommitTypes,
+                std::size(client::kCommitTypes), "type");
     m_menu->addSeparator();
-    add_section(m_menu, QStringLiteral("Domain"), client::kDomains, std::size(client::kDomains), "domain");
+    add_section(m_menu, ui_text(composer_texts::kDomainSection), client::kDomains,
+                std::size(client::kDomains), "domain");
     connect(m_menu, &QMenu::triggered, this, [this](QAction* action) {
         const QString value = action->data().toString();
         if (action->property("kind").toString() == QLatin1String("type"))
@@ -93,7 +95,8 @@ void CommitControls::open_menu() {
 
 void CommitControls::refresh() {
     const auto selected = m_state.selected_listed().size();
-    const QString label = selected > 0 ? QStringLiteral("Commit %1").arg(selected) : QStringLiteral("Commit");
+    const QString label =
+        selected > 0 ? ui_text(composer_texts::kCommitCount).arg(selected) : ui_text(composer_texts::kCommit);
     if (m_commit->text() != label) {
         m_commit->setText(label);
         m_commit->setAccessibleName(label);

@@ -1,11 +1,13 @@
 #include "views/composer/composer.h"
 
 #include "client/composer_actions.h"
+#include "client/queries.h"
 #include "client/readers.h"
 #include "views/composer/busy_button.h"
 #include "views/composer/commit_controls.h"
 #include "views/composer/hover_tip.h"
 #include "views/composer/link_row.h"
+#include "views/composer/texts.h"
 #include "views/proofs/proof_controls.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
@@ -30,10 +32,6 @@
 
 namespace wisp::views {
 namespace {
-
-constexpr char kPlaceholder[] = "What did you just do? Paste a link to attach it.";
-constexpr char kTextName[] = "What did you just do?";
-constexpr char kDropName[] = "Drop files to attach as proof";
 
 // Two lines of text and the field's own margins.
 int two_line_height(const QPlainTextEdit* edit) {
@@ -77,7 +75,7 @@ protected:
 
 Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
     setAcceptDrops(true);
-    setAccessibleName(QString::fromLatin1(kDropName));
+    setAccessibleName(ui_text(composer_texts::kDropName));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -101,8 +99,8 @@ Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m
 
     m_text = new QPlainTextEdit(group);
     m_text->setObjectName(QStringLiteral("composerText"));
-    m_text->setPlaceholderText(QString::fromLatin1(kPlaceholder));
-    m_text->setAccessibleName(QString::fromLatin1(kTextName));
+    m_text->setPlaceholderText(ui_text(composer_texts::kTextPlaceholder));
+    m_text->setAccessibleName(ui_text(composer_texts::kTextName));
     m_text->setFrameShape(QFrame::NoFrame);
     m_text->setTabChangesFocus(true);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -126,11 +124,11 @@ Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m
     toolbar->addLayout(m_own_items);
     toolbar->addStretch(1);
 
-    auto* stage = new BusyButton(QStringLiteral("Stage"), group);
+    auto* stage = new BusyButton(ui_text(composer_texts::kStage), group);
     stage->setObjectName(QStringLiteral("stageButton"));
     set_variant(stage, Variant::Ghost);
     stage->setCursor(Qt::PointingHandCursor);
-    new HoverTip(stage, QStringLiteral("Add to the checklist"), QStringLiteral("Enter"), 300);
+    new HoverTip(stage, ui_text(composer_texts::kStageTip), QStringLiteral("Enter"), 300);
     connect(stage, &QPushButton::clicked, this, &Composer::stage);
     m_stage = stage;
     toolbar->addWidget(stage);
@@ -153,13 +151,11 @@ Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m
     connect(&m_state, &client::ComposerState::changed, this, &Composer::sync_from_state);
 
     // The selection follows the staged list (every window reads it through its own cache).
-    client::CoreApi* core = &context.core();
-    m_staged = context.cache().observe(
-        client::cache_keys::staged(), [core] { return client::staged_reader(*core); },
-        [this](const client::CacheSnapshot& snapshot) {
-            if (snapshot.data)
-                m_state.set_listed(client::staged_ids(*snapshot.data));
-        });
+    m_staged = client::queries::staged(context.cache(), context.core(),
+                                       [this](const client::CacheSnapshot& snapshot) {
+                                           if (snapshot.data)
+                                               m_state.set_listed(client::staged_ids(*snapshot.data));
+                                       });
 
     sync_from_state();
 }

@@ -1,5 +1,6 @@
 #include "views/composer/link_row.h"
 
+#include "views/composer/texts.h"
 #include "views/theme/theme.h"
 #include "views/widgets/chip.h"
 #include "views/widgets/icons.h"
@@ -31,12 +32,11 @@ LinkRow::LinkRow(QWidget* proof_strip, QWidget* parent)
 }
 
 QString LinkRow::linked_text(const client::RecognisedLink& link) {
-    QString kind;
-    if (link.kind == client::LinkKind::Pull)
-        kind = QStringLiteral("pull request ");
-    else if (link.kind == client::LinkKind::Commit)
-        kind = QStringLiteral("commit ");
-    return QStringLiteral("Linked ") + kind + link.label;
+    using namespace composer_texts;
+    const Text linked = link.kind == client::LinkKind::Pull     ? kLinkedPull
+                        : link.kind == client::LinkKind::Commit ? kLinkedCommit
+                                                                : kLinked;
+    return ui_text(linked).arg(link.label);
 }
 
 void LinkRow::set_link(const std::optional<client::RecognisedLink>& link) {
@@ -52,8 +52,8 @@ void LinkRow::set_link(const std::optional<client::RecognisedLink>& link) {
     m_chip->set_text(linked_text(*link));
     m_chip->setAccessibleName(linked_text(*link));
     m_chip->setToolTip(link->url);
-    m_unlink->setAccessibleName(QStringLiteral("Unlink ") + link->label);
-    m_unlink->setToolTip(QStringLiteral("Unlink"));
+    m_unlink->setAccessibleName(ui_text(composer_texts::kUnlinkNamed).arg(link->label));
+    m_unlink->setToolTip(ui_text(composer_texts::kUnlink));
 }
 
 } // namespace wisp::views

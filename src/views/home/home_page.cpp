@@ -1,10 +1,12 @@
 #include "views/home/home_page.h"
 
+#include "client/queries.h"
 #include "client/readers.h"
 #include "client/staged_edit.h"
 #include "client/staged_list_model.h"
 #include "views/composer/composer.h"
 #include "views/home/staged_list.h"
+#include "views/home/texts.h"
 #include "views/sign_in/sign_in_prompt.h"
 #include "views/theme/tokens.h"
 #include "views/widgets/empty_state.h"
@@ -26,7 +28,7 @@ namespace {
 class ListPlaceholder : public QWidget {
 public:
     explicit ListPlaceholder(QWidget* parent) : QWidget(parent) {
-        setAccessibleName(QStringLiteral("Loading staged items"));
+        setAccessibleName(ui_text(home_texts::kLoadingStaged));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(4, 4, 4, 4);
         layout->setSpacing(12);
@@ -74,14 +76,14 @@ HomePage::HomePage(WindowContext& context, QWidget* parent)
     m_model->set_selection(&m_composer->state());
     m_list = new StagedList(*m_model, context, m_area);
     m_area->addWidget(m_list);
-    m_empty = new EmptyState(QStringLiteral("Nothing staged yet. What did you just do?"), m_area);
+    m_empty = new EmptyState(ui_text(home_texts::kNothingStaged), m_area);
     m_area->addWidget(m_empty);
     m_area->setCurrentIndex(0);
     layout->addWidget(m_area, 1);
 
-    m_staged = context.cache().observe(
-        client::cache_keys::staged(), [core] { return client::staged_reader(*core); },
-        [this](const client::CacheSnapshot& snapshot) { on_staged(snapshot); });
+    m_staged =
+        client::queries::staged(context.cache(), context.core(),
+                                [this](const client::CacheSnapshot& snapshot) { on_staged(snapshot); });
 }
 
 HomePage::~HomePage() {

@@ -1,6 +1,7 @@
 #include "views/home/inline_editor.h"
 
 #include "views/home/row_paint.h"
+#include "views/home/texts.h"
 #include "views/theme/fonts.h"
 #include "views/theme/looks.h"
 #include "views/widgets/icon_button.h"
@@ -22,12 +23,12 @@ InlineEditor::InlineEditor(const QString& client_log_id, const QString& start_te
     : QWidget(parent), m_id(client_log_id), m_start(start_text) {
     setAutoFillBackground(false);
     m_field = new QLineEdit(start_text, this);
-    m_field->setAccessibleName(QStringLiteral("Edit staged step"));
+    m_field->setAccessibleName(ui_text(home_texts::kEditField));
     set_look(m_field, Field::Secondary);
     m_field->setFont(small_font(m_field->font()));
     m_field->installEventFilter(this);
-    m_save = new IconButton(Icon::Check, QStringLiteral("Save"), this);
-    m_cancel = new IconButton(Icon::Cross, QStringLiteral("Cancel editing"), this);
+    m_save = new IconButton(Icon::Check, ui_text(home_texts::kSave), this);
+    m_cancel = new IconButton(Icon::Cross, ui_text(home_texts::kCancelEditing), this);
     m_save->installEventFilter(this);
     m_cancel->installEventFilter(this);
     connect(m_save, &QToolButton::clicked, this, &InlineEditor::save_requested);

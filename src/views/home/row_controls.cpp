@@ -6,6 +6,7 @@
 #include "views/home/row_paint.h"
 #include "views/home/row_table_accessible.h"
 #include "views/home/staged_list.h"
+#include "views/home/texts.h"
 #include "views/widgets/icon_button.h"
 
 #include <QApplication>
@@ -29,8 +30,8 @@ RowControls::RowControls(StagedList& list, bool focusable) : QObject(&list), m_l
         return m_row.isValid() ? wrapped_tip(m_row.data(StagedListModel::LinkUrlRole).toString(), true)
                                : QString();
     });
-    DelayedTip::attach(m_edit, 400, [] { return QStringLiteral("Edit"); });
-    DelayedTip::attach(m_remove, 400, [] { return QStringLiteral("Remove"); });
+    DelayedTip::attach(m_edit, 400, [] { return ui_text(home_texts::kEdit); });
+    DelayedTip::attach(m_remove, 400, [] { return ui_text(home_texts::kRemove); });
 
     connect(m_link, &QAbstractButton::clicked, this, [this] {
         if (m_row.isValid())
@@ -85,16 +86,16 @@ void RowControls::reposition() {
     if (url.isValid() && !editing) {
         m_link->set_icon_role(
             link_kind_icon(static_cast<client::LinkKind>(entry.data(StagedListModel::LinkKindRole).toInt())));
-        m_link->setAccessibleName(QStringLiteral("Open ") +
-                                  entry.data(StagedListModel::LinkLabelRole).toString());
+        m_link->setAccessibleName(
+            ui_text(home_texts::kOpenLink).arg(entry.data(StagedListModel::LinkLabelRole).toString()));
         m_link->setGeometry(cells.link);
         m_link->show();
     } else {
         m_link->hide();
     }
     const auto actions = staged_row::actions_cell(actions_rect, m_list.layoutDirection());
-    m_edit->setAccessibleName(StagedListModel::quoted(QStringLiteral("Edit"), raw));
-    m_remove->setAccessibleName(StagedListModel::quoted(QStringLiteral("Remove"), raw));
+    m_edit->setAccessibleName(StagedListModel::quoted(ui_text(home_texts::kEdit), raw));
+    m_remove->setAccessibleName(StagedListModel::quoted(ui_text(home_texts::kRemove), raw));
     m_edit->setGeometry(actions.edit);
     m_remove->setGeometry(actions.remove);
     m_edit->show();

@@ -2,6 +2,7 @@
 
 #include "client/staged_list_model.h"
 #include "views/home/row_paint.h"
+#include "views/home/texts.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
@@ -14,7 +15,7 @@ using client::StagedListModel;
 
 IncludeAllBox::IncludeAllBox(StagedListModel& model, QWidget* parent) : QCheckBox(parent), m_model(model) {
     setTristate(true);
-    setAccessibleName(QStringLiteral("Select all staged steps"));
+    setAccessibleName(ui_text(home_texts::kSelectAll));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     sync();

@@ -10,6 +10,7 @@
 #include "views/home/row_paint.h"
 #include "views/home/staged_delegate.h"
 #include "views/home/staged_header.h"
+#include "views/home/texts.h"
 #include "views/widgets/icon_button.h"
 #include "views/widgets/toast.h"
 #include "views/window_context.h"
@@ -67,7 +68,7 @@ QCoro::Task<> run_remove(QPointer<StagedList> list, client::ComposerRoads roads,
 
 StagedList::StagedList(StagedListModel& model, WindowContext& context, QWidget* parent)
     : QTableView(parent), m_model(model), m_context(context) {
-    setAccessibleName(QStringLiteral("Staged steps"));
+    setAccessibleName(ui_text(home_texts::kStagedSteps));
     setProperty("variant", QStringLiteral("secondary"));
     setFrameShape(QFrame::NoFrame);
     setModel(&model);
@@ -239,9 +240,9 @@ int StagedList::control_count(const QModelIndex& cell) const {
 
 QString StagedList::control_name(const QModelIndex& cell, int control) const {
     if (cell.column() == StagedListModel::EntryColumn)
-        return QStringLiteral("Open ") + cell.data(StagedListModel::LinkLabelRole).toString();
+        return ui_text(home_texts::kOpenLink).arg(cell.data(StagedListModel::LinkLabelRole).toString());
     const std::string raw = cell.data(StagedListModel::RawTextRole).toString().toStdString();
-    return StagedListModel::quoted(control == 0 ? QStringLiteral("Edit") : QStringLiteral("Remove"), raw);
+    return StagedListModel::quoted(ui_text(control == 0 ? home_texts::kEdit : home_texts::kRemove), raw);
 }
 
 QRect StagedList::control_rect(const QModelIndex& cell, int control) const {

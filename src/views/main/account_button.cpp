@@ -2,8 +2,10 @@
 
 #include "client/account.h"
 #include "client/account_display.h"
+#include "client/queries.h"
 #include "views/main/elided_label.h"
 #include "views/main/export_action.h"
+#include "views/main/texts.h"
 #include "views/menus/popup_menu.h"
 #include "views/theme/fonts.h"
 #include "views/theme/looks.h"
@@ -79,12 +81,11 @@ AccountButton::AccountButton(WindowContext& context, QWidget* parent) : QWidget(
     row->addLayout(texts, 1);
     layout->addWidget(m_button);
 
-    m_menu = new PopupMenu(QStringLiteral("Account"), this);
+    m_menu = new PopupMenu(ui_text(main_texts::kAccount), this);
     connect(m_button, &QPushButton::clicked, this, &AccountButton::open_menu);
 
-    client::CoreApi* core = &context.core();
-    m_credentials = context.cache().observe(
-        client::cache_keys::credentials(), [core] { return client::credentials_reader(*core); },
+    m_credentials = client::queries::credentials(
+        context.cache(), context.core(),
         [this](const client::CacheSnapshot& snapshot) { on_credentials(snapshot); });
 }
 
@@ -108,25 +109,25 @@ void AccountButton::on_credentials(const client::CacheSnapshot& snapshot) {
     m_avatar->set_initials(client::handle_initials(handle));
     m_handle->set_full_text(u'@' + handle);
     m_server->set_full_text(client::server_label(QString::fromStdString(credentials->api_url)));
-    m_button->setAccessibleName(QStringLiteral("Account @") + handle);
+    m_button->setAccessibleName(ui_text(main_texts::kAccountButton).arg(handle));
 }
 
 void AccountButton::open_menu() {
     m_menu->clear();
     MenuItem::Look settings;
     settings.icon = Icon::Gear;
-    m_menu->add_item(QStringLiteral("Settings"), QStringLiteral("Shortcuts and account"), settings,
+    m_menu->add_item(ui_text(main_texts::kSettings), ui_text(main_texts::kSettingsDetail), settings,
                      [this] { emit settings_requested(); });
     MenuItem::Look export_look;
     export_look.icon = Icon::Download;
-    m_menu->add_item(QStringLiteral("Export…"), QStringLiteral("Entries and commits to a file"), export_look,
+    m_menu->add_item(ui_text(main_texts::kExportItem), ui_text(main_texts::kExportDetail), export_look,
                      [this] { export_with_dialog(window(), m_context); });
     MenuItem::Look sign_out;
     sign_out.icon = Icon::SignOut;
     sign_out.danger = true;
     client::Account* account = &m_context.account();
     // A failed sign-out shows nothing; the button stays as it was.
-    m_menu->add_item(QStringLiteral("Sign out"), QString(), sign_out, [account] { account->sign_out(); });
+    m_menu->add_item(ui_text(main_texts::kSignOut), QString(), sign_out, [account] { account->sign_out(); });
     m_menu->set_minimum_width(m_button->width());
     m_menu->popup(m_button, PopupMenu::Placement::AboveStart);
 }

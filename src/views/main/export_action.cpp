@@ -1,6 +1,7 @@
 #include "views/main/export_action.h"
 
 #include "client/export_file.h"
+#include "views/main/texts.h"
 #include "views/widgets/toast.h"
 #include "views/window_context.h"
 
@@ -20,7 +21,7 @@ void export_with_dialog(QWidget* window, WindowContext& context) {
     const QString offered = client::export_default_path(folder, QDate::currentDate().toString(Qt::ISODate));
     QString filter;
     QPointer<QWidget> guard(window);
-    const QString chosen = QFileDialog::getSaveFileName(window, QStringLiteral("Export"), offered,
+    const QString chosen = QFileDialog::getSaveFileName(window, ui_text(main_texts::kExportTitle), offered,
                                                         client::export_name_filters(), &filter);
     if (chosen.isEmpty() || !guard)
         return;
@@ -32,7 +33,7 @@ void export_with_dialog(QWidget* window, WindowContext& context) {
     if (!guard)
         return;
     if (!done) {
-        show_toast(window, ToastKind::Danger, QStringLiteral("Could not export"),
+        show_toast(window, ToastKind::Danger, ui_text(main_texts::kExportFailed),
                    QString::fromStdString(done.error()));
         return;
     }

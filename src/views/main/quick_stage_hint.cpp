@@ -1,6 +1,8 @@
 #include "views/main/quick_stage_hint.h"
 
+#include "client/queries.h"
 #include "views/main/drag_region.h"
+#include "views/main/texts.h"
 #include "views/theme/looks.h"
 #include "views/widgets/key_caps.h"
 #include "views/window_context.h"
@@ -10,19 +12,11 @@
 
 namespace wisp::views {
 
-namespace {
-
-QCoro::Task<Result<Json>> read_bindings(client::CoreApi& core) {
-    co_return core.shortcuts_get();
-}
-
-} // namespace
-
 QuickStageHint::QuickStageHint(WindowContext& context, QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto* label = new QLabel(QStringLiteral("Quick stage"), this);
+    auto* label = new QLabel(ui_text(main_texts::kQuickStage), this);
     set_look(label, Tone::Muted);
     set_look(label, TextSize::Sm);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -33,10 +27,9 @@ QuickStageHint::QuickStageHint(WindowContext& context, QWidget* parent) : QWidge
     DragRegion::install(this);
     hide();
 
-    client::CoreApi* core = &context.core();
-    m_bindings = context.cache().observe(
-        client::cache_keys::shortcuts(), [core] { return read_bindings(*core); },
-        [this](const client::CacheSnapshot& snapshot) { on_bindings(snapshot); });
+    m_bindings =
+        client::queries::bindings(context.cache(), context.core(),
+                                  [this](const client::CacheSnapshot& snapshot) { on_bindings(snapshot); });
 }
 
 void QuickStageHint::on_bindings(const client::CacheSnapshot& snapshot) {
@@ -47,7 +40,7 @@ void QuickStageHint::on_bindings(const client::CacheSnapshot& snapshot) {
         return;
     m_caps->set_accelerator(QString::fromStdString(quick->get<std::string>()));
     // The key caps name the accelerator in words, as screen readers hear it.
-    setToolTip(QStringLiteral("Quick stage from every app: ") + m_caps->accessibleName());
+    setToolTip(ui_text(main_texts::kQuickStageTip).arg(m_caps->accessibleName()));
     show();
 }
 

@@ -3,6 +3,7 @@
 #include "views/main/account_button.h"
 #include "views/main/header_bar.h"
 #include "views/main/sync_status.h"
+#include "views/main/texts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/accessible_roles.h"
@@ -66,13 +67,13 @@ Sidebar::Sidebar(WindowContext& context, client::SyncController& controller, QWi
     items->addWidget(brand);
 #endif
     auto* nav = new QWidget(column);
-    nav->setAccessibleName(QStringLiteral("Primary"));
+    nav->setAccessibleName(ui_text(main_texts::kPrimary));
     mark_group(nav);
     auto* nav_layout = new QVBoxLayout(nav);
     nav_layout->setContentsMargins(0, 0, 0, 0);
     nav_layout->setSpacing(2);
-    m_home = nav_button(QStringLiteral("Home"), Icon::House, nav);
-    m_settings = nav_button(QStringLiteral("Settings"), Icon::Gear, nav);
+    m_home = nav_button(ui_text(main_texts::kHome), Icon::House, nav);
+    m_settings = nav_button(ui_text(main_texts::kSettings), Icon::Gear, nav);
     nav_layout->addWidget(m_home);
     nav_layout->addWidget(m_settings);
     items->addWidget(nav);
@@ -102,7 +103,7 @@ void Sidebar::set_current(Page page) {
                                                      {m_settings, page == Page::Settings}};
     for (const auto& [button, current] : buttons) {
         set_variant(button, current ? Variant::Secondary : Variant::Ghost);
-        button->setAccessibleDescription(current ? QStringLiteral("Current page") : QString());
+        button->setAccessibleDescription(current ? ui_text(main_texts::kCurrentPage) : QString());
     }
 }
 

@@ -1,9 +1,11 @@
 #include "views/main/sync_status.h"
 
 #include "client/account.h"
+#include "client/queries.h"
 #include "client/readers.h"
 #include "client/sync_controller.h"
 #include "views/main/elided_label.h"
+#include "views/main/texts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/chip.h"
@@ -53,7 +55,7 @@ SyncStatus::SyncStatus(WindowContext& context, client::SyncController& controlle
     m_message = new ElidedLabel(this);
     set_look(m_message, Tone::Muted);
     set_look(m_message, TextSize::Xs);
-    m_retry = new QPushButton(QStringLiteral("Retry"), this);
+    m_retry = new QPushButton(ui_text(main_texts::kRetry), this);
     set_variant(m_retry, Variant::Ghost);
     row->addWidget(m_retry);
     layout->addLayout(row);
@@ -62,21 +64,18 @@ SyncStatus::SyncStatus(WindowContext& context, client::SyncController& controlle
     connect(&controller, &client::SyncController::status_changed, this, &SyncStatus::render);
     connect(&controller, &client::SyncController::online_changed, this, &SyncStatus::render);
 
-    client::CoreApi* core = &context.core();
-    m_count = context.cache().observe(
-        client::cache_keys::pending_count(), [core] { return client::waiting_count_reader(*core); },
-        [this](const client::CacheSnapshot& snapshot) {
-            if (snapshot.data && snapshot.data->is_number_integer())
-                m_waiting = snapshot.data->get<std::int64_t>();
-            render();
-        });
-    m_credentials = context.cache().observe(
-        client::cache_keys::credentials(), [core] { return client::credentials_reader(*core); },
-        [this](const client::CacheSnapshot& snapshot) {
-            if (snapshot.data)
-                m_signed_in = snapshot.data->is_object();
-            render();
-        });
+    m_count = client::queries::pending_count(context.cache(), context.core(),
+                                             [this](const client::CacheSnapshot& snapshot) {
+                                                 if (snapshot.data && snapshot.data->is_number_integer())
+                                                     m_waiting = snapshot.data->get<std::int64_t>();
+                                                 render();
+                                             });
+    m_credentials = client::queries::credentials(context.cache(), context.core(),
+                                                 [this](const client::CacheSnapshot& snapshot) {
+                                                     if (snapshot.data)
+                                                         m_signed_in = snapshot.data->is_object();
+                                                     render();
+                                                 });
     render();
 }
 

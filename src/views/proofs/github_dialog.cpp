@@ -1,11 +1,10 @@
 #include "views/proofs/github_dialog.h"
 
-#include "client/account.h"
-#include "client/api.h"
 #include "client/github_work.h"
 #include "client/proof_attachments.h"
 #include "platform/url_opener.h"
 #include "views/proofs/github_rows.h"
+#include "views/proofs/texts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/accessible_roles.h"
@@ -40,10 +39,6 @@ constexpr int kTableMaxHeight = 384;
 // Rows the table keeps room for where the dialog's height is capped (the quick bar).
 constexpr int kCompactRows = 4;
 
-const QString kUnavailable = QStringLiteral(
-    "Could not load GitHub, and nothing was saved yet. Connect to the network, or paste a link below.");
-const QString kPasteInvalid = QStringLiteral("Paste a github.com pull request or commit link.");
-
 enum Page { kMessagePage, kWorkPage };
 enum TablePage { kSpinnerPage, kEmptyPage, kTablePage };
 
@@ -73,16 +68,16 @@ QLabel* small_label(const QString& text, QWidget* parent, bool muted) {
 } // namespace
 
 GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::ComposerState& state)
-    : OverlayDialog(anchor, context.profile(), QStringLiteral("Add from GitHub"), 672), m_context(context),
-      m_state(state), m_compact(context.profile().max_dialog_height > 0),
-      m_row_height(m_compact ? kGithubCompactRowHeight : kGithubRowHeight) {
+    : OverlayDialog(anchor, context.profile(), ui_text(proofs_texts::kAddFromGithub), 672), m_state(state),
+      m_compact(context.profile().max_dialog_height > 0),
+      m_row_height(m_compact ? kGithubCompactRowHeight : kGithubRowHeight),
+      m_source(context.cache(), context.core(), context.api()) {
     QWidget* host = panel();
     // Where the height is capped, the dialog packs tighter so that the table keeps four rows:
     // the filter joins the picker row, rows are shorter and the gaps smaller.
     const int gap = m_compact ? 8 : 12;
     body()->setSpacing(gap);
-    body()->addWidget(
-        small_label(QStringLiteral("Your pull requests and commits from the last 30 days."), host, true));
+    body()->addWidget(small_label(ui_text(proofs_texts::kGithubIntro), host, true));
 
     m_stack = new QStackedWidget(host);
     m_message = small_label(QString(), m_stack, true);
@@ -103,31 +98,31 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     m_repos = new QComboBox(work);
     m_repos->setEditable(true);
     m_repos->setInsertPolicy(QComboBox::NoInsert);
-    m_repos->setAccessibleName(QStringLiteral("Repository"));
-    m_repos->lineEdit()->setPlaceholderText(QStringLiteral("Search repositories"));
-    m_repos->lineEdit()->setAccessibleName(QStringLiteral("Repository"));
+    m_repos->setAccessibleName(ui_text(proofs_texts::kRepository));
+    m_repos->lineEdit()->setPlaceholderText(ui_text(proofs_texts::kSearchRepositories));
+    m_repos->lineEdit()->setAccessibleName(ui_text(proofs_texts::kRepository));
     m_repos->completer()->setCompletionMode(QCompleter::PopupCompletion);
     m_repos->completer()->setFilterMode(Qt::MatchContains);
     m_repos->completer()->setCaseSensitivity(Qt::CaseInsensitive);
-    m_repos->addItem(QStringLiteral("All repositories"), QStringLiteral("all"));
+    m_repos->addItem(ui_text(proofs_texts::kAllRepositories), QStringLiteral("all"));
     m_repos->setMinimumContentsLength(m_compact ? 12 : 18);
     pickers->addWidget(m_repos, 1);
 
     auto* kinds = new QFrame(work);
     set_look(kinds, Surface::FieldGroup);
-    kinds->setAccessibleName(QStringLiteral("Kind of work"));
+    kinds->setAccessibleName(ui_text(proofs_texts::kKindOfWork));
     mark_group(kinds);
     auto* kinds_layout = new QHBoxLayout(kinds);
     kinds_layout->setContentsMargins(2, 2, 2, 2);
     kinds_layout->setSpacing(2);
     m_kinds = new QButtonGroup(kinds);
     m_kinds->setExclusive(true);
-    const std::pair<Kind, std::pair<const char*, Icon>> segments[] = {
-        {Kind::PullRequests, {"Pull requests", Icon::PullRequest}},
-        {Kind::Commits, {"Commits", Icon::Commit}},
+    const std::pair<Kind, std::pair<Text, Icon>> segments[] = {
+        {Kind::PullRequests, {proofs_texts::kPullRequests, Icon::PullRequest}},
+        {Kind::Commits, {proofs_texts::kCommits, Icon::Commit}},
     };
     for (const auto& [kind, look] : segments) {
-        auto* button = new QPushButton(icon(look.second), QString::fromLatin1(look.first), kinds);
+        auto* button = new QPushButton(icon(look.second), ui_text(look.first), kinds);
         button->setCheckable(true);
         mark_segment(button);
         button->setAutoDefault(false);
@@ -137,12 +132,12 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
         kinds_layout->addWidget(button);
     }
     m_filter = new QLineEdit(work);
-    m_filter->setPlaceholderText(QStringLiteral("Filter by title or repository"));
-    m_filter->setAccessibleName(QStringLiteral("Filter by title"));
+    m_filter->setPlaceholderText(ui_text(proofs_texts::kFilterPlaceholder));
+    m_filter->setAccessibleName(ui_text(proofs_texts::kFilterName));
     m_filter->setClearButtonEnabled(true);
     name_field_action(m_filter->addAction(search_icon(), QLineEdit::LeadingPosition),
-                      QStringLiteral("Search"));
-    name_clear_button(m_filter, QStringLiteral("Clear the filter"));
+                      ui_text(proofs_texts::kSearch));
+    name_clear_button(m_filter, ui_text(proofs_texts::kClearFilter));
     if (m_compact) {
         pickers->addWidget(m_filter, 1);
         // Tab follows the row as it reads: the filter before the kind switch.
@@ -160,7 +155,7 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     auto* spinner_layout = new QVBoxLayout(spinner_box);
     spinner_layout->setContentsMargins(0, 40, 0, 40);
     m_spinner = new Spinner(16, spinner_box);
-    m_spinner->setAccessibleName(QStringLiteral("Loading GitHub work"));
+    m_spinner->setAccessibleName(ui_text(proofs_texts::kLoadingWork));
     spinner_layout->addWidget(m_spinner, 0, Qt::AlignCenter);
     m_table_stack->addWidget(spinner_box);
     m_empty = new EmptyState(QString(), m_table_stack);
@@ -183,7 +178,7 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     set_look(m_column_title, Tone::Muted);
     header->addWidget(m_column_title, 1);
     table_layout->addLayout(header);
-    m_model = new GithubRowsModel(m_picker, this);
+    m_model = new GithubRowsModel(m_source.picker(), this);
     m_table = new GithubTable(m_table_box);
     m_table->setModel(m_model);
     m_table->setItemDelegate(new GithubRowDelegate(m_table));
@@ -213,16 +208,16 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     paste_row->setSpacing(8);
     m_paste = new QLineEdit(host);
     m_paste->setPlaceholderText(QStringLiteral("https://github.com/owner/repo/pull/12"));
-    m_paste->setAccessibleName(QStringLiteral("Or paste a pull request or commit link"));
-    auto* paste_label = small_label(QStringLiteral("Or paste a pull request or commit link"), host, false);
+    m_paste->setAccessibleName(ui_text(proofs_texts::kPasteLabel));
+    auto* paste_label = small_label(ui_text(proofs_texts::kPasteLabel), host, false);
     paste_label->setBuddy(m_paste);
-    auto* add_link = new QPushButton(QStringLiteral("Add link"), host);
+    auto* add_link = new QPushButton(ui_text(proofs_texts::kAddLink), host);
     set_variant(add_link, Variant::Secondary);
     add_link->setAutoDefault(false);
     add_link->setEnabled(false);
     paste_row->addWidget(m_paste, 1);
     paste_row->addWidget(add_link);
-    m_paste_error = small_label(kPasteInvalid, host, false);
+    m_paste_error = small_label(ui_text(proofs_texts::kPasteInvalid), host, false);
     set_look(m_paste_error, Tone::Danger);
     set_look(m_paste_error, TextSize::Xs);
     m_paste_error->hide();
@@ -239,10 +234,10 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     m_selected->setWordWrap(false);
     footer->addWidget(m_selected);
     footer->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), host);
+    auto* cancel = new QPushButton(ui_text(proofs_texts::kCancel), host);
     set_variant(cancel, Variant::Secondary);
     cancel->setAutoDefault(false);
-    m_attach = new QPushButton(QStringLiteral("Attach"), host);
+    m_attach = new QPushButton(ui_text(proofs_texts::kAttach), host);
     set_variant(m_attach, Variant::Primary);
     m_attach->setAutoDefault(false);
     footer->addWidget(cancel);
@@ -254,12 +249,12 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
                     checked ? Variant::Secondary : Variant::Ghost);
         if (!checked)
             return;
-        m_picker.set_kind(static_cast<Kind>(id));
+        m_source.picker().set_kind(static_cast<Kind>(id));
         m_model->reload();
         refresh();
     });
     connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_picker.set_filter(text);
+        m_source.picker().set_filter(text);
         m_model->reload();
         refresh();
     });
@@ -273,21 +268,13 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
         }
     });
     connect(m_header_check, &QCheckBox::clicked, this, [this] {
-        m_picker.toggle_all_shown();
+        m_source.picker().toggle_all_shown();
         m_model->refresh_checks();
         refresh_selection();
     });
     connect(m_model, &GithubRowsModel::selection_changed, this, &GithubDialog::refresh_selection);
-    connect(m_message, &QLabel::linkActivated, this, [this] {
-        std::optional<std::string> slug;
-        if (auto creds = credentials()) {
-            const auto snapshot = m_context.cache().snapshot(
-                client::cache_keys::workspace(QString::fromStdString(creds->handle)));
-            if (snapshot.data)
-                slug = client::active_firm_slug(*snapshot.data);
-        }
-        (void)url_opener::open(QString::fromStdString(client::connections_settings_link(slug)));
-    });
+    connect(m_message, &QLabel::linkActivated, this,
+            [this] { (void)url_opener::open(QString::fromStdString(m_source.connections_link())); });
     connect(m_paste, &QLineEdit::textEdited, this, [this] { set_paste_invalid(false); });
     connect(m_paste, &QLineEdit::textChanged, add_link,
             [add_link](const QString& text) { add_link->setEnabled(!text.trimmed().isEmpty()); });
@@ -296,6 +283,7 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     connect(cancel, &QPushButton::clicked, this, &OverlayDialog::close_dialog);
     connect(m_attach, &QPushButton::clicked, this, &GithubDialog::attach);
     connect(this, &OverlayDialog::closed, this, &GithubDialog::on_closed);
+    connect(&m_source, &client::GithubWorkSource::work_changed, this, &GithubDialog::show_work);
 
     m_model->reload();
     refresh();
@@ -309,78 +297,17 @@ QPushButton* GithubDialog::kind_button(Kind kind) const {
 
 void GithubDialog::open_dialog() {
     open(m_filter->isVisibleTo(panel()) ? m_filter : m_paste);
-    client::CoreApi* core = &m_context.core();
-    m_credentials_sub = m_context.cache().observe(
-        client::cache_keys::credentials(), [core] { return client::credentials_reader(*core); },
-        [this](const client::CacheSnapshot& snapshot) {
-            std::optional<client::StoredCredentials> next;
-            if (snapshot.data && !snapshot.data->is_null()) {
-                if (auto parsed = client::credentials_from_json(*snapshot.data))
-                    next = *parsed;
-            }
-            if (snapshot.first_load())
-                return;
-            if (next == m_credentials && m_work_sub.active() == next.has_value())
-                return;
-            m_credentials = next;
-            if (m_credentials) {
-                start_reading();
-            } else {
-                m_work_sub.reset();
-                show_work({});
-            }
-        });
-    if (m_context.cache().snapshot(client::cache_keys::credentials()).first_load()) {
-        // Who is signed in is not known yet: the spinner, not the unavailable text.
-        client::GithubWork pending;
-        pending.is_loading = true;
-        m_picker.set_work(pending);
-        m_model->reload();
-        refresh();
-    }
+    m_source.open();
 }
 
 void GithubDialog::choose_repository(const QString& repository) {
-    if (repository.isEmpty() || repository == m_repository)
-        return;
-    m_repository = repository;
-    if (isVisible())
-        start_reading();
+    m_source.choose_repository(repository);
 }
 
-std::optional<client::StoredCredentials> GithubDialog::credentials() const {
-    return m_credentials;
-}
-
-void GithubDialog::start_reading() {
-    if (!m_credentials)
-        return;
-    client::CoreApi* core = &m_context.core();
-    client::ApiClient* api = &m_context.api();
-    const client::StoredCredentials creds = *m_credentials;
-    const std::string filter = m_repository.toStdString();
-    m_loading = true;
-    m_failed = false;
-    m_work_sub = m_context.cache().observe(
-        client::cache_keys::github_work(QString::fromStdString(creds.handle), m_repository),
-        [core, api, creds, filter] { return client::github_work_reader(*core, *api, creds, filter); },
-        [this](const client::CacheSnapshot& snapshot) { show_work(snapshot); }, client::ReadOptions{0});
-}
-
-void GithubDialog::stop_reading() {
-    m_work_sub.reset();
-    m_credentials_sub.reset();
-}
-
-void GithubDialog::show_work(const client::CacheSnapshot& snapshot) {
-    const bool signed_in = m_credentials.has_value();
-    m_loading = snapshot.loading || (signed_in && !snapshot.data && !snapshot.error);
-    m_failed = snapshot.error.has_value();
-    m_picker.set_work(client::github_work_shown(snapshot.data, m_loading, m_failed, signed_in));
-    const auto& repos = m_picker.work().repos;
+void GithubDialog::show_work() {
     // Every repository the work lists, after "All repositories"; the choice stays put.
     QStringList now;
-    for (const auto& repo : repos)
+    for (const auto& repo : m_source.work().repos)
         now << QString::fromStdString(repo);
     QStringList before;
     for (int i = 1; i < m_repos->count(); ++i)
@@ -390,7 +317,7 @@ void GithubDialog::show_work(const client::CacheSnapshot& snapshot) {
             m_repos->removeItem(1);
         for (const QString& repo : now)
             m_repos->addItem(repo, repo);
-        const int index = m_repos->findData(m_repository);
+        const int index = m_repos->findData(m_source.repository());
         m_repos->setCurrentIndex(index >= 0 ? index : 0);
     }
     m_model->reload();
@@ -398,7 +325,7 @@ void GithubDialog::show_work(const client::CacheSnapshot& snapshot) {
 }
 
 QString GithubDialog::body_state() const {
-    const auto& work = m_picker.work();
+    const auto& work = m_source.picker().work();
     if (work.is_unavailable)
         return QStringLiteral("unavailable");
     if (work.connected == false)
@@ -411,28 +338,27 @@ QString GithubDialog::body_state() const {
 void GithubDialog::refresh() {
     const QString state = body_state();
     if (state == QLatin1String("unavailable")) {
-        m_message->setText(kUnavailable.toHtmlEscaped());
+        m_message->setText(ui_text(proofs_texts::kUnavailable).toHtmlEscaped());
         m_stack->setCurrentIndex(kMessagePage);
     } else if (state == QLatin1String("not-connected")) {
-        m_message->setText(
-            QStringLiteral("GitHub is not connected. <a href=\"connect\">Connect it in Settings</a>."));
+        m_message->setText(ui_text(proofs_texts::kNotConnected));
         m_stack->setCurrentIndex(kMessagePage);
     } else {
         m_stack->setCurrentIndex(kWorkPage);
         if (state == QLatin1String("loading")) {
             m_table_stack->setCurrentIndex(kSpinnerPage);
         } else if (state == QLatin1String("empty")) {
-            m_empty->setText(m_picker.empty_text());
+            m_empty->setText(m_source.picker().empty_text());
             m_table_stack->setCurrentIndex(kEmptyPage);
         } else {
             m_table_stack->setCurrentIndex(kTablePage);
         }
     }
     m_message->setAccessibleName(m_message->text().remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
-    const QString name = m_picker.table_name();
+    const QString name = m_source.picker().table_name();
     m_table->setAccessibleName(name);
-    m_header_check->setAccessibleName(QStringLiteral("Select all ") + name);
-    m_column_title->setText(m_picker.column_title());
+    m_header_check->setAccessibleName(ui_text(proofs_texts::kSelectAll).arg(name));
+    m_column_title->setText(m_source.picker().column_title());
     const int rows = m_model->rowCount();
     const int room = std::clamp(rows * m_row_height, m_row_height, kTableMaxHeight);
     m_table->setMaximumHeight(room);
@@ -442,7 +368,7 @@ void GithubDialog::refresh() {
 }
 
 void GithubDialog::refresh_selection() {
-    switch (m_picker.header_state()) {
+    switch (m_source.picker().header_state()) {
     case client::GithubPicker::HeaderState::Checked:
         m_header_check->setCheckState(Qt::Checked);
         break;
@@ -454,13 +380,13 @@ void GithubDialog::refresh_selection() {
         break;
     }
     m_header_check->setEnabled(m_model->rowCount() > 0);
-    const auto n = m_picker.selected().size();
-    m_selected->setText(n > 0 ? QStringLiteral("%1 selected").arg(n) : QString());
+    const auto n = m_source.picker().selected().size();
+    m_selected->setText(n > 0 ? ui_text(proofs_texts::kSelectedCount).arg(n) : QString());
     m_attach->setEnabled(n > 0);
 }
 
 void GithubDialog::attach() {
-    const auto urls = m_picker.selected();
+    const auto urls = m_source.picker().selected();
     if (urls.empty())
         return;
     for (const auto& url : urls)
@@ -483,7 +409,7 @@ void GithubDialog::set_paste_invalid(bool invalid) {
         return;
     m_paste_error->setVisible(invalid);
     m_paste->setProperty("invalid", invalid);
-    m_paste->setAccessibleDescription(invalid ? kPasteInvalid : QString());
+    m_paste->setAccessibleDescription(invalid ? ui_text(proofs_texts::kPasteInvalid) : QString());
     repolish(m_paste);
     if (invalid) {
         QAccessibleEvent alert(m_paste_error, QAccessible::Alert);
@@ -493,13 +419,12 @@ void GithubDialog::set_paste_invalid(bool invalid) {
 
 void GithubDialog::on_closed() {
     // Closing in any way clears what was ticked, typed and refused; repository and kind stay.
-    m_picker.clear_for_close();
+    m_source.close();
     m_filter->clear();
     m_paste->clear();
     set_paste_invalid(false);
     m_model->reload();
     refresh_selection();
-    stop_reading();
 }
 
 } // namespace wisp::views

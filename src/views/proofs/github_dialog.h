@@ -1,10 +1,8 @@
 #pragma once
 
-#include "client/data_cache.h"
 #include "client/github_picker.h"
+#include "client/github_work_source.h"
 #include "views/proofs/overlay_dialog.h"
-
-#include <optional>
 
 class QButtonGroup;
 class QComboBox;
@@ -35,7 +33,7 @@ public:
     void open_dialog();
 
     // Parts, for tests and the screenshot scenes.
-    client::GithubPicker& picker() { return m_picker; }
+    client::GithubPicker& picker() { return m_source.picker(); }
     QComboBox* repository_picker() const { return m_repos; }
     QPushButton* kind_button(client::GithubPicker::Kind kind) const;
     QLineEdit* filter_field() const { return m_filter; }
@@ -54,24 +52,16 @@ public:
 
 private:
     void choose_repository(const QString& repository);
-    void start_reading();
-    void stop_reading();
-    void show_work(const client::CacheSnapshot& snapshot);
+    void show_work();
     void refresh();
     void refresh_selection();
     void on_closed();
     void set_paste_invalid(bool invalid);
-    std::optional<client::StoredCredentials> credentials() const;
 
-    WindowContext& m_context;
     client::ComposerState& m_state;
     bool m_compact;
     int m_row_height;
-    client::GithubPicker m_picker;
-    QString m_repository = QStringLiteral("all");
-    bool m_loading = false;
-    bool m_failed = false;
-    std::optional<client::StoredCredentials> m_credentials;
+    client::GithubWorkSource m_source;
 
     QStackedWidget* m_stack = nullptr;
     QLabel* m_message = nullptr;
@@ -90,9 +80,6 @@ private:
     QLabel* m_paste_error = nullptr;
     QLabel* m_selected = nullptr;
     QPushButton* m_attach = nullptr;
-
-    client::CacheSubscription m_credentials_sub;
-    client::CacheSubscription m_work_sub;
 };
 
 } // namespace wisp::views

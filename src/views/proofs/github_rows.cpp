@@ -1,5 +1,6 @@
 #include "views/proofs/github_rows.h"
 
+#include "views/proofs/texts.h"
 #include "views/theme/theme.h"
 
 #include <QApplication>
@@ -24,12 +25,12 @@ Role status_role(const std::string& status) {
 
 QString status_label(const std::string& status) {
     if (status == "open")
-        return QStringLiteral("Open");
+        return ui_text(proofs_texts::kStatusOpen);
     if (status == "merged")
-        return QStringLiteral("Merged");
+        return ui_text(proofs_texts::kStatusMerged);
     if (status == "closed")
-        return QStringLiteral("Closed");
-    return QStringLiteral("Commit");
+        return ui_text(proofs_texts::kStatusClosed);
+    return ui_text(proofs_texts::kStatusCommit);
 }
 
 GithubTable::GithubTable(QWidget* parent) : QTableView(parent) {
@@ -69,9 +70,10 @@ QVariant GithubRowsModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return QString::fromStdString(row.title);
     case Qt::AccessibleTextRole:
-        return QStringLiteral("Select ") + QString::fromStdString(row.title);
+        return ui_text(proofs_texts::kSelectRow).arg(QString::fromStdString(row.title));
     case Qt::AccessibleDescriptionRole:
-        return QString::fromStdString(row.detail) + QStringLiteral(", ") + status_label(row.status);
+        return ui_text(proofs_texts::kRowDescription)
+            .arg(QString::fromStdString(row.detail), status_label(row.status));
     case Qt::ToolTipRole:
         return QString::fromStdString(row.title + "\n" + row.detail);
     case Qt::CheckStateRole:

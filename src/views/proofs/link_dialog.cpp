@@ -1,6 +1,7 @@
 #include "views/proofs/link_dialog.h"
 
 #include "client/proof_attachments.h"
+#include "views/proofs/texts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/accessible_roles.h"
@@ -14,33 +15,28 @@
 #include <QVBoxLayout>
 
 namespace wisp::views {
-namespace {
-
-const QString kInvalid = QStringLiteral("Paste a full https:// link.");
-
-} // namespace
 
 LinkDialog::LinkDialog(QWidget* anchor, const PlacementProfile& profile, client::ComposerState& state)
-    : OverlayDialog(anchor, profile, QStringLiteral("Add a link"), 448), m_state(state) {
-    auto* label = new QLabel(QStringLiteral("Link to the work"), panel());
+    : OverlayDialog(anchor, profile, ui_text(proofs_texts::kAddALink), 448), m_state(state) {
+    auto* label = new QLabel(ui_text(proofs_texts::kLinkToWork), panel());
     set_look(label, TextSize::Sm);
     m_field = new QLineEdit(panel());
     m_field->setPlaceholderText(QStringLiteral("https://"));
-    m_field->setAccessibleName(QStringLiteral("Link to the work"));
+    m_field->setAccessibleName(ui_text(proofs_texts::kLinkToWork));
     name_field_action(m_field->addAction(icon(Icon::Link), QLineEdit::LeadingPosition),
-                      QStringLiteral("Link"));
+                      ui_text(proofs_texts::kLinkAction));
     label->setBuddy(m_field);
-    m_error = new QLabel(kInvalid, panel());
+    m_error = new QLabel(ui_text(proofs_texts::kLinkInvalid), panel());
     set_look(m_error, Tone::Danger);
     set_look(m_error, TextSize::Xs);
     m_error->hide();
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), panel());
+    auto* cancel = new QPushButton(ui_text(proofs_texts::kCancel), panel());
     set_variant(cancel, Variant::Secondary);
     cancel->setAutoDefault(false);
-    m_add = new QPushButton(QStringLiteral("Add"), panel());
+    m_add = new QPushButton(ui_text(proofs_texts::kAdd), panel());
     set_variant(m_add, Variant::Primary);
     // Enter in the field submits (below); the button is not the dialog's default, so it does not
     // submit a second time.
@@ -84,7 +80,7 @@ void LinkDialog::set_invalid(bool invalid) {
         return;
     m_error->setVisible(invalid);
     m_field->setProperty("invalid", invalid);
-    m_field->setAccessibleDescription(invalid ? kInvalid : QString());
+    m_field->setAccessibleDescription(invalid ? ui_text(proofs_texts::kLinkInvalid) : QString());
     repolish(m_field);
     if (invalid) {
         QAccessibleEvent alert(m_error, QAccessible::Alert);

@@ -1,5 +1,6 @@
 #include "views/proofs/overlay_dialog.h"
 
+#include "views/proofs/texts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/accessible_roles.h"
@@ -54,8 +55,8 @@ OverlayDialog::OverlayDialog(QWidget* anchor, const PlacementProfile& profile, c
     head->addWidget(title, 1);
     auto* close = new QPushButton(surface);
     close->setIcon(icon(Icon::Cross));
-    close->setAccessibleName(QStringLiteral("Close"));
-    close->setToolTip(QStringLiteral("Close"));
+    close->setAccessibleName(ui_text(proofs_texts::kClose));
+    close->setToolTip(ui_text(proofs_texts::kClose));
     close->setAutoDefault(false);
     close->setProperty("iconOnly", true);
     set_variant(close, Variant::Ghost);

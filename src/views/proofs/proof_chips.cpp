@@ -1,5 +1,6 @@
 #include "views/proofs/proof_chips.h"
 
+#include "views/proofs/texts.h"
 #include "views/theme/theme.h"
 #include "views/widgets/icons.h"
 
@@ -37,8 +38,8 @@ ProofTag::ProofTag(const QString& text, const QString& detail, bool removable, Q
     m_remove->setIconSize(QSize(12, 12));
     m_remove->setAutoRaise(true);
     m_remove->setFixedSize(20, 20);
-    m_remove->setAccessibleName(QStringLiteral("Remove ") + text);
-    m_remove->setToolTip(QStringLiteral("Remove"));
+    m_remove->setAccessibleName(ui_text(proofs_texts::kRemoveNamed).arg(text));
+    m_remove->setToolTip(ui_text(proofs_texts::kRemove));
     m_remove->setEnabled(removable);
     m_remove->setCursor(Qt::PointingHandCursor);
     // A small round target inside the chip, not one of the toolbar's buttons.
@@ -71,7 +72,7 @@ void ProofTag::apply_colors() {
 }
 
 ProofChipStrip::ProofChipStrip(QWidget* parent) : QScrollArea(parent) {
-    setAccessibleName(QStringLiteral("Attached proof"));
+    setAccessibleName(ui_text(proofs_texts::kAttachedProof));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -83,7 +84,7 @@ ProofChipStrip::ProofChipStrip(QWidget* parent) : QScrollArea(parent) {
     m_content = new QWidget(this);
     m_content->setAutoFillBackground(false);
     m_content->setObjectName(QStringLiteral("wisp-proof-strip"));
-    m_content->setAccessibleName(QStringLiteral("Attached proof"));
+    m_content->setAccessibleName(ui_text(proofs_texts::kAttachedProof));
     m_layout = new QHBoxLayout(m_content);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(6);

@@ -7,6 +7,7 @@
 #include "views/proofs/github_dialog.h"
 #include "views/proofs/link_dialog.h"
 #include "views/proofs/proof_chips.h"
+#include "views/proofs/texts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/icons.h"
@@ -36,18 +37,18 @@ QCoro::Task<> handle_batch(QPointer<ProofControls> controls, client::ComposerSta
 
 ProofControls::ProofControls(WindowContext& context, client::ComposerState& state, QWidget* composer)
     : QObject(composer), m_context(context), m_state(state), m_composer(composer) {
-    m_menu_button = new QPushButton(icon(Icon::Paperclip), QStringLiteral("Proof"), composer);
+    m_menu_button = new QPushButton(icon(Icon::Paperclip), ui_text(proofs_texts::kProof), composer);
     set_variant(m_menu_button, Variant::Ghost);
     m_menu_button->setAutoDefault(false);
 
     m_menu = new QMenu(m_menu_button);
-    m_menu->setTitle(QStringLiteral("Attach proof"));
-    m_menu->setAccessibleName(QStringLiteral("Attach proof"));
-    m_menu->addAction(icon(Icon::Link), QStringLiteral("Link to the work"), this,
+    m_menu->setTitle(ui_text(proofs_texts::kAttachProof));
+    m_menu->setAccessibleName(ui_text(proofs_texts::kAttachProof));
+    m_menu->addAction(icon(Icon::Link), ui_text(proofs_texts::kLinkToWork), this,
                       &ProofControls::open_link_dialog);
-    m_menu->addAction(icon(Icon::PullRequest), QStringLiteral("From GitHub"), this,
+    m_menu->addAction(icon(Icon::PullRequest), ui_text(proofs_texts::kFromGithub), this,
                       &ProofControls::open_github_dialog);
-    m_menu->addAction(icon(Icon::Paperclip), QStringLiteral("Upload files"), this,
+    m_menu->addAction(icon(Icon::Paperclip), ui_text(proofs_texts::kUploadFiles), this,
                       &ProofControls::open_file_chooser);
     connect(m_menu_button, &QPushButton::clicked, this, &ProofControls::open_menu);
 
@@ -140,7 +141,7 @@ void ProofControls::open_github_dialog() {
 void ProofControls::open_file_chooser() {
     // A fresh chooser each time, so the same file can be chosen again.
     delete m_file_chooser.data();
-    m_file_chooser = new QFileDialog(m_composer->window(), QStringLiteral("Upload files"));
+    m_file_chooser = new QFileDialog(m_composer->window(), ui_text(proofs_texts::kUploadFiles));
     // The quick bar stays up while the chooser has the focus.
     m_context.file_chooser_opened(m_file_chooser);
     m_file_chooser->setFileMode(QFileDialog::ExistingFiles);
@@ -148,8 +149,9 @@ void ProofControls::open_file_chooser() {
     QStringList patterns;
     for (const QString& extension : client::accepted_proof_extensions())
         patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
-    m_file_chooser->setNameFilters({QStringLiteral("Proof files (%1)").arg(patterns.join(QLatin1Char(' '))),
-                                    QStringLiteral("All files (*)")});
+    m_file_chooser->setNameFilters(
+        {ui_text(proofs_texts::kProofFilesFilter).arg(patterns.join(QLatin1Char(' '))),
+         ui_text(proofs_texts::kAllFilesFilter)});
     m_file_chooser->setAttribute(Qt::WA_DeleteOnClose);
     // Where the last files came from, else the home folder (never the folder Wisp was started in).
     m_file_chooser->setDirectory(m_chooser_folder.isEmpty() ? QDir::homePath() : m_chooser_folder);

@@ -2,7 +2,9 @@
 
 #include "client/account.h"
 #include "client/api.h"
+#include "client/queries.h"
 #include "platform/url_opener.h"
+#include "views/settings/texts.h"
 #include "views/sign_in/sign_in_prompt.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
@@ -22,22 +24,18 @@
 #include <QCoro/QCoroTask>
 
 namespace wisp::views {
-namespace {
-
-const QString kSignedOut = QStringLiteral("Staging works offline; sign in to sync it.");
-
-} // namespace
 
 AccountSection::AccountSection(WindowContext& context, QWidget* parent)
-    : SectionCard(QStringLiteral("Account"), kSignedOut, parent), m_context(context) {
+    : SectionCard(ui_text(settings_texts::kAccount), ui_text(settings_texts::kSignedOut), parent),
+      m_context(context) {
     content()->setSpacing(16);
     auto* field = new QVBoxLayout;
     field->setSpacing(6);
-    auto* label = new QLabel(QStringLiteral("API server"), this);
+    auto* label = new QLabel(ui_text(settings_texts::kApiServer), this);
     set_look(label, TextSize::Sm);
     m_server = new QLineEdit(QString::fromStdString(client::default_api_url()), this);
     m_server->setReadOnly(true);
-    m_server->setAccessibleName(QStringLiteral("API server"));
+    m_server->setAccessibleName(ui_text(settings_texts::kApiServer));
     label->setBuddy(m_server);
     field->addWidget(label);
     field->addWidget(m_server);
@@ -46,12 +44,12 @@ AccountSection::AccountSection(WindowContext& context, QWidget* parent)
     content()->addWidget(m_prompt);
 
     QHBoxLayout* footer = SectionCard::footer();
-    m_web = new QPushButton(icon(Icon::External), QStringLiteral("Open Wisp on the web"), this);
+    m_web = new QPushButton(icon(Icon::External), ui_text(settings_texts::kOpenWeb), this);
     set_variant(m_web, Variant::Secondary);
     m_web->setAutoDefault(false);
     footer->addWidget(m_web);
     footer->addStretch(1);
-    m_sign_out = new QPushButton(QStringLiteral("Sign out"), this);
+    m_sign_out = new QPushButton(ui_text(settings_texts::kSignOut), this);
     set_variant(m_sign_out, Variant::Soft);
     m_sign_out->setAutoDefault(false);
     set_look(m_sign_out, Tone::Danger); // the soft style in the danger role
@@ -75,9 +73,8 @@ AccountSection::AccountSection(WindowContext& context, QWidget* parent)
         run(this);
     });
 
-    client::CoreApi* core = &context.core();
-    m_credentials = context.cache().observe(
-        client::cache_keys::credentials(), [core] { return client::credentials_reader(*core); },
+    m_credentials = client::queries::credentials(
+        context.cache(), context.core(),
         [this](const client::CacheSnapshot& snapshot) { on_credentials(snapshot); });
 }
 
@@ -88,9 +85,9 @@ void AccountSection::on_credentials(const client::CacheSnapshot& snapshot) {
             credentials = *parsed;
     }
     m_signed_in = credentials.has_value();
-    set_description(credentials ? QStringLiteral("Signed in as @") +
-                                      QString::fromStdString(credentials->handle) + QStringLiteral(".")
-                                : kSignedOut);
+    set_description(
+        credentials ? ui_text(settings_texts::kSignedInAs).arg(QString::fromStdString(credentials->handle))
+                    : ui_text(settings_texts::kSignedOut));
     m_server->setText(QString::fromStdString(credentials ? credentials->api_url : client::default_api_url()));
     m_server->setCursorPosition(0);
     m_sign_out->setVisible(m_signed_in);

@@ -1,6 +1,7 @@
 #include "views/settings/git_section.h"
 
 #include "client/git_hooks.h"
+#include "views/settings/texts.h"
 #include "views/theme/looks.h"
 #include "views/widgets/icon_button.h"
 #include "views/window_context.h"
@@ -12,9 +13,6 @@
 
 namespace wisp::views {
 namespace {
-
-const QString kEmpty = QStringLiteral("No repository yet. In one, run: wispctl git-hook install");
-const QString kMissing = QStringLiteral("The hook is gone from this repository.");
 
 // A folder path that fits its row: the start and the end stay, the middle gives way.
 class PathLabel : public QLabel {
@@ -40,16 +38,13 @@ private:
 } // namespace
 
 GitSection::GitSection(WindowContext& context, QWidget* parent)
-    : SectionCard(
-          QStringLiteral("Capture from git"),
-          QStringLiteral("Each commit you make in these repositories is staged with its subject line."),
-          parent),
+    : SectionCard(ui_text(settings_texts::kGit), ui_text(settings_texts::kGitDescription), parent),
       m_context(context) {
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(4);
     content()->addLayout(m_rows);
 
-    m_empty = new QLabel(kEmpty, this);
+    m_empty = new QLabel(ui_text(settings_texts::kGitEmpty), this);
     set_look(m_empty, Tone::Muted);
     set_look(m_empty, TextSize::Sm);
     m_empty->setWordWrap(true);
@@ -73,8 +68,8 @@ void GitSection::reload() {
     }
     auto repos = client::hooked_repos(m_context.core());
     if (!repos) {
-        m_error->setText(QStringLiteral("Could not read the repositories: ") +
-                         QString::fromStdString(repos.error()));
+        m_error->setText(
+            ui_text(settings_texts::kReposReadFailed).arg(QString::fromStdString(repos.error())));
         m_error->show();
         m_empty->hide();
         return;
@@ -91,17 +86,16 @@ void GitSection::reload() {
         auto* path = new PathLabel(repo.folder, row);
         texts->addWidget(path);
         if (!repo.installed) {
-            auto* missing = new QLabel(kMissing, row);
+            auto* missing = new QLabel(ui_text(settings_texts::kHookMissing), row);
             set_look(missing, Tone::Muted);
             set_look(missing, TextSize::Sm);
             texts->addWidget(missing);
-            path->setAccessibleDescription(kMissing);
+            path->setAccessibleDescription(ui_text(settings_texts::kHookMissing));
         }
         line->addLayout(texts, 1);
         const QString folder = repo.folder;
-        auto* remove =
-            new IconButton(Icon::Trash, QStringLiteral("Remove the hook from %1").arg(folder), row);
-        remove->setToolTip(QStringLiteral("Remove the hook"));
+        auto* remove = new IconButton(Icon::Trash, ui_text(settings_texts::kRemoveHookFrom).arg(folder), row);
+        remove->setToolTip(ui_text(settings_texts::kRemoveHook));
         connect(remove, &QAbstractButton::clicked, this, [this, folder] {
             // The row and its button go away with the reload.
             QTimer::singleShot(0, this, [this, folder] { this->remove(folder); });
@@ -113,8 +107,8 @@ void GitSection::reload() {
 
 void GitSection::remove(const QString& folder) {
     if (auto removed = client::remove_git_hook(m_context.core(), folder); !removed) {
-        m_error->setText(QStringLiteral("Could not remove the hook: ") +
-                         QString::fromStdString(removed.error()));
+        m_error->setText(
+            ui_text(settings_texts::kHookRemoveFailed).arg(QString::fromStdString(removed.error())));
         m_error->show();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "client/key_caps.h"
 #include "client/shortcut_settings.h"
+#include "views/settings/texts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/key_caps.h"
@@ -55,7 +56,7 @@ ShortcutRow::ShortcutRow(client::ShortcutSettings& settings, int row, QWidget* p
     m_caps = new KeyCaps(caps_box);
     caps_layout->addWidget(m_caps);
     m_keys->addWidget(caps_box);
-    m_press = new QLabel(QStringLiteral("Press the new keys"), m_keys);
+    m_press = new QLabel(ui_text(settings_texts::kPressNewKeys), m_keys);
     set_look(m_press, Tone::Muted);
     set_look(m_press, TextSize::Sm);
     m_press->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -63,18 +64,19 @@ ShortcutRow::ShortcutRow(client::ShortcutSettings& settings, int row, QWidget* p
     m_keys->setFixedHeight(28);
     line->addWidget(m_keys);
 
-    m_change = new QPushButton(QStringLiteral("Change"), this);
+    m_change = new QPushButton(ui_text(settings_texts::kChange), this);
     m_change->setFixedWidth(80);
     m_change->setAccessibleDescription(m_label);
     m_change->setAutoDefault(false);
     line->addWidget(m_change);
 
-    m_reset = new QPushButton(QStringLiteral("Reset"), this);
+    m_reset = new QPushButton(ui_text(settings_texts::kReset), this);
     set_variant(m_reset, Variant::Ghost);
     m_reset->setAutoDefault(false);
     m_reset->setAccessibleName(
-        QStringLiteral("Reset the ") + m_label + QStringLiteral(" shortcut to ") +
-        client::spoken_form(QString::fromLatin1(spec.default_accelerator), settings.mac()));
+        ui_text(settings_texts::kResetName)
+            .arg(m_label,
+                 client::spoken_form(QString::fromLatin1(spec.default_accelerator), settings.mac())));
     line->addWidget(m_reset);
     outer->addLayout(line);
 
@@ -120,12 +122,12 @@ void ShortcutRow::refresh() {
         QAccessible::updateAccessibility(&changed);
     }
 
-    m_change->setText(recording ? QStringLiteral("Cancel") : QStringLiteral("Change"));
+    m_change->setText(recording ? ui_text(settings_texts::kCancel) : ui_text(settings_texts::kChange));
     set_variant(m_change, recording ? Variant::Secondary : Variant::Ghost);
-    m_change->setAccessibleName(
-        recording ? QStringLiteral("Cancel recording the ") + m_label + QStringLiteral(" shortcut")
-                  : QStringLiteral("Change the ") + m_label + QStringLiteral(" shortcut, now ") +
-                        client::spoken_form(accelerator, m_settings.mac()));
+    m_change->setAccessibleName(recording
+                                    ? ui_text(settings_texts::kCancelName).arg(m_label)
+                                    : ui_text(settings_texts::kChangeName)
+                                          .arg(m_label, client::spoken_form(accelerator, m_settings.mac())));
     const bool busy = m_settings.saving() && !recording;
     m_change->setEnabled(!busy && m_settings.loaded());
     m_change->setProperty("busy", busy);

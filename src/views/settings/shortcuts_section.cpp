@@ -4,6 +4,7 @@
 #include "client/shortcut_settings.h"
 #include "client/shortcut_support.h"
 #include "views/settings/shortcut_row.h"
+#include "views/settings/texts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/skeleton.h"
@@ -31,11 +32,6 @@ namespace wisp::views {
 namespace {
 
 enum Page { kLoadingPage, kRowsPage, kManualPage };
-
-const QString kManualText = QStringLiteral(
-    "This desktop session does not let apps set keyboard shortcuts that work everywhere, so Wisp "
-    "cannot listen for them itself. Add these commands as custom shortcuts in your desktop's keyboard "
-    "settings, with the keys you like:");
 
 // The key's code for the recorder, from what the platform tells of the physical key.
 QString code_of(const QKeyEvent& event) {
@@ -69,8 +65,8 @@ QString wispctl_command(const QString& action) {
 }
 
 ShortcutsSection::ShortcutsSection(WindowContext& context, QWidget* parent)
-    : SectionCard(QStringLiteral("Shortcuts"),
-                  QStringLiteral("They work from every app, even when Wisp is hidden."), parent),
+    : SectionCard(ui_text(settings_texts::kShortcuts), ui_text(settings_texts::kShortcutsDescription),
+                  parent),
       m_context(context),
       m_settings(std::make_unique<client::ShortcutSettings>(context.core(), context.cache())) {
     // Sessions where no key can be taken get the commands to bind instead of a recorder.
@@ -78,13 +74,13 @@ ShortcutsSection::ShortcutsSection(WindowContext& context, QWidget* parent)
 
     m_stack = new QStackedWidget(this);
     auto* loading = new QWidget(m_stack);
-    loading->setAccessibleName(QStringLiteral("Loading shortcuts"));
+    loading->setAccessibleName(ui_text(settings_texts::kLoadingShortcuts));
     auto* loading_layout = new QVBoxLayout(loading);
     loading_layout->setContentsMargins(0, 12, 0, 12);
     loading_layout->setSpacing(16);
     for (int i = 0; i < 2; ++i) {
         auto* bar = new Skeleton({QSize(0, 32)}, loading);
-        bar->setAccessibleName(QStringLiteral("Loading shortcuts"));
+        bar->setAccessibleName(ui_text(settings_texts::kLoadingShortcuts));
         loading_layout->addWidget(bar);
     }
     m_placeholder = loading;
@@ -123,11 +119,11 @@ ShortcutsSection::~ShortcutsSection() {
 
 QWidget* ShortcutsSection::make_manual_setup() {
     auto* box = new QWidget(m_stack);
-    box->setAccessibleName(QStringLiteral("Set up shortcuts in your desktop"));
+    box->setAccessibleName(ui_text(settings_texts::kManualSetupName));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 4, 0, 8);
     layout->setSpacing(12);
-    auto* text = new QLabel(kManualText, box);
+    auto* text = new QLabel(ui_text(settings_texts::kManualSetup), box);
     text->setWordWrap(true);
     set_look(text, TextSize::Sm);
     layout->addWidget(text);
@@ -140,20 +136,20 @@ QWidget* ShortcutsSection::make_manual_setup() {
         row->addWidget(name);
         auto* command = new QLineEdit(wispctl_command(QString::fromLatin1(spec.id)), box);
         command->setReadOnly(true);
-        command->setAccessibleName(label + QStringLiteral(" command"));
+        command->setAccessibleName(ui_text(settings_texts::kCommandName).arg(label));
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setPixelSize(measures::kTextSm);
         command->setFont(mono);
         command->setCursorPosition(0);
         row->addWidget(command, 1);
-        auto* copy = new QPushButton(QStringLiteral("Copy"), box);
+        auto* copy = new QPushButton(ui_text(settings_texts::kCopy), box);
         set_variant(copy, Variant::Secondary);
         copy->setAutoDefault(false);
-        copy->setAccessibleName(QStringLiteral("Copy the ") + label + QStringLiteral(" command"));
+        copy->setAccessibleName(ui_text(settings_texts::kCopyCommand).arg(label));
         connect(copy, &QPushButton::clicked, copy, [copy, command] {
             QGuiApplication::clipboard()->setText(command->text());
-            copy->setText(QStringLiteral("Copied"));
-            QTimer::singleShot(1500, copy, [copy] { copy->setText(QStringLiteral("Copy")); });
+            copy->setText(ui_text(settings_texts::kCopied));
+            QTimer::singleShot(1500, copy, [copy] { copy->setText(ui_text(settings_texts::kCopy)); });
         });
         row->addWidget(copy);
         layout->addLayout(row);

@@ -1,6 +1,7 @@
 #include "views/settings/startup_section.h"
 
 #include "client/autostart.h"
+#include "views/settings/texts.h"
 #include "views/theme/looks.h"
 #include "views/widgets/switch.h"
 #include "views/window_context.h"
@@ -11,22 +12,16 @@
 #include <QVBoxLayout>
 
 namespace wisp::views {
-namespace {
-
-const QString kLabel = QStringLiteral("Start Wisp when you log in");
-
-} // namespace
 
 StartupSection::StartupSection(WindowContext& context, QWidget* parent)
-    : SectionCard(QStringLiteral("Startup"),
-                  QStringLiteral("Wisp waits in the tray, ready for your shortcut."), parent),
+    : SectionCard(ui_text(settings_texts::kStartup), ui_text(settings_texts::kStartupDescription), parent),
       m_context(context) {
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* label = new QLabel(kLabel, this);
-    auto* hint = new QLabel(QStringLiteral("Opens hidden; the windows come up with their shortcuts."), this);
+    auto* label = new QLabel(ui_text(settings_texts::kStartAtLogin), this);
+    auto* hint = new QLabel(ui_text(settings_texts::kStartAtLoginHint), this);
     set_look(hint, Tone::Muted);
     set_look(hint, TextSize::Sm);
     hint->setWordWrap(true);
@@ -34,7 +29,7 @@ StartupSection::StartupSection(WindowContext& context, QWidget* parent)
     texts->addWidget(hint);
     row->addLayout(texts, 1);
     m_switch = new Switch(this);
-    m_switch->setAccessibleName(kLabel);
+    m_switch->setAccessibleName(ui_text(settings_texts::kStartAtLogin));
     m_switch->setAccessibleDescription(hint->text());
     label->setBuddy(m_switch);
     row->addWidget(m_switch, 0, Qt::AlignVCenter);
@@ -55,8 +50,8 @@ StartupSection::StartupSection(WindowContext& context, QWidget* parent)
 void StartupSection::reload() {
     auto state = client::login_item_enabled(m_context.core());
     if (!state) {
-        m_error->setText(QStringLiteral("Could not read the login setting: ") +
-                         QString::fromStdString(state.error()));
+        m_error->setText(
+            ui_text(settings_texts::kLoginReadFailed).arg(QString::fromStdString(state.error())));
         m_error->show();
         return;
     }
@@ -67,8 +62,8 @@ void StartupSection::reload() {
 void StartupSection::apply(bool on) {
     auto state = client::set_login_item(m_context.core(), on);
     if (!state) {
-        m_error->setText(QStringLiteral("Could not change the login setting: ") +
-                         QString::fromStdString(state.error()));
+        m_error->setText(
+            ui_text(settings_texts::kLoginChangeFailed).arg(QString::fromStdString(state.error())));
         m_error->show();
         show_state(!on); // the switch goes back to what is on disk
         return;

@@ -1,6 +1,8 @@
 #include "views/sign_in/sign_in_prompt.h"
 
 #include "client/account.h"
+#include "client/queries.h"
+#include "views/sign_in/texts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/chip.h"
@@ -51,8 +53,8 @@ SignInPrompt::SignInPrompt(WindowContext& context, QWidget* parent) : QWidget(pa
     auto* idle = new QHBoxLayout(m_idle_row);
     idle->setContentsMargins(0, 0, 0, 0);
     idle->setSpacing(8);
-    idle->addWidget(muted_small(QStringLiteral("Sign in to sync your staged logs."), m_idle_row), 1);
-    m_sign_in = new QPushButton(QStringLiteral("Sign in"), m_idle_row);
+    idle->addWidget(muted_small(ui_text(sign_in_texts::kSignInHint), m_idle_row), 1);
+    m_sign_in = new QPushButton(ui_text(sign_in_texts::kSignIn), m_idle_row);
     set_variant(m_sign_in, Variant::Secondary);
     idle->addWidget(m_sign_in);
     layout->addWidget(m_idle_row);
@@ -62,23 +64,23 @@ SignInPrompt::SignInPrompt(WindowContext& context, QWidget* parent) : QWidget(pa
     waiting->setContentsMargins(0, 0, 0, 0);
     waiting->setSpacing(8);
     m_spinner = new Spinner(16, m_waiting_row);
-    m_spinner->setAccessibleName(QStringLiteral("Waiting for approval"));
+    m_spinner->setAccessibleName(ui_text(sign_in_texts::kWaiting));
     waiting->addWidget(m_spinner);
-    waiting->addWidget(muted_small(QStringLiteral("Approve this code in your browser:"), m_waiting_row));
+    waiting->addWidget(muted_small(ui_text(sign_in_texts::kApproveCode), m_waiting_row));
     m_code = new Chip(Role::Accent, m_waiting_row);
     waiting->addWidget(m_code);
     waiting->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), m_waiting_row);
+    m_cancel = new QPushButton(ui_text(sign_in_texts::kCancel), m_waiting_row);
     set_variant(m_cancel, Variant::Ghost);
     waiting->addWidget(m_cancel);
     layout->addWidget(m_waiting_row);
 
     m_alert = new Alert(this);
-    m_alert->setAccessibleName(QStringLiteral("Could not sign in"));
+    m_alert->setAccessibleName(ui_text(sign_in_texts::kFailed));
     auto* alert = new QVBoxLayout(m_alert);
     alert->setContentsMargins(12, 10, 12, 10);
     alert->setSpacing(2);
-    auto* title = new QLabel(QStringLiteral("Could not sign in"), m_alert);
+    auto* title = new QLabel(ui_text(sign_in_texts::kFailed), m_alert);
     set_look(title, Tone::Danger);
     set_look(title, TextSize::Sm);
     QFont title_font = title->font();
@@ -98,9 +100,8 @@ SignInPrompt::SignInPrompt(WindowContext& context, QWidget* parent) : QWidget(pa
     connect(m_cancel, &QPushButton::clicked, &account, &client::Account::cancel_sign_in);
     connect(&account, &client::Account::sign_in_state_changed, this, &SignInPrompt::render);
 
-    client::CoreApi* core = &context.core();
-    m_credentials = context.cache().observe(
-        client::cache_keys::credentials(), [core] { return client::credentials_reader(*core); },
+    m_credentials = client::queries::credentials(
+        context.cache(), context.core(),
         [this](const client::CacheSnapshot& snapshot) { on_credentials(snapshot); });
     render();
 }

@@ -1,19 +1,21 @@
 #include "views/switchers/firm_switcher.h"
 
+#include "client/workspace_controls.h"
 #include "client/workspace_view.h"
 #include "views/menus/popup_menu.h"
 #include "views/switchers/firm_avatar.h"
 #include "views/switchers/switcher_button.h"
-#include "views/switchers/workspace_controls.h"
+#include "views/switchers/texts.h"
 #include "views/theme/theme.h"
 #include "views/widgets/skeleton.h"
+#include "views/window_context.h"
 
 #include <QHBoxLayout>
 
 namespace wisp::views {
 
 FirmSwitcher::FirmSwitcher(WindowContext& context, QWidget* parent)
-    : QWidget(parent), m_controls(WorkspaceControls::of(context)) {
+    : QWidget(parent), m_controls(context.workspace_controls()) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_placeholder = new Skeleton({QSize(144, 32)}, this);
@@ -23,10 +25,10 @@ FirmSwitcher::FirmSwitcher(WindowContext& context, QWidget* parent)
     m_button = new SwitcherButton(m_avatar, 8, 224, this);
     set_variant(m_button, Variant::Ghost);
     layout->addWidget(m_button);
-    m_menu = new PopupMenu(QStringLiteral("Switch firm"), this);
+    m_menu = new PopupMenu(ui_text(switchers_texts::kSwitchFirm), this);
     m_menu->set_minimum_width(256);
     connect(m_button, &QPushButton::clicked, this, &FirmSwitcher::open_menu);
-    connect(&m_controls, &WorkspaceControls::changed, this, &FirmSwitcher::render);
+    connect(&m_controls, &client::WorkspaceControls::changed, this, &FirmSwitcher::render);
     render();
 }
 
@@ -50,7 +52,7 @@ void FirmSwitcher::render() {
     m_avatar->set_firm(active && active->personal,
                        active ? client::firm_initial(*active) : QStringLiteral("?"));
     m_button->set_name(name);
-    m_button->setAccessibleName(QStringLiteral("Firm: %1. Switch firm").arg(name));
+    m_button->setAccessibleName(ui_text(switchers_texts::kFirmButton).arg(name));
     m_button->setEnabled(!m_controls.switching());
     if (m_controls.switching() && menu_open())
         m_menu->hide();
@@ -61,7 +63,7 @@ void FirmSwitcher::open_menu() {
     if (!view || m_controls.switching())
         return;
     m_menu->clear();
-    m_menu->add_heading(QStringLiteral("Firms"));
+    m_menu->add_heading(ui_text(switchers_texts::kFirms));
     for (const client::FirmItem& firm : view->firms) {
         auto* avatar = new FirmAvatar;
         avatar->set_firm(firm.personal, client::firm_initial(firm));

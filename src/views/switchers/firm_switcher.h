@@ -5,10 +5,13 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace wisp::client {
+class WorkspaceControls;
+}
+
 namespace wisp::views {
 
 class WindowContext;
-class WorkspaceControls;
 class SwitcherButton;
 class FirmAvatar;
 class Skeleton;
@@ -28,7 +31,7 @@ public:
 private:
     void render();
 
-    WorkspaceControls& m_controls;
+    client::WorkspaceControls& m_controls;
     Skeleton* m_placeholder = nullptr;
     FirmAvatar* m_avatar = nullptr;
     SwitcherButton* m_button = nullptr;

@@ -1,9 +1,10 @@
 #include "views/switchers/project_switcher.h"
 
+#include "client/workspace_controls.h"
 #include "client/workspace_view.h"
 #include "views/menus/popup_menu.h"
 #include "views/switchers/switcher_button.h"
-#include "views/switchers/workspace_controls.h"
+#include "views/switchers/texts.h"
 #include "views/theme/theme.h"
 #include "views/widgets/skeleton.h"
 #include "views/window_context.h"
@@ -13,7 +14,7 @@
 namespace wisp::views {
 
 ProjectSwitcher::ProjectSwitcher(WindowContext& context, Form form, QWidget* parent)
-    : QWidget(parent), m_context(context), m_form(form), m_controls(WorkspaceControls::of(context)) {
+    : QWidget(parent), m_context(context), m_form(form), m_controls(context.workspace_controls()) {
     const bool full = form == Form::Full;
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -26,11 +27,11 @@ ProjectSwitcher::ProjectSwitcher(WindowContext& context, Form form, QWidget* par
     if (!full)
         m_button->setProperty("tertiary", true);
     layout->addWidget(m_button);
-    m_menu = new PopupMenu(QStringLiteral("Switch project"), this);
+    m_menu = new PopupMenu(ui_text(switchers_texts::kSwitchProject), this);
     m_menu->set_minimum_width(224);
     m_menu->set_maximum_height(320);
     connect(m_button, &QPushButton::clicked, this, &ProjectSwitcher::open_menu);
-    connect(&m_controls, &WorkspaceControls::changed, this, &ProjectSwitcher::render);
+    connect(&m_controls, &client::WorkspaceControls::changed, this, &ProjectSwitcher::render);
     render();
 }
 
@@ -51,7 +52,7 @@ void ProjectSwitcher::render() {
     }
     const QString name = client::project_display_name(*view);
     m_button->set_name(name);
-    m_button->setAccessibleName(QStringLiteral("Project: %1. Switch project").arg(name));
+    m_button->setAccessibleName(ui_text(switchers_texts::kProjectButton).arg(name));
     m_button->setEnabled(!m_controls.switching() && view->offers_projects());
     if (!m_button->isEnabled() && menu_open())
         m_menu->hide();

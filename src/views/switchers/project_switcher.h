@@ -5,10 +5,13 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace wisp::client {
+class WorkspaceControls;
+}
+
 namespace wisp::views {
 
 class WindowContext;
-class WorkspaceControls;
 class SwitcherButton;
 class Skeleton;
 
@@ -32,7 +35,7 @@ private:
 
     WindowContext& m_context;
     Form m_form;
-    WorkspaceControls& m_controls;
+    client::WorkspaceControls& m_controls;
     Skeleton* m_placeholder = nullptr;
     SwitcherButton* m_button = nullptr;
     QPointer<PopupMenu> m_menu;

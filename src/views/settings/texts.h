@@ -1,0 +1,79 @@
+#pragma once
+
+#include "views/text.h"
+
+// The texts of the Settings page: its sections Shortcuts, Startup, Capture from git and Account.
+namespace wisp::views::settings_texts {
+
+// Shortcuts.
+inline constexpr Text kShortcuts{"Settings", QT_TRANSLATE_NOOP("Settings", "Shortcuts")};
+inline constexpr Text kShortcutsDescription{
+    "Settings", QT_TRANSLATE_NOOP("Settings", "They work from every app, even when Wisp is hidden.")};
+inline constexpr Text kLoadingShortcuts{"Settings", QT_TRANSLATE_NOOP("Settings", "Loading shortcuts")};
+inline constexpr Text kManualSetupName{"Settings",
+                                       QT_TRANSLATE_NOOP("Settings", "Set up shortcuts in your desktop")};
+inline constexpr Text kManualSetup{
+    "Settings",
+    QT_TRANSLATE_NOOP("Settings",
+                      "This desktop session does not let apps set keyboard shortcuts that work "
+                      "everywhere, so Wisp cannot listen for them itself. Add these commands as "
+                      "custom shortcuts in your desktop's keyboard settings, with the keys you like:")};
+// %1: the shortcut's name ("Quick stage").
+inline constexpr Text kCommandName{"Settings", QT_TRANSLATE_NOOP("Settings", "%1 command")};
+inline constexpr Text kCopy{"Settings", QT_TRANSLATE_NOOP("Settings", "Copy")};
+inline constexpr Text kCopied{"Settings", QT_TRANSLATE_NOOP("Settings", "Copied")};
+inline constexpr Text kCopyCommand{"Settings", QT_TRANSLATE_NOOP("Settings", "Copy the %1 command")};
+inline constexpr Text kPressNewKeys{"Settings", QT_TRANSLATE_NOOP("Settings", "Press the new keys")};
+inline constexpr Text kChange{"Settings", QT_TRANSLATE_NOOP("Settings", "Change")};
+inline constexpr Text kCancel{"Settings", QT_TRANSLATE_NOOP("Settings", "Cancel")};
+inline constexpr Text kReset{"Settings", QT_TRANSLATE_NOOP("Settings", "Reset")};
+// %1: the shortcut's name; %2: its default or current keys in words.
+inline constexpr Text kResetName{"Settings", QT_TRANSLATE_NOOP("Settings", "Reset the %1 shortcut to %2")};
+inline constexpr Text kChangeName{"Settings",
+                                  QT_TRANSLATE_NOOP("Settings", "Change the %1 shortcut, now %2")};
+inline constexpr Text kCancelName{"Settings",
+                                  QT_TRANSLATE_NOOP("Settings", "Cancel recording the %1 shortcut")};
+
+// Startup.
+inline constexpr Text kStartup{"Settings", QT_TRANSLATE_NOOP("Settings", "Startup")};
+inline constexpr Text kStartupDescription{
+    "Settings", QT_TRANSLATE_NOOP("Settings", "Wisp waits in the tray, ready for your shortcut.")};
+inline constexpr Text kStartAtLogin{"Settings", QT_TRANSLATE_NOOP("Settings", "Start Wisp when you log in")};
+inline constexpr Text kStartAtLoginHint{
+    "Settings", QT_TRANSLATE_NOOP("Settings", "Opens hidden; the windows come up with their shortcuts.")};
+// %1: the system's message.
+inline constexpr Text kLoginReadFailed{"Settings",
+                                       QT_TRANSLATE_NOOP("Settings", "Could not read the login setting: %1")};
+inline constexpr Text kLoginChangeFailed{
+    "Settings", QT_TRANSLATE_NOOP("Settings", "Could not change the login setting: %1")};
+
+// Capture from git.
+inline constexpr Text kGit{"Settings", QT_TRANSLATE_NOOP("Settings", "Capture from git")};
+inline constexpr Text kGitDescription{
+    "Settings",
+    QT_TRANSLATE_NOOP("Settings",
+                      "Each commit you make in these repositories is staged with its subject line.")};
+inline constexpr Text kGitEmpty{
+    "Settings", QT_TRANSLATE_NOOP("Settings", "No repository yet. In one, run: wispctl git-hook install")};
+inline constexpr Text kHookMissing{"Settings",
+                                   QT_TRANSLATE_NOOP("Settings", "The hook is gone from this repository.")};
+// %1: the repository's folder.
+inline constexpr Text kRemoveHookFrom{"Settings", QT_TRANSLATE_NOOP("Settings", "Remove the hook from %1")};
+inline constexpr Text kRemoveHook{"Settings", QT_TRANSLATE_NOOP("Settings", "Remove the hook")};
+// %1: the system's message.
+inline constexpr Text kReposReadFailed{"Settings",
+                                       QT_TRANSLATE_NOOP("Settings", "Could not read the repositories: %1")};
+inline constexpr Text kHookRemoveFailed{"Settings",
+                                        QT_TRANSLATE_NOOP("Settings", "Could not remove the hook: %1")};
+
+// Account.
+inline constexpr Text kAccount{"Settings", QT_TRANSLATE_NOOP("Settings", "Account")};
+inline constexpr Text kSignedOut{"Settings",
+                                 QT_TRANSLATE_NOOP("Settings", "Staging works offline; sign in to sync it.")};
+// %1: the signed-in handle.
+inline constexpr Text kSignedInAs{"Settings", QT_TRANSLATE_NOOP("Settings", "Signed in as @%1.")};
+inline constexpr Text kApiServer{"Settings", QT_TRANSLATE_NOOP("Settings", "API server")};
+inline constexpr Text kOpenWeb{"Settings", QT_TRANSLATE_NOOP("Settings", "Open Wisp on the web")};
+inline constexpr Text kSignOut{"Settings", QT_TRANSLATE_NOOP("Settings", "Sign out")};
+
+} // namespace wisp::views::settings_texts
