@@ -19,8 +19,9 @@ history_commit() {
     strftime('%Y-%m-%dT%H:%M:%S.000Z', 'now', '-$ago minutes') WHERE id = '$id'"
 }
 
+# Signed out, so that no synchronisation publishes the waiting commits while the shots are taken.
 history_world() {
-  fresh_world sam
+  fresh_world
   # Published commits first (a publication needs no server here), then those still waiting.
   history_commit c-roadmap 4400 "Drafted the Q3 roadmap section on sync" insight '"research"' '[]' \
     "Outlined the outbox chapter" "Listed the open questions"
@@ -68,7 +69,7 @@ scene_history_no_match() {
 }
 
 scene_history_empty() {
-  fresh_world sam
+  fresh_world
   start_app
   open_history
   shot history-empty main

@@ -121,7 +121,7 @@ void HistoryModel::set_commits(std::vector<HistoryCommit> commits, bool more) {
         m_commits.clear();
         m_days.clear();
         m_more = more;
-        add(std::move(commits));
+        add(std::move(commits), false);
         endResetModel();
         return;
     }
@@ -161,11 +161,11 @@ void HistoryModel::set_commits(std::vector<HistoryCommit> commits, bool more) {
 
 void HistoryModel::append(std::vector<HistoryCommit> commits, bool more) {
     m_more = more;
-    add(std::move(commits));
+    add(std::move(commits), true);
 }
 
-// Adds commits after the loaded ones, telling the view day by day.
-void HistoryModel::add(std::vector<HistoryCommit> commits) {
+// Adds commits after the loaded ones, telling the view day by day (unless a reset is under way).
+void HistoryModel::add(std::vector<HistoryCommit> commits, bool notify) {
     std::vector<Item> items;
     items.reserve(commits.size());
     for (HistoryCommit& c : commits)
@@ -181,16 +181,19 @@ void HistoryModel::add(std::vector<HistoryCommit> commits) {
         if (same_day) {
             const int d = int(m_days.size()) - 1;
             Day& day = m_days.back();
-            beginInsertRows(day_index(d), day.count, day.count + count - 1);
+            if (notify)
+                beginInsertRows(day_index(d), day.count, day.count + count - 1);
             for (; i < end; ++i) {
                 items[i].day_index = d;
                 items[i].row = day.count++;
                 m_commits.push_back(std::move(items[i]));
             }
-            endInsertRows();
+            if (notify)
+                endInsertRows();
         } else {
             const int d = int(m_days.size());
-            beginInsertRows(QModelIndex(), d, d);
+            if (notify)
+                beginInsertRows(QModelIndex(), d, d);
             Day day{items[i].day, day_label(items[i].day, m_today, m_locale), int(m_commits.size()), 0};
             for (; i < end; ++i) {
                 items[i].day_index = d;
@@ -198,7 +201,8 @@ void HistoryModel::add(std::vector<HistoryCommit> commits) {
                 m_commits.push_back(std::move(items[i]));
             }
             m_days.push_back(std::move(day));
-            endInsertRows();
+            if (notify)
+                endInsertRows();
         }
     }
 }

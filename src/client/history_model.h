@@ -99,7 +99,7 @@ private:
     };
 
     Item make_item(HistoryCommit commit) const;
-    void add(std::vector<HistoryCommit> commits);
+    void add(std::vector<HistoryCommit> commits, bool notify);
     QString commit_detail(const Item& item) const;
     QString commit_spoken(const Item& item) const;
 

@@ -66,8 +66,8 @@ HistoryView::HistoryView(HistoryModel& model, QWidget* parent) : QTreeView(paren
 
     // Days are always unfolded; commits keep their unfolded state across refreshes and searches.
     connect(&model, &QAbstractItemModel::modelReset, this, &HistoryView::restore_unfolded);
-    connect(&model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
-        if (!parent.isValid())
+    connect(&model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& under, int first, int last) {
+        if (!under.isValid())
             for (int d = first; d <= last; ++d)
                 expand(m_model.index(d, 0));
     });
