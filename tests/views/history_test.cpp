@@ -34,14 +34,14 @@ protected:
         ASSERT_TRUE(made.ok()) << made.error();
     }
 
-    HistoryPage& open_history() {
+    views::HistoryPage& open_history() {
         open_window();
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         bus.emit_to(QStringLiteral("main"), QStringLiteral("wisp:navigate"), "history");
         EXPECT_TRUE(wait_until([&] { return window->page() == MainWindowView::Page::History; }));
-        HistoryPage& page = *window->history();
+        views::HistoryPage& page = *window->history();
         EXPECT_TRUE(wait_until([&] { return page.model().loaded() || page.list_area() == page.empty_state(); }));
         return page;
     }
@@ -69,7 +69,7 @@ TEST_F(HistoryTest, ReachedFromTheSidebarAndShowsTheEmptyState) {
     EXPECT_TRUE(window->settings_heading()->isVisible());
     EXPECT_EQ(window->settings_heading()->text(), "History");
 
-    HistoryPage& page = *window->history();
+    views::HistoryPage& page = *window->history();
     ASSERT_TRUE(wait_until([&] { return page.list_area() == page.empty_state(); }));
     EXPECT_EQ(page.empty_state()->text(), "Nothing committed yet. Commits you make show here.");
     EXPECT_FALSE(page.copy_button()->isEnabled());
@@ -87,7 +87,7 @@ TEST_F(HistoryTest, SearchUnfoldAndCopyAsMarkdown) {
     make_commit("c-login", "Fixed the login redirect", {"traced the cookie", "wrote the test"},
                 {NewProof{"p1", "github_pr", "https://github.com/octo/app/pull/12", std::nullopt, std::nullopt}});
     make_commit("c-billing", "Wrote the billing plan", {"drafted the rollout"});
-    HistoryPage& page = open_history();
+    views::HistoryPage& page = open_history();
     ASSERT_TRUE(wait_until([&] { return page.list_area() == page.view(); }));
     HistoryModel& model = page.model();
     ASSERT_EQ(model.day_count(), 1);
@@ -161,7 +161,7 @@ TEST_F(HistoryTest, SearchUnfoldAndCopyAsMarkdown) {
 
 TEST_F(HistoryTest, ADayRangeNarrowsAndANewCommitShowsOnReturn) {
     make_commit("c-1", "First", {"one"});
-    HistoryPage& page = open_history();
+    views::HistoryPage& page = open_history();
     ASSERT_TRUE(wait_until([&] { return page.model().commit_count() == 1; }));
 
     // Today holds it; the range is a choice of the keyboard too.

@@ -165,9 +165,13 @@ void HistoryPage::resizeEvent(QResizeEvent* event) {
 bool HistoryPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_search && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && m_model->commit_count() > 0) {
+        // Onto a commit (the view's own focus handling would put it on the day above).
+        const QModelIndex current = m_view->currentIndex();
+        const QModelIndex first = m_model->index(0, 0, m_model->day_index(0));
         m_view->setFocus(Qt::TabFocusReason);
-        if (!m_view->currentIndex().isValid())
-            m_view->setCurrentIndex(m_model->index(0, 0, m_model->day_index(0)));
+        m_view->setCurrentIndex(current.isValid() && m_model->kind(current) != client::HistoryModel::Kind::Day
+                                    ? current
+                                    : first);
         return true;
     }
     return QWidget::eventFilter(watched, event);
