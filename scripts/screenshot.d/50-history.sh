@@ -62,6 +62,8 @@ scene_history_unfolded() {
 }
 
 scene_history_no_match() {
+  # Ctrl+F takes the keyboard back to the search.
+  press ctrl+f
   type_text "quarterly budget"
   settle
   shot history-no-match main

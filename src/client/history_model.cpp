@@ -1,5 +1,7 @@
 #include "client/history_model.h"
 
+#include <QRegularExpression>
+
 #include <cstdint>
 
 namespace wisp::client {
@@ -30,7 +32,9 @@ const QString kPublishedNote = QStringLiteral("Its entries went to the server wh
 
 HistoryModel::HistoryModel(QObject* parent)
     : QAbstractItemModel(parent), m_now([] { return QDateTime::currentDateTimeUtc(); }),
-      m_zone(QTimeZone::systemTimeZone()) {}
+      m_zone(QTimeZone::systemTimeZone()) {
+    set_locale(m_locale);
+}
 
 void HistoryModel::set_now_source(std::function<QDateTime()> now) {
     m_now = std::move(now);
@@ -42,6 +46,9 @@ void HistoryModel::set_time_zone(const QTimeZone& zone) {
 
 void HistoryModel::set_locale(const QLocale& locale) {
     m_locale = locale;
+    // Hours and minutes: some locales' short form carries the seconds too.
+    static const QRegularExpression seconds(QStringLiteral("[.:]ss?"));
+    m_time_format = locale.timeFormat(QLocale::ShortFormat).remove(seconds);
 }
 
 std::vector<std::string> HistoryModel::commit_ids() const {
@@ -56,7 +63,7 @@ HistoryModel::Item HistoryModel::make_item(HistoryCommit commit) const {
     Item item;
     const QDateTime time = stamp_time(commit.created_at);
     item.day = time.isValid() ? time.toTimeZone(m_zone).date() : QDate();
-    item.time = time.isValid() ? m_locale.toString(time.toTimeZone(m_zone).time(), QLocale::ShortFormat) : QString();
+    item.time = time.isValid() ? m_locale.toString(time.toTimeZone(m_zone).time(), m_time_format) : QString();
     for (const HistoryEntry& entry : commit.entries) {
         Detail d;
         d.kind = Kind::Entry;

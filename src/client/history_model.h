@@ -108,6 +108,7 @@ private:
     std::function<QDateTime()> m_now;
     QTimeZone m_zone;
     QLocale m_locale;
+    QString m_time_format;
     QDate m_today;
     bool m_loaded = false;
     bool m_more = false;
