@@ -1,4 +1,4 @@
-// wispctl toggle quick|main, wispctl show quick|main|settings: remote control of the running app,
+// wispctl toggle quick|main, wispctl show quick|main|history|settings: remote control of the running app,
 // for desktops where the app cannot grab its own shortcuts (bind these in the desktop's settings).
 #include "cli/io.h"
 #include "cli/subcommand.h"
@@ -37,7 +37,7 @@ int run_toggle(const std::vector<std::string>& args) {
 }
 
 int run_show(const std::vector<std::string>& args) {
-    return remote("show", ipc::kShowCommand, {"quick", "main", "settings"}, args);
+    return remote("show", ipc::kShowCommand, {"quick", "main", "history", "settings"}, args);
 }
 
 const Registration toggle_registration{
@@ -45,7 +45,7 @@ const Registration toggle_registration{
      "toggle quick|main\n      Show the window, or hide it when it has focus (needs the running app)",
      run_toggle}};
 const Registration show_registration{
-    {"show", "show quick|main|settings\n      Show the quick bar, the main window or its Settings page",
+    {"show", "show quick|main|history|settings\n      Show the quick bar, the main window, or its History or Settings page",
      run_show}};
 
 } // namespace

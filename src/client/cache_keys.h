@@ -34,6 +34,10 @@ inline CacheKey github_work() {
 inline CacheKey github_work(const QString& handle, const QString& filter) {
     return {QStringLiteral("github"), QStringLiteral("work"), handle, filter};
 }
+// Prefix of every History read (one key per search and range).
+inline CacheKey history() {
+    return {QStringLiteral("history")};
+}
 inline CacheKey shortcuts() {
     return {QStringLiteral("settings"), QStringLiteral("shortcuts")};
 }

@@ -12,13 +12,13 @@ namespace {
 std::vector<CacheKey> scope_keys(const QString& scope) {
     using namespace cache_keys;
     if (scope == QLatin1String(scopes::kEntries) || scope == QLatin1String(scopes::kCommits))
-        return {staged(), pending_count()};
+        return {staged(), pending_count(), history()};
     if (scope == QLatin1String(scopes::kWorkspace))
         return {workspace(), staged(), github_work()};
     if (scope == QLatin1String(scopes::kCredentials))
         return {credentials(), workspace(), github_work()};
     if (scope == QLatin1String(scopes::kSync))
-        return {pending_count(), staged()};
+        return {pending_count(), staged(), history()};
     return {};
 }
 

@@ -20,7 +20,7 @@ std::optional<std::string> link_url(const ComposerState& state) {
 QCoro::Task<> refresh(ComposerRoads& roads) {
     // Built before the co_await: GCC 12 mishandles brace-initialised arrays in a coroutine's
     // awaited call.
-    std::vector<CacheKey> keys{cache_keys::staged(), cache_keys::pending_count()};
+    std::vector<CacheKey> keys{cache_keys::staged(), cache_keys::pending_count(), cache_keys::history()};
     QStringList names{QString::fromLatin1(scopes::kEntries), QString::fromLatin1(scopes::kCommits)};
     co_await refresh_and_announce(roads.cache, roads.bus, roads.window_label, std::move(keys),
                                   std::move(names));

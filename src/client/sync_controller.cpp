@@ -22,7 +22,7 @@ QCoro::Task<Result<Json>> read_credentials(CoreApi& core) {
 // What the end of a run refreshes in the main window.
 std::vector<CacheKey> settle_keys() {
     return {cache_keys::pending_count(), cache_keys::staged(), cache_keys::workspace(),
-            cache_keys::github_work()};
+            cache_keys::github_work(), cache_keys::history()};
 }
 
 QStringList sync_scope() {

@@ -122,6 +122,41 @@ struct LocalCommit {
     bool operator==(const LocalCommit&) const = default;
 };
 
+// An entry of a commit, as the History page shows it.
+struct HistoryEntry {
+    static constexpr char kRecord[] = "HistoryEntry";
+    std::string client_log_id;
+    std::string raw_text;
+    OptionalText github_pr_url;
+    std::string created_at;
+    bool operator==(const HistoryEntry&) const = default;
+};
+
+// A commit on the History page: the stored commit with the texts of its entries (those still in
+// the queue: a published commit's entries have left it).
+struct HistoryCommit {
+    static constexpr char kRecord[] = "HistoryCommit";
+    std::string id;
+    std::string summary;
+    std::string commit_type;
+    OptionalText domain;
+    std::string created_at;
+    std::string status; // "pending" or "synced"
+    OptionalText short_hash;
+    OptionalText last_error;
+    std::vector<HistoryEntry> entries;
+    std::vector<LocalProof> proofs;
+    bool operator==(const HistoryCommit&) const = default;
+};
+
+// One page of the History, newest first; `more` when older commits match too.
+struct HistoryPage {
+    static constexpr char kRecord[] = "HistoryPage";
+    std::vector<HistoryCommit> commits;
+    bool more = false;
+    bool operator==(const HistoryPage&) const = default;
+};
+
 // The signed-in device's credentials, as the keychain item holds them.
 struct StoredCredentials {
     static constexpr char kRecord[] = "StoredCredentials";
@@ -229,6 +264,34 @@ constexpr auto record_fields(records::Tag<LocalCommit>) {
                       field("lastError", &R::last_error),
                       field("clientLogIds", &R::client_log_ids),
                       field("proofs", &R::proofs)};
+}
+
+constexpr auto record_fields(records::Tag<HistoryEntry>) {
+    using records::field;
+    using R = HistoryEntry;
+    return std::tuple{field("clientLogId", &R::client_log_id), field("rawText", &R::raw_text),
+                      field("githubPrUrl", &R::github_pr_url), field("createdAt", &R::created_at)};
+}
+
+constexpr auto record_fields(records::Tag<HistoryCommit>) {
+    using records::field;
+    using R = HistoryCommit;
+    return std::tuple{field("id", &R::id),
+                      field("summary", &R::summary),
+                      field("commitType", &R::commit_type),
+                      field("domain", &R::domain),
+                      field("createdAt", &R::created_at),
+                      field("status", &R::status),
+                      field("shortHash", &R::short_hash),
+                      field("lastError", &R::last_error),
+                      field("entries", &R::entries),
+                      field("proofs", &R::proofs)};
+}
+
+constexpr auto record_fields(records::Tag<HistoryPage>) {
+    using records::field;
+    using R = HistoryPage;
+    return std::tuple{field("commits", &R::commits), field("more", &R::more)};
 }
 
 constexpr auto record_fields(records::Tag<StoredCredentials>) {

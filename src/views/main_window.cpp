@@ -4,6 +4,7 @@
 #include "events/event_bus.h"
 #include "startup/startup.h"
 #include "views/focus_teller.h"
+#include "views/history/history_page.h"
 #include "views/home/home_page.h"
 #include "views/main/drag_region.h"
 #include "views/main/header_bar.h"
@@ -19,6 +20,7 @@
 #include "views/widgets/icon_button.h"
 #include "views/window_context.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,7 +36,27 @@ namespace {
 const QString kNavigate = QStringLiteral("wisp:navigate");
 
 Sidebar::Page sidebar_page(MainWindowView::Page page) {
-    return page == MainWindowView::Page::Home ? Sidebar::Page::Home : Sidebar::Page::Settings;
+    switch (page) {
+    case MainWindowView::Page::Home:
+        return Sidebar::Page::Home;
+    case MainWindowView::Page::History:
+        return Sidebar::Page::History;
+    case MainWindowView::Page::Settings:
+        break;
+    }
+    return Sidebar::Page::Settings;
+}
+
+MainWindowView::Page window_page(Sidebar::Page page) {
+    switch (page) {
+    case Sidebar::Page::Home:
+        return MainWindowView::Page::Home;
+    case Sidebar::Page::History:
+        return MainWindowView::Page::History;
+    case Sidebar::Page::Settings:
+        break;
+    }
+    return MainWindowView::Page::Settings;
 }
 
 } // namespace
@@ -123,9 +145,7 @@ MainWindowView::MainWindowView(WindowContext& context, client::SyncController& s
             self->ensure_settings();
     });
 
-    connect(m_sidebar, &Sidebar::navigate, this, [this](Sidebar::Page page) {
-        show_page(page == Sidebar::Page::Home ? Page::Home : Page::Settings);
-    });
+    connect(m_sidebar, &Sidebar::navigate, this, [this](Sidebar::Page page) { show_page(window_page(page)); });
     // The "/" stands between the switchers once the workspace has loaded.
     client::WorkspaceControls& controls = context.workspace_controls();
     auto update_slash = [this, &controls] { m_slash->setVisible(controls.view().has_value()); };
@@ -158,6 +178,18 @@ SettingsPage* MainWindowView::ensure_settings() {
     return m_settings;
 }
 
+HistoryPage* MainWindowView::history() {
+    return ensure_history();
+}
+
+HistoryPage* MainWindowView::ensure_history() {
+    if (!m_history) {
+        m_history = new HistoryPage(m_context, m_pages);
+        m_pages->addWidget(m_history);
+    }
+    return m_history;
+}
+
 void MainWindowView::show_page(Page page) {
     // A dialog belongs to the page it was opened on (the link dialog keeps its text for the next
     // opening).
@@ -166,19 +198,29 @@ void MainWindowView::show_page(Page page) {
     const bool again = page != m_page && page == Page::Home;
     m_page = page;
     const bool home = page == Page::Home;
-    m_pages->setCurrentWidget(home ? static_cast<QWidget*>(m_home) : ensure_settings());
+    QWidget* shown = m_home;
+    if (page == Page::History)
+        shown = ensure_history();
+    else if (page == Page::Settings)
+        shown = ensure_settings();
+    m_pages->setCurrentWidget(shown);
     m_sidebar->set_current(sidebar_page(page));
     m_home_items->setVisible(home);
+    m_heading->setText(ui_text(page == Page::History ? main_texts::kHistory : main_texts::kSettings));
     m_heading->setVisible(!home);
     if (again)
         m_home->shown_again();
-    if (home && isActiveWindow())
+    if (page == Page::History)
+        m_history->shown();
+    if (page != Page::Settings && isActiveWindow())
         focus_content();
 }
 
 void MainWindowView::on_navigate(const QString& page) {
     if (page == QLatin1String("home"))
         show_page(Page::Home);
+    else if (page == QLatin1String("history"))
+        show_page(Page::History);
     else if (page == QLatin1String("settings"))
         show_page(Page::Settings);
     // Anything else is not a page of ours.
@@ -193,6 +235,8 @@ void MainWindowView::focus_content() {
             dialog->take_focus();
         else if (m_page == Page::Home)
             m_home->focus_composer();
+        else if (m_page == Page::History && m_history && !m_history->isAncestorOf(QApplication::focusWidget()))
+            m_history->focus_search();
     });
 }
 

@@ -17,6 +17,7 @@ namespace wisp::views {
 class FirmSwitcher;
 class FocusTeller;
 class HeaderBar;
+class HistoryPage;
 class HomePage;
 class ProjectSwitcher;
 class QuickStageHint;
@@ -29,13 +30,14 @@ class WindowContext;
 // view: it runs for as long as the app runs, shown or hidden.
 std::unique_ptr<client::SyncController> make_sync_controller(WindowContext& context);
 
-// The main window's frame: sidebar, header bar and the Home and Settings pages, which are kept in
-// memory (Settings is built in idle time after the app's start, or when first shown). It shows the
+// The main window's frame: sidebar, header bar and the Home, History and Settings pages, which are
+// kept in memory (Settings is built in idle time after the app's start, or when first shown;
+// History when first shown). It shows the
 // synchronisation it is given.
 class MainWindowView : public QWidget {
     Q_OBJECT
 public:
-    enum class Page { Home, Settings };
+    enum class Page { Home, History, Settings };
 
     MainWindowView(WindowContext& context, client::SyncController& sync, QWidget* parent = nullptr);
     ~MainWindowView() override;
@@ -48,6 +50,8 @@ public:
     HomePage* home() const { return m_home; }
     // The Settings page, built the first time it is shown or asked for.
     QWidget* settings();
+    // The History page, built the first time it is shown or asked for.
+    HistoryPage* history();
     FirmSwitcher* firm_switcher() const { return m_firm; }
     ProjectSwitcher* project_switcher() const { return m_project; }
     QuickStageHint* quick_stage_hint() const { return m_hint; }
@@ -58,6 +62,7 @@ private:
     void on_navigate(const QString& page);
     void focus_content();
     SettingsPage* ensure_settings();
+    HistoryPage* ensure_history();
 
     WindowContext& m_context;
     client::SyncController& m_sync;
@@ -75,6 +80,7 @@ private:
     QStackedWidget* m_pages = nullptr;
     HomePage* m_home = nullptr;
     SettingsPage* m_settings = nullptr;
+    HistoryPage* m_history = nullptr;
     FocusTeller* m_focus = nullptr; // made at the first show
 };
 

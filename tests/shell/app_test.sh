@@ -99,12 +99,17 @@ timeout 20 "$wisp" 2>"$tmp/second.err" || fail "the second launch failed: $(cat 
 wait_for "the second launch showed main" visible "Wisp"
 alive || fail "the first app ended"
 
-step "wispctl show settings and bad labels"
+step "wispctl show settings, history and bad labels"
 "$wispctl" show quick
 wait_for "quick shown" visible "Quick stage"
 "$wispctl" show settings
 wait_for "settings shows main" visible "Wisp"
 wait_for "settings hides quick" hidden "Quick stage"
+"$wispctl" show quick
+wait_for "quick shown again" visible "Quick stage"
+"$wispctl" show history || fail "wispctl show history failed"
+wait_for "history shows main" visible "Wisp"
+wait_for "history hides quick" hidden "Quick stage"
 if "$wispctl" show sideways 2>"$tmp/bad.err"; then fail "wispctl show accepted an unknown window"; fi
 if "$wispctl" toggle settings 2>>"$tmp/bad.err"; then fail "wispctl toggle accepted settings"; fi
 

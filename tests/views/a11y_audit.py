@@ -520,6 +520,8 @@ class Run:
         a.check_focus("settings", since, MAIN)
         a.check_tree("settings", self.main())
 
+        self.history()
+
         a.begin("quick-bar-over-main")
         since = self.watch.mark()
         xdotool("key", "alt+space")
@@ -527,6 +529,19 @@ class Run:
             a.check_focus("quick-bar-over-main", since, QUICK)
         else:
             a.unreached("quick-bar-over-main", "Alt+Space did not bring up the quick bar over the main window")
+
+    def history(self):
+        a = self.audit
+        a.begin("history")
+        nav = find(self.main(), "button", "History")
+        if nav is None:
+            a.unreached("history", "the sidebar offers no History")
+            return
+        since = self.watch.mark()
+        click(nav)
+        self.until(lambda: find(self.main(), "*", "Commits by day") is not None, SETTLE_SECONDS)
+        a.check_focus("history", since, MAIN)
+        a.check_tree("history", self.main())
 
     def inline_editor(self):
         a = self.audit

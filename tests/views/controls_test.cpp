@@ -30,7 +30,7 @@
 namespace wisp::views {
 namespace {
 
-constexpr int kIconCount = static_cast<int>(Icon::Download) + 1;
+constexpr int kIconCount = static_cast<int>(Icon::Clock) + 1;
 
 // The colours an image holds where it is not transparent, ignoring antialiased edge pixels.
 QSet<QRgb> solid_colours(const QImage& image) {

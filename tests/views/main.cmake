@@ -20,3 +20,9 @@ if(TARGET wisp AND TARGET wispctl AND TARGET standin-server)
                        ${CMAKE_CURRENT_SOURCE_DIR}/atspi_names.py
                        WRAPPER x11-keyring)
 endif()
+
+# The History page: navigation, search, unfolding and the Markdown copy, offscreen.
+wisp_add_test(NAME views_history_tests SOURCES history_test.cpp LIBS wisp_views Qt6::Test WRAPPER keyring)
+if(TARGET standin-server)
+  add_dependencies(views_history_tests standin-server)
+endif()

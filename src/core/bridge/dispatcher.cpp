@@ -31,6 +31,7 @@ Dispatcher make_core_dispatcher() {
     register_credentials_commands(d);
     register_autostart_commands(d);
     register_export_commands(d);
+    register_history_commands(d);
     register_sync_lock_commands(d);
     register_git_hook_commands(d);
     return d;

@@ -36,6 +36,8 @@ void register_credentials_commands(Dispatcher& dispatcher);
 void register_autostart_commands(Dispatcher& dispatcher);
 // export_write.
 void register_export_commands(Dispatcher& dispatcher);
+// history_page, history_markdown, proof_file_locate.
+void register_history_commands(Dispatcher& dispatcher);
 // sync_lock_acquire (answers the path of the home directory's sync.lock once this caller holds
 // it; false while another run, in this process or another, holds it) and sync_lock_release
 // ({"path": that path}).

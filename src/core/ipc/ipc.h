@@ -9,8 +9,8 @@ namespace wisp::ipc {
 
 // Remote-control requests the running app answers besides the bridge's commands. They are not
 // part of the bridge: the windows cannot call them, only a second launch and wispctl can.
-// Both take a label: "quick" or "main"; kShowCommand also takes "settings" (the main window on its
-// Settings page).
+// Both take a label: "quick" or "main"; kShowCommand also takes "settings" or "history" (the main
+// window on that page).
 inline constexpr const char* kToggleCommand = "remote_toggle";
 inline constexpr const char* kShowCommand = "remote_show";
 

@@ -41,7 +41,7 @@ bridge::Response remote_window(const bridge::Request& request, bool toggle) {
             windows::show(name);
         return bridge::Response::null();
     }
-    if (!toggle && name == QLatin1String("settings")) {
+    if (!toggle && (name == QLatin1String("settings") || name == QLatin1String("history"))) {
         tray::handle_menu_item(name);
         return bridge::Response::null();
     }

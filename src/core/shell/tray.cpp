@@ -134,6 +134,8 @@ void handle_menu_item(const QString& id) {
         show_main_on("home");
     else if (id == QLatin1String("settings"))
         show_main_on("settings");
+    else if (id == QLatin1String("history"))
+        show_main_on("history");
     else if (id == QLatin1String("quit"))
         QCoreApplication::exit(0);
 }

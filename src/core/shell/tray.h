@@ -22,6 +22,7 @@ void destroy_tray();
 bool show_message(const QString& title, const QString& body, std::function<void()> on_click);
 
 // What a menu item does, by its id: "quick", "open", "settings" or "quit"; other ids do nothing.
+// "history" (no item of the menu, but wispctl's) shows the main window on its History page.
 void handle_menu_item(const QString& id);
 
 } // namespace wisp::tray

@@ -46,8 +46,10 @@ public:
     explicit MarkdownWriter(std::ostream& out) : m_out(out) {}
 
     void begin(const Options& options) override {
-        m_out << "# Wisp export\n\nExported " << options.exported_at << ". ";
-        if (options.since)
+        m_out << "# " << escape(options.title) << "\n\nExported " << options.exported_at << ". ";
+        if (options.scope)
+            m_out << escape(*options.scope) << " ";
+        else if (options.since)
             m_out << "Entries and commits since " << *options.since << ", newest first. ";
         else
             m_out << "All entries and commits, newest first. ";

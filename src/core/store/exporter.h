@@ -49,6 +49,10 @@ struct Options {
     Format format = Format::Json;
     std::optional<std::string> since; // as parse_since() answers it
     std::string exported_at;          // now_iso() when the export starts
+    // The Markdown document's heading, and what it holds when that is not the whole store (or
+    // everything since a day).
+    std::string title = "Wisp export";
+    std::optional<std::string> scope;
 };
 
 struct Counts {

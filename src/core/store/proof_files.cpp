@@ -164,6 +164,16 @@ Result<std::string> store_in(const fs::path& folder, std::string_view unique, st
     return text::utf8_lossy(target.native());
 }
 
+Result<std::string> locate_in(const fs::path& folder, const std::string& path) {
+    auto file = resolve_inside(folder, path);
+    if (!file)
+        return file.take_error();
+    std::error_code ec;
+    if (!fs::is_regular_file(*file, ec))
+        return fail(kOutsideFolder);
+    return file->string();
+}
+
 Result<std::string> read_in(const fs::path& folder, const std::string& path) {
     auto file = resolve_inside(folder, path);
     if (!file)

@@ -30,6 +30,8 @@ Result<std::string> store_in(const std::filesystem::path& folder, std::string_vi
                              std::string_view name, std::string_view bytes);
 // The bytes of a file that lies inside the folder once symbolic links and ".." are resolved.
 Result<std::string> read_in(const std::filesystem::path& folder, const std::string& path);
+// The resolved path of a regular file that lies inside the folder, for opening it.
+Result<std::string> locate_in(const std::filesystem::path& folder, const std::string& path);
 // Deletes a file that lies inside the folder; anything else, and any failure, is ignored.
 void remove_in(const std::filesystem::path& folder, const std::string& path);
 

@@ -73,8 +73,10 @@ Sidebar::Sidebar(WindowContext& context, client::SyncController& controller, QWi
     nav_layout->setContentsMargins(0, 0, 0, 0);
     nav_layout->setSpacing(2);
     m_home = nav_button(ui_text(main_texts::kHome), Icon::House, nav);
+    m_history = nav_button(ui_text(main_texts::kHistory), Icon::Clock, nav);
     m_settings = nav_button(ui_text(main_texts::kSettings), Icon::Gear, nav);
     nav_layout->addWidget(m_home);
+    nav_layout->addWidget(m_history);
     nav_layout->addWidget(m_settings);
     items->addWidget(nav);
     items->addStretch(1);
@@ -91,6 +93,7 @@ Sidebar::Sidebar(WindowContext& context, client::SyncController& controller, QWi
     connect(m_account, &AccountButton::presence_changed, line, &QWidget::setVisible);
 
     connect(m_home, &QPushButton::clicked, this, [this] { emit navigate(Page::Home); });
+    connect(m_history, &QPushButton::clicked, this, [this] { emit navigate(Page::History); });
     connect(m_settings, &QPushButton::clicked, this, [this] { emit navigate(Page::Settings); });
     connect(m_account, &AccountButton::settings_requested, this, [this] { emit navigate(Page::Settings); });
     set_current(Page::Home);
@@ -100,6 +103,7 @@ void Sidebar::set_current(Page page) {
     m_current = page;
     // The current page's button is filled; screen readers hear "Current page" with it.
     const std::pair<QPushButton*, bool> buttons[] = {{m_home, page == Page::Home},
+                                                     {m_history, page == Page::History},
                                                      {m_settings, page == Page::Settings}};
     for (const auto& [button, current] : buttons) {
         set_variant(button, current ? Variant::Secondary : Variant::Ghost);

@@ -11,6 +11,7 @@ inline constexpr Text kHideWindow{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", 
 // Sidebar.
 inline constexpr Text kPrimary{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Primary")};
 inline constexpr Text kHome{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Home")};
+inline constexpr Text kHistory{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "History")};
 inline constexpr Text kCurrentPage{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Current page")};
 inline constexpr Text kRetry{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Retry")};
 

@@ -25,7 +25,8 @@ enum class Icon {
     Trash,
     Check,
     Cross,
-    Download
+    Download,
+    Clock
 };
 
 QIcon icon(Icon role);

@@ -1,0 +1,211 @@
+#include "store/history.h"
+
+#include "store/commits.h"
+#include "store/export_writers.h"
+
+#include <algorithm>
+#include <sstream>
+#include <unordered_set>
+
+namespace wisp::history {
+
+namespace {
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// One word's test: the SQL text is the same for every word (only the bound pattern, ?N, differs).
+std::string word_clause(int n) {
+    const std::string p = "?" + std::to_string(n) + " ESCAPE '\\'";
+    return " AND (c.summary LIKE " + p + " OR c.commit_type LIKE " + p + " OR c.domain LIKE " + p +
+           " OR c.short_hash LIKE " + p +
+           " OR EXISTS (SELECT 1 FROM local_queue q WHERE q.commit_local_id = c.id AND q.deleted = 0"
+           " AND (q.raw_text LIKE " + p + " OR q.github_pr_url LIKE " + p + "))" +
+           " OR EXISTS (SELECT 1 FROM local_proofs p WHERE p.commit_local_id = c.id"
+           " AND (p.url LIKE " + p + " OR p.file_name LIKE " + p + ")))";
+}
+
+Result<std::vector<HistoryEntry>> entries_of(db::Connection& db, const std::string& id) {
+    auto st = db.prepare("SELECT client_log_id, raw_text, github_pr_url, created_at FROM local_queue "
+                         "WHERE commit_local_id = ?1 AND deleted = 0 ORDER BY id ASC");
+    if (!st)
+        return st.take_error();
+    st->bind(1, id);
+    return st->collect<HistoryEntry>([](db::Statement& row) {
+        return HistoryEntry{row.text(0), row.text(1), row.text_or_null(2), row.text(3)};
+    });
+}
+
+constexpr const char* kColumns = "SELECT c.id, c.summary, c.commit_type, c.domain, c.created_at, c.status, "
+                                 "c.short_hash, c.last_error FROM local_commits c";
+
+HistoryCommit commit_of(db::Statement& row) {
+    return HistoryCommit{row.text(0),         row.text(1),         row.text(2),
+                         row.text_or_null(3), row.text(4),         row.text(5),
+                         row.text_or_null(6), row.text_or_null(7), {},
+                         {}};
+}
+
+// Fills in the entries and proofs of each commit.
+Status fill(db::Connection& db, std::vector<HistoryCommit>& commits) {
+    for (auto& commit : commits) {
+        auto entries = entries_of(db, commit.id);
+        if (!entries)
+            return entries.take_error();
+        commit.entries = std::move(*entries);
+        auto proofs = commits::proofs_of(db, commit.id);
+        if (!proofs)
+            return proofs.take_error();
+        commit.proofs = std::move(*proofs);
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<std::string> words_of(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && is_space(text[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !is_space(text[i]))
+            ++i;
+        if (i > start)
+            words.emplace_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
+std::string like_pattern(std::string_view word) {
+    std::string out = "%";
+    for (char c : word) {
+        if (c == '%' || c == '_' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    out += '%';
+    return out;
+}
+
+bool is_time_stamp(std::string_view s) {
+    if (s.size() != 24)
+        return false;
+    static constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd.dddZ";
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (kShape[i] == 'd' ? !is_digit(s[i]) : s[i] != kShape[i])
+            return false;
+    }
+    return true;
+}
+
+Result<HistoryPage> page(db::Connection& db, const Query& query) {
+    const std::vector<std::string> words = words_of(query.words);
+    if (words.size() > kMaxWords)
+        return fail("Search for at most " + std::to_string(kMaxWords) + " words.");
+    if (query.limit < 0)
+        return fail("The page size cannot be negative.");
+    const std::int64_t limit = std::min(query.limit, kMaxLimit);
+
+    // Where the page starts: after the commit shown last, in the same order as the listing.
+    std::optional<std::string> after_stamp;
+    std::int64_t after_rowid = 0;
+    if (query.before) {
+        auto st = db.prepare("SELECT created_at, rowid FROM local_commits WHERE id = ?1");
+        if (!st)
+            return st.take_error();
+        st->bind(1, *query.before);
+        auto row = st->step();
+        if (!row)
+            return row.take_error();
+        if (!*row)
+            return fail(kUnknownBefore);
+        after_stamp = st->text(0);
+        after_rowid = st->integer(1);
+    }
+
+    std::string sql = std::string(kColumns) +
+                      " WHERE (?1 IS NULL OR c.created_at >= ?1) AND (?2 IS NULL OR c.created_at < ?2)"
+                      " AND (?3 IS NULL OR c.created_at < ?3 OR (c.created_at = ?3 AND c.rowid < ?4))";
+    constexpr int kFirstWord = 6;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        sql += word_clause(kFirstWord + int(i));
+    sql += " ORDER BY c.created_at DESC, c.rowid DESC LIMIT ?5";
+    auto st = db.prepare(sql);
+    if (!st)
+        return st.take_error();
+    st->bind(1, query.since).bind(2, query.until).bind(3, after_stamp).bind(4, after_rowid);
+    // One more than asked tells whether older commits follow.
+    st->bind(5, limit + 1);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        st->bind(kFirstWord + int(i), like_pattern(words[i]));
+    auto found = st->collect<HistoryCommit>(commit_of);
+    if (!found)
+        return found.take_error();
+
+    HistoryPage out;
+    if (std::int64_t(found->size()) > limit) {
+        out.more = true;
+        found->resize(std::size_t(limit));
+    }
+    out.commits = std::move(*found);
+    if (auto filled = fill(db, out.commits); !filled)
+        return filled.take_error();
+    return out;
+}
+
+Result<std::vector<HistoryCommit>> commits_with_ids(db::Connection& db, const std::vector<std::string>& ids) {
+    auto st = db.prepare(std::string(kColumns) + " WHERE c.id = ?1");
+    if (!st)
+        return st.take_error();
+    std::vector<HistoryCommit> out;
+    std::unordered_set<std::string> seen;
+    for (const auto& id : ids) {
+        st->reset();
+        st->bind(1, id);
+        auto row = st->step();
+        if (!row)
+            return row.take_error();
+        if (!*row)
+            continue;
+        if (seen.insert(id).second)
+            out.push_back(commit_of(*st));
+    }
+    // Newest first, as every listing; rowid breaks ties the same way, so keep the given order then.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const HistoryCommit& a, const HistoryCommit& b) { return a.created_at > b.created_at; });
+    if (auto filled = fill(db, out); !filled)
+        return filled.take_error();
+    return out;
+}
+
+std::string markdown(const std::vector<HistoryCommit>& commits, const std::string& copied_at) {
+    std::ostringstream out;
+    auto writer = exporter::make_markdown_writer(out);
+    exporter::Options options;
+    options.format = exporter::Format::Markdown;
+    options.exported_at = copied_at;
+    options.title = "Wisp history";
+    options.scope = commits.size() == 1 ? std::string("1 commit.")
+                                        : std::to_string(commits.size()) + " commits, newest first.";
+    writer->begin(options);
+    exporter::Counts counts;
+    for (const auto& c : commits) {
+        LocalCommit local{c.id, c.summary, c.commit_type, c.domain, c.created_at, c.status, c.short_hash,
+                          c.last_error, {}, c.proofs};
+        for (const auto& entry : c.entries)
+            local.client_log_ids.push_back(entry.client_log_id);
+        writer->commit(local);
+        ++counts.commits;
+    }
+    writer->end(counts);
+    return out.str();
+}
+
+} // namespace wisp::history
