@@ -33,6 +33,7 @@ Dispatcher make_core_dispatcher() {
     register_export_commands(d);
     register_sync_lock_commands(d);
     register_git_hook_commands(d);
+    register_activity_commands(d);
     return d;
 }
 
