@@ -29,7 +29,8 @@ DailyReminder::DailyReminder(CoreApi& core, EventBus& bus, platform::Notifier& n
     connect(&m_notifier, &platform::Notifier::action_invoked, this, &DailyReminder::open_quick_bar);
     bus.listen(QString::fromStdString(m_core.window()), QString::fromLatin1(kLocalChangedEvent), this,
                [this](const Json& payload) {
-                   const Json* scopes = payload.is_object() && payload.contains("scopes") ? &payload["scopes"] : nullptr;
+                   const Json* scopes =
+                       payload.is_object() && payload.contains("scopes") ? &payload["scopes"] : nullptr;
                    if (!scopes || !scopes->is_array())
                        return;
                    for (const Json& scope : *scopes) {

@@ -107,7 +107,9 @@ Result<ReminderSettings> load_reminder_settings(CoreApi& core) {
 }
 
 Status save_reminder_settings(CoreApi& core, const ReminderSettings& settings) {
-    if (auto s = core.settings_set(reminder_keys::kTime, settings.time.toString(QStringLiteral("HH:mm")).toStdString()); !s)
+    if (auto s = core.settings_set(reminder_keys::kTime,
+                                   settings.time.toString(QStringLiteral("HH:mm")).toStdString());
+        !s)
         return s;
     if (auto s = core.settings_set(reminder_keys::kDays, reminder_days_text(settings.days)); !s)
         return s;
@@ -152,7 +154,8 @@ ReminderDecision decide_reminder(const QDateTime& now, const ReminderSettings& s
 
 std::pair<std::string, std::string> local_day_span(const QDateTime& now) {
     const QDate today = now.date();
-    return {stamp(at_zone_of(now, today, QTime(0, 0))), stamp(at_zone_of(now, today.addDays(1), QTime(0, 0)))};
+    return {stamp(at_zone_of(now, today, QTime(0, 0))),
+            stamp(at_zone_of(now, today.addDays(1), QTime(0, 0)))};
 }
 
 } // namespace wisp::client

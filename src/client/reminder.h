@@ -24,7 +24,9 @@ struct ReminderSettings {
     // Monday first, as QDate::dayOfWeek() counts (1 is Monday).
     std::array<bool, 7> days = {true, true, true, true, true, false, false};
 
-    bool on_weekday(int day_of_week) const { return day_of_week >= 1 && day_of_week <= 7 && days[day_of_week - 1]; }
+    bool on_weekday(int day_of_week) const {
+        return day_of_week >= 1 && day_of_week <= 7 && days[day_of_week - 1];
+    }
     bool operator==(const ReminderSettings& other) const = default;
 };
 
@@ -59,7 +61,7 @@ inline constexpr std::chrono::seconds kReminderLongestWait{60};
 
 struct ReminderDecision {
     bool fire = false;
-    QDateTime next;                     // the next reminder time after now; invalid when off or no day is chosen
+    QDateTime next; // the next reminder time after now; invalid when off or no day is chosen
     std::chrono::milliseconds wake_in{}; // when to look at the clock again
 };
 

@@ -41,7 +41,8 @@ MainWindowView* build_main(Installed& state, bridge::Dispatcher& dispatcher) {
     client::add_remote_sync_commands(state.sync_commands, *state.sync);
     state.sync->start();
     state.notifier = platform::Notifier::create();
-    state.reminder = std::make_unique<client::DailyReminder>(state.main->core(), EventBus::global(), *state.notifier);
+    state.reminder =
+        std::make_unique<client::DailyReminder>(state.main->core(), EventBus::global(), *state.notifier);
     state.reminder->start();
     return main_window;
 }

@@ -47,8 +47,8 @@ protected:
     }
 
     void start_reminder() {
-        m_reminder = std::make_unique<client::DailyReminder>(*m_core_api, EventBus::global(), *m_notifier, m_clock,
-                                                             [this] { return m_wall; });
+        m_reminder = std::make_unique<client::DailyReminder>(*m_core_api, EventBus::global(), *m_notifier,
+                                                             m_clock, [this] { return m_wall; });
         m_reminder->start();
     }
     // Moves the wall clock and the timers on together.
@@ -95,7 +95,8 @@ TEST_F(ReminderTest, FiresOnceAtTheTimeAndItsActionOpensTheQuickBar) {
     EXPECT_EQ(m_clock.next_due(), 30s) << "the timer is set for the reminder time";
     pass(30s);
     ASSERT_TRUE(wait_for_line("notify "));
-    EXPECT_TRUE(m_lines.contains(QStringLiteral("notify 1\tNothing staged today. What did you work on?\t\tdefault,Stage now")))
+    EXPECT_TRUE(m_lines.contains(
+        QStringLiteral("notify 1\tNothing staged today. What did you work on?\t\tdefault,Stage now")))
         << m_lines.join('\n').toStdString();
     // Minutes go by: no second notice that day.
     for (int i = 0; i < 5; ++i)
@@ -129,7 +130,8 @@ TEST_F(ReminderTest, FollowsSettingsChangedInSettings) {
     start_reminder();
     client::ReminderSettings off;
     ASSERT_TRUE(client::save_reminder_settings(*m_core_api, off));
-    client::send_local_change(EventBus::global(), QStringLiteral("main"), {QString::fromLatin1(client::kReminderScope)});
+    client::send_local_change(EventBus::global(), QStringLiteral("main"),
+                              {QString::fromLatin1(client::kReminderScope)});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_reminder->next().isValid(); }, 5000));
     pass(30s);
     EXPECT_EQ(notices(), 0);

@@ -26,8 +26,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTimeEdit>
 #include <QTest>
+#include <QTimeEdit>
 #include <QUuid>
 
 namespace wisp::testing {

@@ -38,15 +38,16 @@ public:
     bool show(const Notice& notice) override {
         if (!service_present())
             return false;
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
         QVariantMap hints;
         if (!QGuiApplication::desktopFileName().isEmpty())
             hints.insert(QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName());
         QStringList actions;
         if (!notice.action_label.isEmpty())
             actions << kActionKey << notice.action_label;
-        call << QStringLiteral("Wisp") << m_id << QString() << notice.summary << notice.body << actions << hints
-             << int(-1);
+        call << QStringLiteral("Wisp") << m_id << QString() << notice.summary << notice.body << actions
+             << hints << int(-1);
         auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
             QDBusPendingReply<uint> reply = *watcher;

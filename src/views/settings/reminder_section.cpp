@@ -24,7 +24,7 @@ const QString kTimeLabel = QStringLiteral("Time");
 const QString kDaysLabel = QStringLiteral("Days");
 
 constexpr std::array<const char*, 7> kShortDays = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-constexpr std::array<const char*, 7> kLongDays = {"Monday", "Tuesday", "Wednesday", "Thursday",
+constexpr std::array<const char*, 7> kLongDays = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                                   "Friday", "Saturday", "Sunday"};
 
 QLabel* field_label(const QString& text, QWidget* buddy, QWidget* parent) {
@@ -144,7 +144,8 @@ void ReminderSection::save() {
     }
     m_error->hide();
     show_settings(wanted);
-    client::send_local_change(m_context.bus(), m_context.label(), {QString::fromLatin1(client::kReminderScope)});
+    client::send_local_change(m_context.bus(), m_context.label(),
+                              {QString::fromLatin1(client::kReminderScope)});
 }
 
 void ReminderSection::show_settings(const client::ReminderSettings& settings) {
