@@ -2,9 +2,11 @@
 
 #include "bridge/dispatcher.h"
 #include "client/api.h"
+#include "client/daily_reminder.h"
 #include "client/sync_controller.h"
 #include "client/sync_remote.h"
 #include "events/event_bus.h"
+#include "platform/notifications.h"
 #include "shell/windows.h"
 #include "startup/startup.h"
 #include "views/gallery.h"
@@ -24,6 +26,9 @@ struct Installed {
     std::unique_ptr<client::SyncController> sync;
     // The main window's synchronisation requests, filled once the main window is built.
     bridge::Dispatcher sync_commands;
+    // The daily reminder, run for the whole app on the main window's behalf.
+    std::unique_ptr<platform::Notifier> notifier;
+    std::unique_ptr<client::DailyReminder> reminder;
 };
 
 MainWindowView* build_main(Installed& state, bridge::Dispatcher& dispatcher) {
@@ -35,6 +40,10 @@ MainWindowView* build_main(Installed& state, bridge::Dispatcher& dispatcher) {
     state.sync->follow_system_network();
     client::add_remote_sync_commands(state.sync_commands, *state.sync);
     state.sync->start();
+    state.notifier = platform::Notifier::create();
+    state.reminder =
+        std::make_unique<client::DailyReminder>(state.main->core(), EventBus::global(), *state.notifier);
+    state.reminder->start();
     return main_window;
 }
 

@@ -4,10 +4,12 @@
 
 #include "view_fixture.h"
 
+#include "client/change_notice.h"
 #include "client/shortcut_settings.h"
 #include "shell/shortcut_commands.h"
 #include "views/settings/account_section.h"
 #include "views/settings/git_section.h"
+#include "views/settings/reminder_section.h"
 #include "views/settings/settings_page.h"
 #include "views/settings/shortcut_row.h"
 #include "views/settings/shortcuts_section.h"
@@ -25,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeEdit>
 #include <QUuid>
 
 namespace wisp::testing {
@@ -305,6 +308,53 @@ TEST_F(SettingsTest, LoginSwitchWritesAndRemovesTheAutostartEntryAndSaysWhenItCa
     ASSERT_TRUE(wait_until([&] { return toggle->isChecked(); }));
     EXPECT_FALSE(startup->error_label()->isVisible());
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(SettingsTest, ReminderIsOffByDefaultAndEachChangeIsKept) {
+    show_page();
+    views::ReminderSection* reminder = m_page->reminder();
+    views::Switch* toggle = reminder->enabled_switch();
+    QTimeEdit* time = reminder->time_field();
+    EXPECT_EQ(toggle->accessibleName(), "Remind me to log my work");
+    EXPECT_EQ(time->accessibleName(), "Reminder time");
+    EXPECT_EQ(reminder->day_button(5)->accessibleName(), "Remind on Saturday");
+    // Off: 17:30, Monday to Friday shown but greyed until it is on.
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(time->time(), QTime(17, 30));
+    for (int day = 0; day < 7; ++day)
+        EXPECT_EQ(reminder->day_button(day)->isChecked(), day < 5) << day;
+    EXPECT_FALSE(time->isEnabled());
+    EXPECT_EQ(core().settings_get("reminder.enabled")->value_or("unset"), "unset") << "nothing stored yet";
+
+    int notices = 0;
+    QObject listening;
+    EventBus::global().listen(windows::kMain, QString::fromLatin1(client::kLocalChangedEvent), &listening,
+                              [&](const Json& payload) {
+                                  notices += payload.value("scopes", Json()) == Json::array({"reminder"});
+                              });
+    // By keyboard: the switch, an hour later, Saturday on, Monday off.
+    toggle->setFocus();
+    QTest::keyClick(toggle, Qt::Key_Space);
+    EXPECT_TRUE(time->isEnabled());
+    time->setFocus();
+    time->setCurrentSection(QDateTimeEdit::HourSection);
+    QTest::keyClick(time, Qt::Key_Up);
+    QTest::keyClick(reminder->day_button(5), Qt::Key_Space);
+    QTest::keyClick(reminder->day_button(0), Qt::Key_Space);
+    EXPECT_EQ(core().settings_get("reminder.enabled")->value_or(""), "true");
+    EXPECT_EQ(core().settings_get("reminder.time")->value_or(""), "18:30");
+    EXPECT_EQ(core().settings_get("reminder.days")->value_or(""), "tue,wed,thu,fri,sat");
+    settle();
+    EXPECT_EQ(notices, 4) << "the running reminder is told of each change";
+
+    // A new page (the app started again) shows what was kept.
+    show_page();
+    reminder = m_page->reminder();
+    EXPECT_TRUE(reminder->enabled_switch()->isChecked());
+    EXPECT_EQ(reminder->time_field()->time(), QTime(18, 30));
+    EXPECT_FALSE(reminder->day_button(0)->isChecked());
+    EXPECT_TRUE(reminder->day_button(5)->isChecked());
+    EXPECT_FALSE(reminder->error_label()->isVisible());
 }
 
 TEST_F(SettingsTest, GitSectionListsTheHookedRepositoriesAndRemovesAHook) {

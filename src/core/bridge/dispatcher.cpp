@@ -34,6 +34,7 @@ Dispatcher make_core_dispatcher() {
     register_history_commands(d);
     register_sync_lock_commands(d);
     register_git_hook_commands(d);
+    register_activity_commands(d);
     return d;
 }
 

@@ -47,6 +47,9 @@ void register_sync_lock_commands(Dispatcher& dispatcher);
 // post-commit hook that stages each new commit, and the repositories that have it.
 void register_git_hook_commands(Dispatcher& dispatcher);
 
+// activity_between ({"from", "to"}: time stamps): whether anything was staged or committed then.
+void register_activity_commands(Dispatcher& dispatcher);
+
 // A dispatcher holding every command of the core that needs no running desktop shell. The shell
 // adds its own window and shortcut commands to this.
 Dispatcher make_core_dispatcher();

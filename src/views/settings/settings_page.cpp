@@ -2,6 +2,7 @@
 
 #include "views/settings/account_section.h"
 #include "views/settings/git_section.h"
+#include "views/settings/reminder_section.h"
 #include "views/settings/shortcuts_section.h"
 #include "views/settings/startup_section.h"
 #include "views/theme/theme.h"
@@ -23,10 +24,12 @@ SettingsPage::SettingsPage(WindowContext& context, QWidget* parent) : QWidget(pa
     layout->setSpacing(16);
     m_shortcuts = new ShortcutsSection(context, column);
     m_startup = new StartupSection(context, column);
+    m_reminder = new ReminderSection(context, column);
     m_git = new GitSection(context, column);
     m_account = new AccountSection(context, column);
     layout->addWidget(m_shortcuts);
     layout->addWidget(m_startup);
+    layout->addWidget(m_reminder);
     layout->addWidget(m_git);
     layout->addWidget(m_account);
     layout->addStretch(1);
@@ -40,6 +43,7 @@ void SettingsPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     m_shortcuts->page_shown();
     m_startup->reload();
+    m_reminder->reload();
     m_git->reload();
 }
 

@@ -6,11 +6,12 @@ namespace wisp::views {
 
 class AccountSection;
 class GitSection;
+class ReminderSection;
 class ShortcutsSection;
 class StartupSection;
 class WindowContext;
 
-// The Settings page of the main window: the Shortcuts, Startup and Account sections.
+// The Settings page of the main window: the Shortcuts, Startup, Reminder, Git and Account sections.
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
 
     ShortcutsSection* shortcuts() const { return m_shortcuts; }
     StartupSection* startup() const { return m_startup; }
+    ReminderSection* reminder() const { return m_reminder; }
     GitSection* git() const { return m_git; }
     AccountSection* account() const { return m_account; }
 
@@ -29,6 +31,7 @@ private:
     WindowContext& m_context;
     ShortcutsSection* m_shortcuts = nullptr;
     StartupSection* m_startup = nullptr;
+    ReminderSection* m_reminder = nullptr;
     GitSection* m_git = nullptr;
     AccountSection* m_account = nullptr;
 };

@@ -192,15 +192,15 @@ QLabel[tone="danger"] { color: ${danger}; }
 QLabel[size="xs"] { font-size: 12px; }
 QLabel[size="sm"] { font-size: 14px; }
 
-QLineEdit, QPlainTextEdit, QTextEdit {
+QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox {
     background: ${field-background}; color: ${foreground}; border: 1px solid ${border};
     border-radius: 4px; selection-background-color: ${selection}; selection-color: ${foreground};
 }
-QLineEdit { padding: 0 8px; min-height: 30px; }
+QLineEdit, QAbstractSpinBox { padding: 0 8px; min-height: 30px; }
 QPlainTextEdit, QTextEdit { padding: 4px; }
-QLineEdit:hover, QPlainTextEdit:hover, QTextEdit:hover { background: ${field-hover}; }
-QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border-color: ${focus}; }
-QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled { color: ${disabled-text}; }
+QLineEdit:hover, QPlainTextEdit:hover, QTextEdit:hover, QAbstractSpinBox:hover { background: ${field-hover}; }
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus { border-color: ${focus}; }
+QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QAbstractSpinBox:disabled { color: ${disabled-text}; }
 QLineEdit[field="secondary"], QPlainTextEdit[field="secondary"], QTextEdit[field="secondary"] {
     background: ${field-secondary}; border-color: transparent;
 }
