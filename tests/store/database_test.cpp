@@ -55,11 +55,9 @@ TEST_F(Database, FirstCommandCreatesTheNestedHomeAndTheWholeSchema) {
     EXPECT_EQ(rows("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info('local_commits') "
                    "WHERE name = 'commit_type'"),
               Json::parse(R"([["commit_type", "TEXT", 1, "'output'"]])"));
-    // No triggers; the indexes are the store's own (a commit's entries and proofs, commits by time).
-    EXPECT_EQ(rows("SELECT type, name FROM sqlite_master WHERE type IN ('index', 'trigger') AND sql IS NOT NULL "
-                   "ORDER BY name"),
-              Json::parse(R"([["index", "local_commits_created"], ["index", "local_proofs_commit"],
-                              ["index", "local_queue_commit"]])"));
+    EXPECT_EQ(
+        rows("SELECT count(*) FROM sqlite_master WHERE type IN ('index', 'trigger') AND sql IS NOT NULL"),
+        Json::parse("[[0]]"));
 }
 
 TEST_F(Database, OldDatabaseGainsTheNewColumnsAndKeepsItsRows) {
@@ -88,7 +86,7 @@ TEST_F(Database, OldDatabaseGainsTheNewColumnsAndKeepsItsRows) {
                         ["old-2", "second", 1, null, 0, null, null, null]])"));
     EXPECT_EQ(ok("commit_list_pending")[0]["commitType"], "output");
     EXPECT_EQ(ok("commit_list_pending")[0]["domain"], nullptr);
-    EXPECT_EQ(rows("PRAGMA user_version"), Json::parse("[[2]]"));
+    EXPECT_EQ(rows("PRAGMA user_version"), Json::parse("[[1]]"));
 
     // Opening again finds every column in place and changes nothing.
     const Json schema_before = rows("SELECT sql FROM sqlite_master ORDER BY name");
@@ -206,7 +204,7 @@ TEST_F(Database, EveryConnectionWritesThroughToTheDisk) {
 
 TEST_F(Database, OnlyADatabaseMarkedWithThisSchemaSkipsTheChecks) {
     ok("queue_pending_count");
-    EXPECT_EQ(rows("PRAGMA user_version"), Json::parse("[[2]]"));
+    EXPECT_EQ(rows("PRAGMA user_version"), Json::parse("[[1]]"));
 
     // Marked by a later release and missing a table: every check runs and the mark stays.
     sql("DROP TABLE local_settings; PRAGMA user_version = 7;");
@@ -218,5 +216,5 @@ TEST_F(Database, OnlyADatabaseMarkedWithThisSchemaSkipsTheChecks) {
     sql("ALTER TABLE local_queue DROP COLUMN sent_at; PRAGMA user_version = 0;");
     stage("after");
     EXPECT_EQ(column_names(rows("SELECT name FROM pragma_table_info('local_queue')")), kQueueColumns);
-    EXPECT_EQ(rows("PRAGMA user_version"), Json::parse("[[2]]"));
+    EXPECT_EQ(rows("PRAGMA user_version"), Json::parse("[[1]]"));
 }

@@ -183,12 +183,10 @@ TEST_F(History, MarkdownIsTheExportsFormOfTheChosenCommits) {
     EXPECT_EQ(call("history_markdown", {{"ids", {1, 2}}}).kind(), bridge::Response::Kind::Rejected);
 }
 
-TEST_F(History, CommitsAreFoundByIndex) {
-    ok("queue_pending_count");
-    EXPECT_EQ(rows("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'local_%' ORDER BY name"),
-              Json::parse(R"([["local_commits_created"], ["local_proofs_commit"], ["local_queue_commit"]])"));
-    const Json plan = rows("EXPLAIN QUERY PLAN SELECT 1 FROM local_queue WHERE commit_local_id = 'x'");
-    EXPECT_NE(plan.dump().find("local_queue_commit"), std::string::npos) << plan.dump();
+TEST_F(History, ReadsAddNoIndexToTheSchema) {
+    ok("history_page", {{"limit", 10}, {"query", "anything"}});
+    EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"),
+              Json::parse("[[0]]"));
 }
 
 TEST_F(History, FileProofsOpenOnlyFromTheProofsFolder) {

@@ -65,5 +65,5 @@ TEST_F(IdleConnectionTest, APauseInTheWritingCheckpointsAndStartsTheLogAfresh) {
         stage("second-" + std::to_string(i));
     EXPECT_EQ(ok("queue_pending_count"), 10);
     EXPECT_EQ(rows("SELECT count(*) FROM local_queue"), Json::parse("[[10]]"));
-    EXPECT_EQ(rows("PRAGMA user_version"), Json::parse("[[2]]"));
+    EXPECT_EQ(rows("PRAGMA user_version"), Json::parse("[[1]]"));
 }

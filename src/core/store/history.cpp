@@ -3,8 +3,11 @@
 #include "store/commits.h"
 #include "store/export_writers.h"
 
+#include "common/json.h"
+
 #include <algorithm>
 #include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace wisp::history {
@@ -20,25 +23,17 @@ bool is_digit(char c) {
 }
 
 // One word's test: the SQL text is the same for every word (only the bound pattern, ?N, differs).
+// The entries' and proofs' tests are subqueries that do not refer to the commit row, so SQLite runs
+// each once into a transient set instead of once per commit (the tables have no index on the
+// commit's id, and get none).
 std::string word_clause(int n) {
     const std::string p = "?" + std::to_string(n) + " ESCAPE '\\'";
     return " AND (c.summary LIKE " + p + " OR c.commit_type LIKE " + p + " OR c.domain LIKE " + p +
            " OR c.short_hash LIKE " + p +
-           " OR EXISTS (SELECT 1 FROM local_queue q WHERE q.commit_local_id = c.id AND q.deleted = 0"
-           " AND (q.raw_text LIKE " + p + " OR q.github_pr_url LIKE " + p + "))" +
-           " OR EXISTS (SELECT 1 FROM local_proofs p WHERE p.commit_local_id = c.id"
+           " OR c.id IN (SELECT q.commit_local_id FROM local_queue q WHERE q.commit_local_id IS NOT NULL"
+           " AND q.deleted = 0 AND (q.raw_text LIKE " + p + " OR q.github_pr_url LIKE " + p + "))" +
+           " OR c.id IN (SELECT p.commit_local_id FROM local_proofs p WHERE p.commit_local_id IS NOT NULL"
            " AND (p.url LIKE " + p + " OR p.file_name LIKE " + p + ")))";
-}
-
-Result<std::vector<HistoryEntry>> entries_of(db::Connection& db, const std::string& id) {
-    auto st = db.prepare("SELECT client_log_id, raw_text, github_pr_url, created_at FROM local_queue "
-                         "WHERE commit_local_id = ?1 AND deleted = 0 ORDER BY id ASC");
-    if (!st)
-        return st.take_error();
-    st->bind(1, id);
-    return st->collect<HistoryEntry>([](db::Statement& row) {
-        return HistoryEntry{row.text(0), row.text(1), row.text_or_null(2), row.text(3)};
-    });
 }
 
 constexpr const char* kColumns = "SELECT c.id, c.summary, c.commit_type, c.domain, c.created_at, c.status, "
@@ -51,17 +46,52 @@ HistoryCommit commit_of(db::Statement& row) {
                          {}};
 }
 
-// Fills in the entries and proofs of each commit.
+// Fills in the entries and proofs of a page of commits with one pass over each table: the ids go
+// in as one bound JSON array, which SQLite reads into a transient set.
 Status fill(db::Connection& db, std::vector<HistoryCommit>& commits) {
+    if (commits.empty())
+        return {};
+    Json ids = Json::array();
+    std::unordered_map<std::string, HistoryCommit*> by_id;
     for (auto& commit : commits) {
-        auto entries = entries_of(db, commit.id);
-        if (!entries)
-            return entries.take_error();
-        commit.entries = std::move(*entries);
-        auto proofs = commits::proofs_of(db, commit.id);
-        if (!proofs)
-            return proofs.take_error();
-        commit.proofs = std::move(*proofs);
+        ids.push_back(commit.id);
+        by_id.emplace(commit.id, &commit);
+    }
+    const std::string bound = ids.dump();
+
+    auto entries = db.prepare("SELECT commit_local_id, client_log_id, raw_text, github_pr_url, created_at "
+                              "FROM local_queue WHERE deleted = 0 AND commit_local_id IN "
+                              "(SELECT value FROM json_each(?1)) ORDER BY id ASC");
+    if (!entries)
+        return entries.take_error();
+    entries->bind(1, bound);
+    for (;;) {
+        auto row = entries->step();
+        if (!row)
+            return row.take_error();
+        if (!*row)
+            break;
+        by_id.at(entries->text(0))
+            ->entries.push_back(HistoryEntry{entries->text(1), entries->text(2), entries->text_or_null(3),
+                                             entries->text(4)});
+    }
+
+    auto proofs = db.prepare("SELECT commit_local_id, id, kind, url, file_path, file_name, artifact_id "
+                             "FROM local_proofs WHERE commit_local_id IN (SELECT value FROM json_each(?1)) "
+                             "ORDER BY created_at ASC, rowid ASC");
+    if (!proofs)
+        return proofs.take_error();
+    proofs->bind(1, bound);
+    for (;;) {
+        auto row = proofs->step();
+        if (!row)
+            return row.take_error();
+        if (!*row)
+            break;
+        by_id.at(proofs->text(0))
+            ->proofs.push_back(LocalProof{proofs->text(1), proofs->text(2), proofs->text_or_null(3),
+                                          proofs->text_or_null(4), proofs->text_or_null(5),
+                                          proofs->text_or_null(6)});
     }
     return {};
 }

@@ -85,17 +85,10 @@ constexpr std::array<Migration, 7> kMigrations{{
     {"local_queue", "sent_at", "ALTER TABLE local_queue ADD COLUMN sent_at TEXT"},
 }};
 
-// Indexes, made once the migrations have brought in the columns they cover: a commit's entries
-// and proofs are found by commit, and the history lists commits by time.
-constexpr const char* kIndexes = R"sql(CREATE INDEX IF NOT EXISTS local_queue_commit ON local_queue (commit_local_id);
-CREATE INDEX IF NOT EXISTS local_proofs_commit ON local_proofs (commit_local_id);
-CREATE INDEX IF NOT EXISTS local_commits_created ON local_commits (created_at);
-)sql";
-
-// Raised whenever the batch, the migrations or the indexes change. A database that carries it already has every
+// Raised whenever the batch or the migrations change. A database that carries it already has every
 // table and column, so opening it needs one read of the header instead of the batch and the
 // column checks.
-constexpr std::int64_t kSchemaVersion = 2;
+constexpr std::int64_t kSchemaVersion = 1;
 
 Result<std::int64_t> schema_version(db::Connection& db) {
     auto st = db.prepare("PRAGMA user_version");
@@ -188,8 +181,6 @@ Status init(db::Connection& db) {
         if (auto added = db.exec(m.statement); !added)
             return added;
     }
-    if (auto indexed = db.exec(kIndexes); !indexed)
-        return indexed;
     // A later release's mark stays: its database is checked in full at every open here instead.
     if (*version > kSchemaVersion)
         return {};
