@@ -1,4 +1,6 @@
 #include "views/history/history_page.h"
+#include "views/history/texts.h"
+#include "views/widgets/list_placeholder.h"
 
 #include "client/history_model.h"
 #include "platform/url_opener.h"
@@ -9,7 +11,6 @@
 #include "views/widgets/accessible_roles.h"
 #include "views/widgets/empty_state.h"
 #include "views/widgets/icons.h"
-#include "views/widgets/skeleton.h"
 #include "views/widgets/toast.h"
 #include "views/window_context.h"
 
@@ -32,38 +33,16 @@ namespace wisp::views {
 
 namespace {
 
-const QString kEmpty = QStringLiteral("Nothing committed yet. Commits you make show here.");
-const QString kNoMatch = QStringLiteral("No commits match your search.");
-const QString kNoneOnDays = QStringLiteral("No commits on these days.");
-const QString kCopyShown = QStringLiteral("Copies every shown day");
-
 // The ranges of days offered, as days before today (none: every day).
 struct Range {
-    const char* label;
+    Text label;
     int days_back;
 };
-constexpr Range kRanges[] = {
-    {"All days", -1}, {"Today", 0}, {"Since yesterday", 1}, {"Last 7 days", 6}, {"Last 30 days", 29}};
-
-class ListPlaceholder : public QWidget {
-public:
-    explicit ListPlaceholder(QWidget* parent) : QWidget(parent) {
-        setAccessibleName(QStringLiteral("Loading history"));
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(4, 4, 4, 4);
-        layout->setSpacing(12);
-        for (int percent : {30, 70, 50}) {
-            auto* row = new QHBoxLayout;
-            auto* bar = new Skeleton({QSize(0, 16)}, this);
-            bar->setFixedHeight(16);
-            bar->setAccessibleName(accessibleName());
-            row->addWidget(bar, percent);
-            row->addStretch(100 - percent);
-            layout->addLayout(row);
-        }
-        layout->addStretch(1);
-    }
-};
+constexpr Range kRanges[] = {{history_texts::kAllDays, -1},
+                             {history_texts::kToday, 0},
+                             {history_texts::kSinceYesterday, 1},
+                             {history_texts::kLast7Days, 6},
+                             {history_texts::kLast30Days, 29}};
 
 } // namespace
 
@@ -82,32 +61,32 @@ HistoryPage::HistoryPage(WindowContext& context, QWidget* parent)
     auto* tools = new QHBoxLayout;
     tools->setSpacing(8);
     m_search = new QLineEdit(column);
-    m_search->setPlaceholderText(QStringLiteral("Search history"));
-    m_search->setAccessibleName(QStringLiteral("Search history"));
+    m_search->setPlaceholderText(ui_text(history_texts::kSearch));
+    m_search->setAccessibleName(ui_text(history_texts::kSearch));
     m_search->setClearButtonEnabled(true);
-    name_clear_button(m_search, QStringLiteral("Clear the search"));
+    name_clear_button(m_search, ui_text(history_texts::kClearSearch));
     set_look(m_search, Field::Secondary);
     tools->addWidget(m_search, 1);
     m_range = new QComboBox(column);
-    m_range->setAccessibleName(QStringLiteral("Days"));
-    m_range->setToolTip(QStringLiteral("Days"));
+    m_range->setAccessibleName(ui_text(history_texts::kDays));
+    m_range->setToolTip(ui_text(history_texts::kDays));
     for (const Range& r : kRanges)
-        m_range->addItem(QString::fromLatin1(r.label), r.days_back);
+        m_range->addItem(ui_text(r.label), r.days_back);
     tools->addWidget(m_range);
-    m_copy = new QPushButton(QStringLiteral("Copy as Markdown"), column);
+    m_copy = new QPushButton(ui_text(history_texts::kCopy), column);
     set_variant(m_copy, Variant::Secondary);
     m_copy->setAutoDefault(false);
     tools->addWidget(m_copy);
     layout->addLayout(tools);
 
     m_area = new QStackedWidget(column);
-    m_placeholder = new ListPlaceholder(m_area);
+    m_placeholder = new ListPlaceholder(ui_text(history_texts::kLoading), {30, 70, 50}, m_area);
     m_area->addWidget(m_placeholder);
     m_view = new HistoryView(*m_model, m_area);
     m_area->addWidget(m_view);
-    m_empty = new EmptyState(kEmpty, m_area);
+    m_empty = new EmptyState(ui_text(history_texts::kEmpty), m_area);
     m_area->addWidget(m_empty);
-    m_no_match = new EmptyState(kNoMatch, m_area);
+    m_no_match = new EmptyState(ui_text(history_texts::kNoMatch), m_area);
     m_area->addWidget(m_no_match);
     layout->addWidget(m_area, 1);
 
@@ -141,7 +120,7 @@ HistoryPage::HistoryPage(WindowContext& context, QWidget* parent)
     connect(m_view, &HistoryView::selection_changed_by_user, this, &HistoryPage::update_copy_text);
     connect(m_view, &HistoryView::open_link, this, [this](const QString& url) {
         if (auto opened = url_opener::open(url); !opened)
-            show_toast(window(), ToastKind::Danger, QStringLiteral("Could not open the link"),
+            show_toast(window(), ToastKind::Danger, ui_text(history_texts::kCouldNotOpenLink),
                        QString::fromStdString(opened.error()));
     });
     connect(m_view, &HistoryView::open_file, this, &HistoryPage::open_file);
@@ -169,9 +148,8 @@ bool HistoryPage::eventFilter(QObject* watched, QEvent* event) {
         const QModelIndex current = m_view->currentIndex();
         const QModelIndex first = m_model->index(0, 0, m_model->day_index(0));
         m_view->setFocus(Qt::TabFocusReason);
-        m_view->setCurrentIndex(current.isValid() && m_model->kind(current) != client::HistoryModel::Kind::Day
-                                    ? current
-                                    : first);
+        m_view->setCurrentIndex(
+            current.isValid() && m_model->kind(current) != client::HistoryModel::Kind::Day ? current : first);
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -243,17 +221,18 @@ void HistoryPage::show_area() {
     } else if (m_filter.empty()) {
         m_area->setCurrentWidget(m_empty);
     } else {
-        m_no_match->setText(client::search_words(m_filter.words).isEmpty() ? kNoneOnDays : kNoMatch);
+        m_no_match->setText(client::search_words(m_filter.words).isEmpty()
+                                ? ui_text(history_texts::kNoneOnDays)
+                                : ui_text(history_texts::kNoMatch));
         m_area->setCurrentWidget(m_no_match);
     }
 }
 
 void HistoryPage::update_copy_text() {
     const std::size_t selected = m_view->selected_commits().size();
-    const QString what = selected == 0 ? kCopyShown
-                         : selected == 1
-                             ? QStringLiteral("Copies the selected commit")
-                             : QStringLiteral("Copies the %1 selected commits").arg(selected);
+    const QString what = selected == 0   ? ui_text(history_texts::kCopyShown)
+                         : selected == 1 ? ui_text(history_texts::kCopiesSelectedOne)
+                                         : ui_text(history_texts::kCopiesSelected).arg(selected);
     m_copy->setToolTip(what);
     m_copy->setAccessibleDescription(what);
     m_copy->setEnabled(m_model->commit_count() > 0);
@@ -266,22 +245,23 @@ void HistoryPage::copy_markdown() {
     auto text = selected.empty() ? client::history_markdown(m_context.core(), m_filter, m_zone)
                                  : client::history_markdown(m_context.core(), selected);
     if (!text) {
-        show_toast(window(), ToastKind::Danger, QStringLiteral("Could not copy"), QString::fromStdString(text.error()));
+        show_toast(window(), ToastKind::Danger, ui_text(history_texts::kCouldNotCopy),
+                   QString::fromStdString(text.error()));
         return;
     }
     QGuiApplication::clipboard()->setText(QString::fromStdString(*text));
-    const QString what = selected.empty()
-                             ? QStringLiteral("Every shown day, ready to paste.")
-                             : (selected.size() == 1 ? QStringLiteral("The selected commit, ready to paste.")
-                                                     : QStringLiteral("%1 selected commits, ready to paste.")
-                                                           .arg(selected.size()));
-    show_toast(window(), ToastKind::Success, QStringLiteral("Copied as Markdown"), what);
+    const QString what =
+        selected.empty()
+            ? ui_text(history_texts::kShownReady)
+            : (selected.size() == 1 ? ui_text(history_texts::kSelectedOneReady)
+                                    : ui_text(history_texts::kSelectedReady).arg(selected.size()));
+    show_toast(window(), ToastKind::Success, ui_text(history_texts::kCopied), what);
 }
 
 void HistoryPage::open_file(const QString& path) {
     auto located = client::locate_proof_file(m_context.core(), path.toStdString());
     if (!located) {
-        show_toast(window(), ToastKind::Danger, QStringLiteral("Could not open the file"),
+        show_toast(window(), ToastKind::Danger, ui_text(history_texts::kCouldNotOpenFile),
                    QString::fromStdString(located.error()));
         return;
     }

@@ -1,4 +1,5 @@
 #include "views/history/history_view.h"
+#include "views/history/texts.h"
 
 #include "client/history_model.h"
 #include "views/theme/fonts.h"
@@ -62,15 +63,16 @@ HistoryView::HistoryView(HistoryModel& model, QWidget* parent) : QTreeView(paren
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
-    setAccessibleName(QStringLiteral("Commits by day"));
+    setAccessibleName(ui_text(history_texts::kCommitsByDay));
 
     // Days are always unfolded; commits keep their unfolded state across refreshes and searches.
     connect(&model, &QAbstractItemModel::modelReset, this, &HistoryView::restore_unfolded);
-    connect(&model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& under, int first, int last) {
-        if (!under.isValid())
-            for (int d = first; d <= last; ++d)
-                expand(m_model.index(d, 0));
-    });
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& under, int first, int last) {
+                if (!under.isValid())
+                    for (int d = first; d <= last; ++d)
+                        expand(m_model.index(d, 0));
+            });
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
         if (!m_restoring && kind_of(index) == Kind::Commit)
             m_unfolded.insert(index.data(HistoryModel::IdRole).toString().toStdString());
@@ -207,7 +209,8 @@ QSize HistoryDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& 
     }
 }
 
-void HistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void HistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
     const Theme& theme = Theme::instance();
     const Tokens& colors = theme.colors();
     const QRect cell = option.rect;
@@ -238,11 +241,13 @@ void HistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (current) {
         painter->setPen(QPen(colors.focus, 1));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(row).adjusted(0.5, 0.5, -0.5, -0.5), measures::kRadius, measures::kRadius);
+        painter->drawRoundedRect(QRectF(row).adjusted(0.5, 0.5, -0.5, -0.5), measures::kRadius,
+                                 measures::kRadius);
     }
 
     if (kind == Kind::Commit) {
-        const QRect chevron(rtl ? cell.right() - 8 - 16 : cell.left() + 8, cell.top() + (cell.height() - 16) / 2, 16, 16);
+        const QRect chevron(rtl ? cell.right() - 8 - 16 : cell.left() + 8,
+                            cell.top() + (cell.height() - 16) / 2, 16, 16);
         if (m_view.model()->hasChildren(index)) {
             painter->save();
             painter->translate(chevron.center() + QPointF(0.5, 0.5));
@@ -253,13 +258,14 @@ void HistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         }
         // The chip and the time at the end, the summary and its line in between.
         const bool published = index.data(HistoryModel::PublishedRole).toBool();
-        const QString chip_text = published ? QStringLiteral("Published") : QStringLiteral("Waiting");
+        const QString chip_text =
+            published ? ui_text(history_texts::kPublished) : ui_text(history_texts::kWaiting);
         QFont chip_font = extra_small_font(option.font);
         chip_font.setWeight(QFont::Medium);
         const QFontMetrics chip_metrics(chip_font);
         const int chip_width = chip_metrics.horizontalAdvance(chip_text) + 16;
-        const QRect chip(rtl ? cell.left() + 8 : cell.right() - 8 - chip_width, cell.top() + (cell.height() - 20) / 2,
-                         chip_width, 20);
+        const QRect chip(rtl ? cell.left() + 8 : cell.right() - 8 - chip_width,
+                         cell.top() + (cell.height() - 20) / 2, chip_width, 20);
         const SoftColors soft = soft_colors(published ? Role::Success : Role::Warning, theme.scheme());
         painter->setPen(Qt::NoPen);
         painter->setBrush(soft.background);
@@ -271,7 +277,8 @@ void HistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         const QFont time_font = extra_small_font(option.font);
         const QString time = index.data(HistoryModel::TimeRole).toString();
         const int time_width = QFontMetrics(time_font).horizontalAdvance(time) + 4;
-        const QRect time_box(rtl ? chip.right() + 8 : chip.left() - 8 - time_width, cell.top(), time_width, cell.height());
+        const QRect time_box(rtl ? chip.right() + 8 : chip.left() - 8 - time_width, cell.top(), time_width,
+                             cell.height());
         painter->setFont(time_font);
         painter->setPen(colors.muted);
         painter->drawText(time_box, Qt::AlignVCenter | Qt::AlignTrailing, time);
@@ -307,7 +314,8 @@ void HistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     else if (kind == Kind::Proof)
         glyph = file ? Icon::Paperclip : Icon::Link;
     if (glyph) {
-        const QRect box(rtl ? inner.right() - 16 : inner.left(), cell.top() + (cell.height() - 16) / 2, 16, 16);
+        const QRect box(rtl ? inner.right() - 16 : inner.left(), cell.top() + (cell.height() - 16) / 2, 16,
+                        16);
         icon(*glyph, kind == Kind::Entry ? colors.muted : colors.foreground).paint(painter, box);
         text_start = rtl ? inner.left() : box.right() + 8;
     }

@@ -1,4 +1,5 @@
 #include "views/home/home_page.h"
+#include "views/widgets/list_placeholder.h"
 
 #include "client/queries.h"
 #include "client/readers.h"
@@ -10,7 +11,6 @@
 #include "views/sign_in/sign_in_prompt.h"
 #include "views/theme/tokens.h"
 #include "views/widgets/empty_state.h"
-#include "views/widgets/skeleton.h"
 #include "views/window_context.h"
 
 #include <algorithm>
@@ -21,31 +21,6 @@
 #include <QVBoxLayout>
 
 namespace wisp::views {
-
-namespace {
-
-// Three bars 16 px high, 60 %, 80 % and 40 % of the width, 12 px apart, 4 px in from the sides.
-class ListPlaceholder : public QWidget {
-public:
-    explicit ListPlaceholder(QWidget* parent) : QWidget(parent) {
-        setAccessibleName(ui_text(home_texts::kLoadingStaged));
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(4, 4, 4, 4);
-        layout->setSpacing(12);
-        for (int percent : {60, 80, 40}) {
-            auto* row = new QHBoxLayout;
-            auto* bar = new Skeleton({QSize(0, 16)}, this);
-            bar->setFixedHeight(16);
-            bar->setAccessibleName(accessibleName());
-            row->addWidget(bar, percent);
-            row->addStretch(100 - percent);
-            layout->addLayout(row);
-        }
-        layout->addStretch(1);
-    }
-};
-
-} // namespace
 
 HomePage::HomePage(WindowContext& context, QWidget* parent)
     : QWidget(parent), m_context(context), m_model(std::make_unique<client::StagedListModel>()),
@@ -71,7 +46,7 @@ HomePage::HomePage(WindowContext& context, QWidget* parent)
     }
 
     m_area = new QStackedWidget(column);
-    m_placeholder = new ListPlaceholder(m_area);
+    m_placeholder = new ListPlaceholder(ui_text(home_texts::kLoadingStaged), {60, 80, 40}, m_area);
     m_area->addWidget(m_placeholder);
     m_model->set_selection(&m_composer->state());
     m_list = new StagedList(*m_model, context, m_area);

@@ -51,13 +51,7 @@ GitSection::GitSection(WindowContext& context, QWidget* parent)
     m_empty->setTextInteractionFlags(Qt::TextSelectableByMouse);
     content()->addWidget(m_empty);
 
-    m_error = new QLabel(this);
-    set_look(m_error, Tone::Danger);
-    set_look(m_error, TextSize::Sm);
-    m_error->setWordWrap(true);
-    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_error->hide();
-    content()->addWidget(m_error);
+    m_error = add_error_line();
 }
 
 void GitSection::reload() {

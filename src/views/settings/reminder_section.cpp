@@ -1,4 +1,5 @@
 #include "views/settings/reminder_section.h"
+#include "views/settings/texts.h"
 
 #include "client/change_notice.h"
 #include "client/daily_reminder.h"
@@ -18,14 +19,14 @@
 namespace wisp::views {
 namespace {
 
-const QString kLabel = QStringLiteral("Remind me to log my work");
-const QString kHint = QStringLiteral("Only on days when nothing was staged or committed.");
-const QString kTimeLabel = QStringLiteral("Time");
-const QString kDaysLabel = QStringLiteral("Days");
+namespace t = settings_texts;
 
-constexpr std::array<const char*, 7> kShortDays = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-constexpr std::array<const char*, 7> kLongDays = {"Monday", "Tuesday",  "Wednesday", "Thursday",
-                                                  "Friday", "Saturday", "Sunday"};
+constexpr std::array<Text, 7> kShortDays = {t::kMon, t::kTue, t::kWed, t::kThu, t::kFri, t::kSat, t::kSun};
+constexpr std::array<Text, 7> kRemindOn = {t::kRemindOnMonday,   t::kRemindOnTuesday, t::kRemindOnWednesday,
+                                           t::kRemindOnThursday, t::kRemindOnFriday,  t::kRemindOnSaturday,
+                                           t::kRemindOnSunday};
+constexpr std::array<Text, 7> kLongDays = {t::kMonday, t::kTuesday,  t::kWednesday, t::kThursday,
+                                           t::kFriday, t::kSaturday, t::kSunday};
 
 QLabel* field_label(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -38,27 +39,8 @@ QLabel* field_label(const QString& text, QWidget* buddy, QWidget* parent) {
 } // namespace
 
 ReminderSection::ReminderSection(WindowContext& context, QWidget* parent)
-    : SectionCard(QStringLiteral("Reminder"),
-                  QStringLiteral("A nudge at the end of the day, so that no work goes unlogged."), parent),
-      m_context(context) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(12);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* label = new QLabel(kLabel, this);
-    auto* hint = new QLabel(kHint, this);
-    set_look(hint, Tone::Muted);
-    set_look(hint, TextSize::Sm);
-    hint->setWordWrap(true);
-    texts->addWidget(label);
-    texts->addWidget(hint);
-    row->addLayout(texts, 1);
-    m_switch = new Switch(this);
-    m_switch->setAccessibleName(kLabel);
-    m_switch->setAccessibleDescription(kHint);
-    label->setBuddy(m_switch);
-    row->addWidget(m_switch, 0, Qt::AlignVCenter);
-    content()->addLayout(row);
+    : SectionCard(ui_text(t::kReminder), ui_text(t::kReminderDescription), parent), m_context(context) {
+    m_switch = add_switch_row(ui_text(t::kRemindMe), ui_text(t::kReminderHint));
 
     // When: the time, then the weekdays; greyed while the reminder is off.
     m_when = new QWidget(this);
@@ -70,10 +52,10 @@ ReminderSection::ReminderSection(WindowContext& context, QWidget* parent)
     time_row->setSpacing(12);
     m_time = new QTimeEdit(m_when);
     m_time->setDisplayFormat(QStringLiteral("HH:mm"));
-    m_time->setAccessibleName(QStringLiteral("Reminder time"));
+    m_time->setAccessibleName(ui_text(t::kReminderTime));
     m_time->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_time->setMinimumWidth(80);
-    time_row->addWidget(field_label(kTimeLabel, m_time, m_when));
+    time_row->addWidget(field_label(ui_text(t::kReminderTimeLabel), m_time, m_when));
     time_row->addWidget(m_time);
     time_row->addStretch(1);
     when->addLayout(time_row);
@@ -81,16 +63,16 @@ ReminderSection::ReminderSection(WindowContext& context, QWidget* parent)
     auto* days_row = new QHBoxLayout;
     days_row->setSpacing(12);
     auto* days = new QWidget(m_when);
-    days->setAccessibleName(QStringLiteral("Reminder days"));
+    days->setAccessibleName(ui_text(t::kReminderDays));
     mark_group(days);
     auto* days_layout = new QHBoxLayout(days);
     days_layout->setContentsMargins(0, 0, 0, 0);
     days_layout->setSpacing(4);
     for (std::size_t i = 0; i < m_days.size(); ++i) {
-        auto* day = new QPushButton(QString::fromLatin1(kShortDays[i]), days);
+        auto* day = new QPushButton(ui_text(kShortDays[i]), days);
         day->setCheckable(true);
-        day->setAccessibleName(QStringLiteral("Remind on ") + QString::fromLatin1(kLongDays[i]));
-        day->setToolTip(QString::fromLatin1(kLongDays[i]));
+        day->setAccessibleName(ui_text(kRemindOn[i]));
+        day->setToolTip(ui_text(kLongDays[i]));
         day->setMinimumWidth(48);
         set_variant(day, Variant::Secondary);
         connect(day, &QPushButton::toggled, this, [this, day](bool on) {
@@ -100,19 +82,13 @@ ReminderSection::ReminderSection(WindowContext& context, QWidget* parent)
         m_days[i] = day;
         days_layout->addWidget(day);
     }
-    days_row->addWidget(field_label(kDaysLabel, m_days[0], m_when));
+    days_row->addWidget(field_label(ui_text(t::kReminderDaysLabel), m_days[0], m_when));
     days_row->addWidget(days);
     days_row->addStretch(1);
     when->addLayout(days_row);
     content()->addWidget(m_when);
 
-    m_error = new QLabel(this);
-    set_look(m_error, Tone::Danger);
-    set_look(m_error, TextSize::Sm);
-    m_error->setWordWrap(true);
-    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_error->hide();
-    content()->addWidget(m_error);
+    m_error = add_error_line();
 
     show_settings(m_shown);
     connect(m_switch, &QAbstractButton::toggled, this, [this] { save(); });
@@ -122,7 +98,7 @@ ReminderSection::ReminderSection(WindowContext& context, QWidget* parent)
 void ReminderSection::reload() {
     auto loaded = client::load_reminder_settings(m_context.core());
     if (!loaded) {
-        show_error(QStringLiteral("Could not read the reminder: ") + QString::fromStdString(loaded.error()));
+        show_error(ui_text(t::kCouldNotReadReminder).arg(QString::fromStdString(loaded.error())));
         return;
     }
     m_error->hide();
@@ -138,7 +114,7 @@ void ReminderSection::save() {
     if (wanted == m_shown)
         return;
     if (auto saved = client::save_reminder_settings(m_context.core(), wanted); !saved) {
-        show_error(QStringLiteral("Could not save the reminder: ") + QString::fromStdString(saved.error()));
+        show_error(ui_text(t::kCouldNotSaveReminder).arg(QString::fromStdString(saved.error())));
         show_settings(m_shown); // the controls go back to what is stored
         return;
     }

@@ -3,6 +3,7 @@
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/accessible_roles.h"
+#include "views/widgets/switch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,6 +69,39 @@ QFrame* make_separator(QWidget* parent) {
     paint();
     QObject::connect(&Theme::instance(), &Theme::changed, line, paint);
     return line;
+}
+
+Switch* SectionCard::add_switch_row(const QString& label_text, const QString& hint_text) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* label = new QLabel(label_text, this);
+    auto* hint = new QLabel(hint_text, this);
+    set_look(hint, Tone::Muted);
+    set_look(hint, TextSize::Sm);
+    hint->setWordWrap(true);
+    texts->addWidget(label);
+    texts->addWidget(hint);
+    row->addLayout(texts, 1);
+    auto* control = new Switch(this);
+    control->setAccessibleName(label_text);
+    control->setAccessibleDescription(hint_text);
+    label->setBuddy(control);
+    row->addWidget(control, 0, Qt::AlignVCenter);
+    m_content->addLayout(row);
+    return control;
+}
+
+QLabel* SectionCard::add_error_line(QVBoxLayout* layout, QWidget* parent) {
+    auto* error = new QLabel(parent ? parent : this);
+    set_look(error, Tone::Danger);
+    set_look(error, TextSize::Sm);
+    error->setWordWrap(true);
+    error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    error->hide();
+    (layout ? layout : m_content)->addWidget(error);
+    return error;
 }
 
 } // namespace wisp::views

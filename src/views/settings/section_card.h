@@ -8,6 +8,8 @@ class QHBoxLayout;
 
 namespace wisp::views {
 
+class Switch;
+
 // A section of the Settings page: a card with a header (title and muted description), its
 // content, and an optional footer row.
 class SectionCard : public QFrame {
@@ -20,6 +22,12 @@ public:
     QHBoxLayout* footer();
     void set_description(const QString& description);
     QLabel* description_label() const { return m_description; }
+
+    // A row of the content: a label over a muted hint, and a switch at the end named by the label
+    // and described by the hint.
+    Switch* add_switch_row(const QString& label, const QString& hint);
+    // A hidden, selectable error line in the danger tone, added to `layout` (the content when none).
+    QLabel* add_error_line(QVBoxLayout* layout = nullptr, QWidget* parent = nullptr);
 
 private:
     QLabel* m_description = nullptr;

@@ -90,14 +90,8 @@ ShortcutsSection::ShortcutsSection(WindowContext& context, QWidget* parent)
     auto* rows_layout = new QVBoxLayout(rows);
     rows_layout->setContentsMargins(0, 0, 0, 0);
     rows_layout->setSpacing(0);
-    m_error = new QLabel(rows);
-    set_look(m_error, Tone::Danger);
-    set_look(m_error, TextSize::Sm);
-    m_error->setWordWrap(true);
+    m_error = add_error_line(rows_layout, rows);
     m_error->setContentsMargins(0, 0, 0, 8);
-    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_error->hide();
-    rows_layout->addWidget(m_error);
     for (int i = 0; i < 2; ++i) {
         if (i == 1)
             rows_layout->addWidget(make_separator(rows));

@@ -16,32 +16,10 @@ namespace wisp::views {
 StartupSection::StartupSection(WindowContext& context, QWidget* parent)
     : SectionCard(ui_text(settings_texts::kStartup), ui_text(settings_texts::kStartupDescription), parent),
       m_context(context) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(12);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* label = new QLabel(ui_text(settings_texts::kStartAtLogin), this);
-    auto* hint = new QLabel(ui_text(settings_texts::kStartAtLoginHint), this);
-    set_look(hint, Tone::Muted);
-    set_look(hint, TextSize::Sm);
-    hint->setWordWrap(true);
-    texts->addWidget(label);
-    texts->addWidget(hint);
-    row->addLayout(texts, 1);
-    m_switch = new Switch(this);
-    m_switch->setAccessibleName(ui_text(settings_texts::kStartAtLogin));
-    m_switch->setAccessibleDescription(hint->text());
-    label->setBuddy(m_switch);
-    row->addWidget(m_switch, 0, Qt::AlignVCenter);
-    content()->addLayout(row);
+    m_switch =
+        add_switch_row(ui_text(settings_texts::kStartAtLogin), ui_text(settings_texts::kStartAtLoginHint));
 
-    m_error = new QLabel(this);
-    set_look(m_error, Tone::Danger);
-    set_look(m_error, TextSize::Sm);
-    m_error->setWordWrap(true);
-    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_error->hide();
-    content()->addWidget(m_error);
+    m_error = add_error_line();
 
     // The state is read when the page is shown (reload), not while the app starts.
     connect(m_switch, &QAbstractButton::toggled, this, [this](bool on) { apply(on); });

@@ -2,7 +2,7 @@
 
 #include "views/text.h"
 
-// The texts of the Settings page: its sections Shortcuts, Startup, Capture from git and Account.
+// The texts of the Settings page: its sections Shortcuts, Startup, Reminder, Capture from git and Account.
 namespace wisp::views::settings_texts {
 
 // Shortcuts.
@@ -75,5 +75,43 @@ inline constexpr Text kSignedInAs{"Settings", QT_TRANSLATE_NOOP("Settings", "Sig
 inline constexpr Text kApiServer{"Settings", QT_TRANSLATE_NOOP("Settings", "API server")};
 inline constexpr Text kOpenWeb{"Settings", QT_TRANSLATE_NOOP("Settings", "Open Wisp on the web")};
 inline constexpr Text kSignOut{"Settings", QT_TRANSLATE_NOOP("Settings", "Sign out")};
+
+// Reminder.
+inline constexpr Text kReminder{"Settings", QT_TRANSLATE_NOOP("Settings", "Reminder")};
+inline constexpr Text kReminderDescription{
+    "Settings",
+    QT_TRANSLATE_NOOP("Settings", "A nudge at the end of the day, so that no work goes unlogged.")};
+inline constexpr Text kRemindMe{"Settings", QT_TRANSLATE_NOOP("Settings", "Remind me to log my work")};
+inline constexpr Text kReminderHint{
+    "Settings", QT_TRANSLATE_NOOP("Settings", "Only on days when nothing was staged or committed.")};
+inline constexpr Text kReminderTimeLabel{"Settings", QT_TRANSLATE_NOOP("Settings", "Time")};
+inline constexpr Text kReminderDaysLabel{"Settings", QT_TRANSLATE_NOOP("Settings", "Days")};
+inline constexpr Text kReminderTime{"Settings", QT_TRANSLATE_NOOP("Settings", "Reminder time")};
+inline constexpr Text kReminderDays{"Settings", QT_TRANSLATE_NOOP("Settings", "Reminder days")};
+inline constexpr Text kCouldNotReadReminder{"Settings",
+                                            QT_TRANSLATE_NOOP("Settings", "Could not read the reminder: %1")};
+inline constexpr Text kCouldNotSaveReminder{"Settings",
+                                            QT_TRANSLATE_NOOP("Settings", "Could not save the reminder: %1")};
+inline constexpr Text kMon{"Settings", QT_TRANSLATE_NOOP("Settings", "Mon")};
+inline constexpr Text kTue{"Settings", QT_TRANSLATE_NOOP("Settings", "Tue")};
+inline constexpr Text kWed{"Settings", QT_TRANSLATE_NOOP("Settings", "Wed")};
+inline constexpr Text kThu{"Settings", QT_TRANSLATE_NOOP("Settings", "Thu")};
+inline constexpr Text kFri{"Settings", QT_TRANSLATE_NOOP("Settings", "Fri")};
+inline constexpr Text kSat{"Settings", QT_TRANSLATE_NOOP("Settings", "Sat")};
+inline constexpr Text kSun{"Settings", QT_TRANSLATE_NOOP("Settings", "Sun")};
+inline constexpr Text kMonday{"Settings", QT_TRANSLATE_NOOP("Settings", "Monday")};
+inline constexpr Text kTuesday{"Settings", QT_TRANSLATE_NOOP("Settings", "Tuesday")};
+inline constexpr Text kWednesday{"Settings", QT_TRANSLATE_NOOP("Settings", "Wednesday")};
+inline constexpr Text kThursday{"Settings", QT_TRANSLATE_NOOP("Settings", "Thursday")};
+inline constexpr Text kFriday{"Settings", QT_TRANSLATE_NOOP("Settings", "Friday")};
+inline constexpr Text kSaturday{"Settings", QT_TRANSLATE_NOOP("Settings", "Saturday")};
+inline constexpr Text kSunday{"Settings", QT_TRANSLATE_NOOP("Settings", "Sunday")};
+inline constexpr Text kRemindOnMonday{"Settings", QT_TRANSLATE_NOOP("Settings", "Remind on Monday")};
+inline constexpr Text kRemindOnTuesday{"Settings", QT_TRANSLATE_NOOP("Settings", "Remind on Tuesday")};
+inline constexpr Text kRemindOnWednesday{"Settings", QT_TRANSLATE_NOOP("Settings", "Remind on Wednesday")};
+inline constexpr Text kRemindOnThursday{"Settings", QT_TRANSLATE_NOOP("Settings", "Remind on Thursday")};
+inline constexpr Text kRemindOnFriday{"Settings", QT_TRANSLATE_NOOP("Settings", "Remind on Friday")};
+inline constexpr Text kRemindOnSaturday{"Settings", QT_TRANSLATE_NOOP("Settings", "Remind on Saturday")};
+inline constexpr Text kRemindOnSunday{"Settings", QT_TRANSLATE_NOOP("Settings", "Remind on Sunday")};
 
 } // namespace wisp::views::settings_texts
