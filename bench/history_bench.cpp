@@ -38,11 +38,12 @@ bool fill(const wisp::bench::TempHome& home, wisp::client::CoreApi& core) {
     sqlite3_stmt* commit = nullptr;
     sqlite3_stmt* entry = nullptr;
     sqlite3_stmt* proof = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO local_commits (id, summary, created_at, status, short_hash, commit_type, domain) "
-                       "VALUES (?1, ?2, strftime('%Y-%m-%dT%H:%M:%S.000Z', '2026-01-01', ?3), ?4, ?5, 'output', "
-                       "'engineering')",
-                       -1, &commit, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO local_commits (id, summary, created_at, status, short_hash, commit_type, domain) "
+        "VALUES (?1, ?2, strftime('%Y-%m-%dT%H:%M:%S.000Z', '2026-01-01', ?3), ?4, ?5, 'output', "
+        "'engineering')",
+        -1, &commit, nullptr);
     sqlite3_prepare_v2(db,
                        "INSERT INTO local_queue (client_log_id, raw_text, source, created_at, synced, "
                        "commit_local_id) VALUES (?1, ?2, 'desktop', '2026-01-01T00:00:00.000Z', 1, ?3)",
@@ -171,7 +172,7 @@ void BM_HistoryPaintAndSearch(benchmark::State& state) {
 
         // A keystroke: the search is read again and the new listing painted.
         for (const auto& [words, samples] : {std::pair{QStringLiteral("layout"), &common_word},
-                                            std::pair{QStringLiteral("screen 9876"), &rare_word}}) {
+                                             std::pair{QStringLiteral("screen 9876"), &rare_word}}) {
             QElapsedTimer key;
             key.start();
             show(setup.core, model, words);

@@ -93,9 +93,9 @@ bool fill(const TempHome& home, wisp::client::CoreApi& core) {
 }
 
 // QCoro's blocking wait needs a default-constructible result.
-QCoro::Task<std::optional<wisp::Result<std::int64_t>>>
-run_once(wisp::client::CoreApi& core, wisp::client::ApiClient& api,
-         wisp::client::StoredCredentials credentials) {
+QCoro::Task<std::optional<wisp::Result<std::int64_t>>> run_once(wisp::client::CoreApi& core,
+                                                                wisp::client::ApiClient& api,
+                                                                wisp::client::StoredCredentials credentials) {
     co_return co_await wisp::client::run_sync(core, api, std::move(credentials));
 }
 

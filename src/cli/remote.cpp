@@ -44,9 +44,10 @@ const Registration toggle_registration{
     {"toggle",
      "toggle quick|main\n      Show the window, or hide it when it has focus (needs the running app)",
      run_toggle}};
-const Registration show_registration{
-    {"show", "show quick|main|history|settings\n      Show the quick bar, the main window, or its History or Settings page",
-     run_show}};
+const Registration show_registration{{"show",
+                                      "show quick|main|history|settings\n      Show the quick bar, the main "
+                                      "window, or its History or Settings page",
+                                      run_show}};
 
 } // namespace
 } // namespace wisp::cli

@@ -21,7 +21,6 @@
 namespace wisp::cli {
 namespace {
 
-
 int run_status(const std::vector<std::string>& args) {
     if (!args.empty()) {
         std::fprintf(stderr, "wispctl status: takes no arguments\n");
@@ -143,10 +142,9 @@ int follow_app_run(const Json& answer) {
 }
 
 // QCoro's blocking wait needs a default-constructible result.
-QCoro::Task<std::optional<Result<std::int64_t>>> run_once(client::CoreApi& core,
-                                                                   client::ApiClient& api,
-                                                                   client::StoredCredentials credentials,
-                                                                   client::ProgressHook progress) {
+QCoro::Task<std::optional<Result<std::int64_t>>> run_once(client::CoreApi& core, client::ApiClient& api,
+                                                          client::StoredCredentials credentials,
+                                                          client::ProgressHook progress) {
     co_return co_await client::run_sync(core, api, std::move(credentials), std::move(progress));
 }
 

@@ -366,7 +366,7 @@ QCoro::Task<Status> Account::sign_out() {
 }
 
 QCoro::Task<Result<void>> Account::switch_firm(std::optional<StoredCredentials> credentials,
-                                                std::string slug) {
+                                               std::string slug) {
     if (!credentials)
         co_return Result<void>{};
     QPointer<Account> self(this);
@@ -381,8 +381,8 @@ QCoro::Task<Result<void>> Account::switch_firm(std::optional<StoredCredentials> 
 }
 
 QCoro::Task<Result<void>> Account::switch_project(std::optional<StoredCredentials> credentials,
-                                                   std::optional<std::string> active_firm,
-                                                   std::string project_slug) {
+                                                  std::optional<std::string> active_firm,
+                                                  std::string project_slug) {
     if (!credentials || !active_firm)
         co_return Result<void>{};
     QPointer<Account> self(this);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "client/core_api.h"
-#include "common/result.h"
 #include "common/json.h"
 #include "common/result.h"
 
@@ -118,8 +117,8 @@ public:
     // Makes `project_slug` the active project of the workspace's active firm. Does nothing without
     // credentials or without an active firm slug.
     QCoro::Task<Result<void>> switch_project(std::optional<StoredCredentials> credentials,
-                                              std::optional<std::string> active_firm,
-                                              std::string project_slug);
+                                             std::optional<std::string> active_firm,
+                                             std::string project_slug);
 
 signals:
     void sign_in_state_changed();

@@ -124,8 +124,8 @@ QCoro::Task<Result<Json>> ApiClient::call(std::string base, std::string path, Ca
 }
 
 QCoro::Task<Result<Json>> ApiClient::call(std::string base, Endpoint endpoint, PathParams params,
-                                           CallOptions options,
-                                           std::optional<std::pair<std::string, std::string>> query) {
+                                          CallOptions options,
+                                          std::optional<std::pair<std::string, std::string>> query) {
     std::string path = fill_path(endpoint.path, params);
     if (query)
         path = with_query(std::move(path), query->first, query->second);

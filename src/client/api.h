@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/result.h"
 #include "common/json.h"
+#include "common/result.h"
 
 #include <QCoro/QCoroTask>
 
@@ -100,8 +100,8 @@ public:
     // The same with the endpoint's method; `params` fill its path, `query` (name, value) is
     // appended after filling.
     QCoro::Task<Result<Json>> call(std::string base, Endpoint endpoint, PathParams params,
-                                    CallOptions options = {},
-                                    std::optional<std::pair<std::string, std::string>> query = {});
+                                   CallOptions options = {},
+                                   std::optional<std::pair<std::string, std::string>> query = {});
 
     // Calls not yet answered (a test waits for none before taking its world down).
     int in_flight() const { return *m_in_flight; }

@@ -80,7 +80,7 @@ QCoro::Task<Result<Json>> read_all(CoreApi& core, ApiClient& api, StoredCredenti
 }
 
 QCoro::Task<Result<Json>> read_filtered(CoreApi& core, ApiClient& api, StoredCredentials credentials,
-                                         Read read, std::string repository) {
+                                        Read read, std::string repository) {
     auto answer =
         co_await api.call(credentials.api_url, read.endpoint, {}, keyed(credentials), repo_query(repository));
     auto checked = with_list(std::move(answer), read.list);
@@ -95,14 +95,14 @@ QCoro::Task<Result<Json>> read_filtered(CoreApi& core, ApiClient& api, StoredCre
 }
 
 QCoro::Task<Result<Json>> read_one(CoreApi& core, ApiClient& api, StoredCredentials credentials, Read read,
-                                    std::string filter) {
+                                   std::string filter) {
     if (filter == kAllRepositories)
         return read_all(core, api, std::move(credentials), read);
     return read_filtered(core, api, std::move(credentials), read, std::move(filter));
 }
 
 Result<GithubWork> assemble(const Json& repos, const Json& pull_requests, const Json& commits,
-                             const QDateTime& now) {
+                            const QDateTime& now) {
     for (const auto& [answer, list] : {std::pair<const Json&, const char*>{repos, kRepos.list},
                                        {pull_requests, kPullRequests.list},
                                        {commits, kCommits.list}}) {
@@ -157,9 +157,8 @@ GithubRow commit_row(const Json& commit, const QDateTime& now) {
     return {text_of(commit, "url"), text_of(commit, "title"), std::move(detail), "commit"};
 }
 
-QCoro::Task<Result<GithubWork>> read_github_work(CoreApi& core, ApiClient& api,
-                                                  StoredCredentials credentials, std::string filter,
-                                                  QDateTime now) {
+QCoro::Task<Result<GithubWork>> read_github_work(CoreApi& core, ApiClient& api, StoredCredentials credentials,
+                                                 std::string filter, QDateTime now) {
     // The three go out together; each settles on its own.
     auto repos = read_one(core, api, credentials, kRepos, kAllRepositories);
     auto pull_requests = read_one(core, api, credentials, kPullRequests, filter);

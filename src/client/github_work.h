@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/core_api.h"
-#include "common/result.h"
 #include "common/json.h"
+#include "common/result.h"
 
 #include <QDateTime>
 
@@ -45,9 +45,8 @@ GithubRow commit_row(const Json& commit, const QDateTime& now);
 // repositories are kept in the cache table ("github_repos", "github_pull_requests",
 // "github_commits"); a filtered answer never is, and when it fails the stored copy for all
 // repositories serves, narrowed to the filter. `now` (default: the current time) dates the rows.
-QCoro::Task<Result<GithubWork>> read_github_work(CoreApi& core, ApiClient& api,
-                                                  StoredCredentials credentials, std::string filter,
-                                                  QDateTime now = {});
+QCoro::Task<Result<GithubWork>> read_github_work(CoreApi& core, ApiClient& api, StoredCredentials credentials,
+                                                 std::string filter, QDateTime now = {});
 
 // The read as a data-cache reader: the work as JSON (to_json), or the failure's text.
 QCoro::Task<Result<Json>> github_work_reader(CoreApi& core, ApiClient& api, StoredCredentials credentials,

@@ -114,7 +114,8 @@ CacheKey history_key(const HistoryFilter& filter) {
     return key;
 }
 
-QCoro::Task<Result<Json>> history_reader(CoreApi& core, HistoryFilter filter, QTimeZone zone, std::int64_t wanted) {
+QCoro::Task<Result<Json>> history_reader(CoreApi& core, HistoryFilter filter, QTimeZone zone,
+                                         std::int64_t wanted) {
     HistoryPage all;
     std::optional<std::string> before;
     for (;;) {

@@ -71,7 +71,8 @@ Result<HistoryPage> read_history_page(CoreApi& core, const HistoryFilter& filter
 CacheKey history_key(const HistoryFilter& filter);
 // A data-cache reader: the newest commits the filter lets through, page by page until at least
 // `wanted` are read or none are left, as one HistoryPage in JSON.
-QCoro::Task<Result<Json>> history_reader(CoreApi& core, HistoryFilter filter, QTimeZone zone, std::int64_t wanted);
+QCoro::Task<Result<Json>> history_reader(CoreApi& core, HistoryFilter filter, QTimeZone zone,
+                                         std::int64_t wanted);
 
 // The export's Markdown of these commits.
 Result<std::string> history_markdown(CoreApi& core, const std::vector<std::string>& ids);

@@ -121,7 +121,8 @@ void HistoryModel::set_commits(std::vector<HistoryCommit> commits, bool more) {
     m_today = m_now().toTimeZone(m_zone).date();
     bool same = m_loaded && commits.size() == m_commits.size();
     for (std::size_t i = 0; same && i < commits.size(); ++i)
-        same = commits[i].id == m_commits[i].commit.id && commits[i].created_at == m_commits[i].commit.created_at;
+        same = commits[i].id == m_commits[i].commit.id &&
+               commits[i].created_at == m_commits[i].commit.created_at;
     m_loaded = true;
     if (!same) {
         beginResetModel();
@@ -309,7 +310,8 @@ QString HistoryModel::commit_detail(const Item& item) const {
 }
 
 QString HistoryModel::commit_spoken(const Item& item) const {
-    QStringList parts{QString::fromStdString(item.commit.summary), commit_type_label(item.commit.commit_type)};
+    QStringList parts{QString::fromStdString(item.commit.summary),
+                      commit_type_label(item.commit.commit_type)};
     if (item.commit.domain && !item.commit.domain->empty())
         parts << domain_label(*item.commit.domain);
     parts << publication_label(item.commit);

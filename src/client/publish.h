@@ -1,9 +1,9 @@
 #pragma once
 
 #include "client/core_api.h"
-#include "common/result.h"
 #include "client/sync.h"
 #include "common/json.h"
+#include "common/result.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/result.h"
 #include "common/json.h"
+#include "common/result.h"
 
 #include <optional>
 #include <string>

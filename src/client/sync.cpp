@@ -140,7 +140,7 @@ QCoro::Task<Result<StageList>> fetch_stage_list(RunContext& context) {
 } // namespace
 
 QCoro::Task<Result<std::optional<std::string>>> resolve_server_id(RunContext& context,
-                                                                   std::string client_log_id) {
+                                                                  std::string client_log_id) {
     auto held = context.core.queue_server_id(client_log_id);
     if (!held)
         co_return core_failure(held.take_error());
@@ -321,7 +321,7 @@ GithubRenewal default_github_renewal() {
 }
 
 QCoro::Task<Result<std::int64_t>> run_sync(CoreApi& core, ApiClient& api, StoredCredentials credentials,
-                                            ProgressHook progress, GithubRenewal renew_github) {
+                                           ProgressHook progress, GithubRenewal renew_github) {
     RunContext context{core, api, std::move(credentials), {}, std::move(progress)};
 
     auto lock = co_await take_sync_lock(context);

@@ -76,7 +76,7 @@ QCoro::Task<Result<std::string>> lookup_slug(RunContext& context);
 // list (every listed entry with a client id gets its server id recorded on the way). None when the
 // server does not list the entry.
 QCoro::Task<Result<std::optional<std::string>>> resolve_server_id(RunContext& context,
-                                                                   std::string client_log_id);
+                                                                  std::string client_log_id);
 
 // One synchronisation run: lookup, flush in batches, outbox replay, commit publishing,
 // reconciliation, workspace and GitHub work renewal, strictly one call after another. Yields the
@@ -86,7 +86,7 @@ QCoro::Task<Result<std::optional<std::string>>> resolve_server_id(RunContext& co
 // run them; a run that finds it taken waits for it (kLockWait at most, then fails with
 // kRunUnderWay).
 QCoro::Task<Result<std::int64_t>> run_sync(CoreApi& core, ApiClient& api, StoredCredentials credentials,
-                                            ProgressHook progress = {}, GithubRenewal renew_github = {});
+                                           ProgressHook progress = {}, GithubRenewal renew_github = {});
 
 // The renewal the app uses: the GitHub work read for all repositories, which keeps the answers in
 // the cache table.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/core_api.h"
-#include "common/result.h"
 #include "common/json.h"
+#include "common/result.h"
 
 #include <string>
 #include <utility>

@@ -4,8 +4,8 @@
 #include "client/clock.h"
 #include "client/core_api.h"
 #include "client/data_cache.h"
-#include "common/result.h"
 #include "client/sync.h"
+#include "common/result.h"
 
 #include <QObject>
 #include <QString>

@@ -145,7 +145,8 @@ MainWindowView::MainWindowView(WindowContext& context, client::SyncController& s
             self->ensure_settings();
     });
 
-    connect(m_sidebar, &Sidebar::navigate, this, [this](Sidebar::Page page) { show_page(window_page(page)); });
+    connect(m_sidebar, &Sidebar::navigate, this,
+            [this](Sidebar::Page page) { show_page(window_page(page)); });
     // The "/" stands between the switchers once the workspace has loaded.
     client::WorkspaceControls& controls = context.workspace_controls();
     auto update_slash = [this, &controls] { m_slash->setVisible(controls.view().has_value()); };
@@ -235,7 +236,8 @@ void MainWindowView::focus_content() {
             dialog->take_focus();
         else if (m_page == Page::Home)
             m_home->focus_composer();
-        else if (m_page == Page::History && m_history && !m_history->isAncestorOf(QApplication::focusWidget()))
+        else if (m_page == Page::History && m_history &&
+                 !m_history->isAncestorOf(QApplication::focusWidget()))
             m_history->focus_search();
     });
 }

@@ -25,11 +25,13 @@ std::vector<QString> ids(const std::vector<CacheKey>& keys) {
 
 TEST(KeysForScopes, FollowTheScopeTableEachKeyOnce) {
     using V = std::vector<QString>;
-    EXPECT_EQ(ids(keys_for_scopes({"entries", "commits"})), (V{"queue/staged", "queue/pending-count", "history"}));
+    EXPECT_EQ(ids(keys_for_scopes({"entries", "commits"})),
+              (V{"queue/staged", "queue/pending-count", "history"}));
     EXPECT_EQ(ids(keys_for_scopes({"workspace"})), (V{"workspace", "queue/staged", "github/work"}));
     EXPECT_EQ(ids(keys_for_scopes({"credentials"})), (V{"credentials", "workspace", "github/work"}));
-    EXPECT_EQ(ids(keys_for_scopes({"sync", "credentials"})),
-              (V{"queue/pending-count", "queue/staged", "history", "credentials", "workspace", "github/work"}));
+    EXPECT_EQ(
+        ids(keys_for_scopes({"sync", "credentials"})),
+        (V{"queue/pending-count", "queue/staged", "history", "credentials", "workspace", "github/work"}));
     EXPECT_EQ(ids(keys_for_scopes({"Entries", "bogus", ""})), V{});
 }
 

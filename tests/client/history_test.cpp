@@ -93,7 +93,8 @@ TEST(HistoryModelTest, GroupsCommitsByTheUsersDayNewestFirst) {
                          commit("c", "2024-06-01T04:30:00.000Z"), commit("d", "2024-05-29T12:00:00.000Z")},
                         true);
     const QLocale us(QLocale::English, QLocale::UnitedStates);
-    EXPECT_EQ(m.days(), (std::vector<QString>{"Today", "Yesterday", us.toString(QDate(2024, 5, 29), QLocale::LongFormat)}));
+    EXPECT_EQ(m.days(), (std::vector<QString>{"Today", "Yesterday",
+                                              us.toString(QDate(2024, 5, 29), QLocale::LongFormat)}));
     EXPECT_EQ(m.commits_of(0), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(m.commits_of(1), std::vector<std::string>{"c"});
     const QModelIndex a = m.model.index(0, 0, m.model.index(0, 0));
@@ -126,7 +127,8 @@ TEST(HistoryModelTest, GroupsCommitsByTheUsersDayNewestFirst) {
 
 TEST(HistoryModelTest, ARefreshOfTheSameCommitsChangesRowsInPlace) {
     Model m;
-    m.model.set_commits({commit("a", "2024-06-01T14:00:00.000Z"), commit("b", "2024-06-01T13:00:00.000Z")}, false);
+    m.model.set_commits({commit("a", "2024-06-01T14:00:00.000Z"), commit("b", "2024-06-01T13:00:00.000Z")},
+                        false);
     const QPersistentModelIndex b = m.model.commit_index("b");
     QSignalSpy resets(&m.model, &QAbstractItemModel::modelReset);
     QSignalSpy changed(&m.model, &QAbstractItemModel::dataChanged);
@@ -169,7 +171,8 @@ TEST(HistoryModelTest, ProofsAndFailuresShowUnfolded) {
     EXPECT_EQ(file.data(HistoryModel::FilePathRole).toString(), "/home/proofs/u-report.pdf");
     // An address that is no web link is shown but never offered for opening.
     EXPECT_FALSE(m.model.index(3, 0, a).data(HistoryModel::LinkUrlRole).isValid());
-    EXPECT_EQ(m.model.index(4, 0, a).data().toString(), "Last attempt failed: Wisp API answered 500 on /v1/commits");
+    EXPECT_EQ(m.model.index(4, 0, a).data().toString(),
+              "Last attempt failed: Wisp API answered 500 on /v1/commits");
 }
 
 // Result has no empty state, which QCoro::waitFor needs; the read lands in an optional instead.
@@ -188,7 +191,8 @@ protected:
 
     void make(const std::string& id, const std::string& summary, const std::string& entry) {
         ASSERT_TRUE(m_core.stage_micro_log(id + "-e", entry, std::nullopt).ok());
-        auto made = m_core.commit_create_local(NewCommit{id, summary, "output", std::nullopt, {id + "-e"}}, {});
+        auto made =
+            m_core.commit_create_local(NewCommit{id, summary, "output", std::nullopt, {id + "-e"}}, {});
         ASSERT_TRUE(made.ok()) << made.error();
     }
 
@@ -215,7 +219,8 @@ TEST_F(HistoryReads, SearchAndPagesThroughTheBridge) {
     const struct {
         const char* words;
         std::size_t found;
-    } cases[] = {{"LOGIN", 1}, {"cookie redirect", 1}, {"100%", 1}, {"10%", 0}, {"nothing here", 0}, {"  ", 3}};
+    } cases[] = {{"LOGIN", 1}, {"cookie redirect", 1}, {"100%", 1},
+                 {"10%", 0},   {"nothing here", 0},    {"  ", 3}};
     for (const auto& c : cases) {
         filter.words = QString::fromUtf8(c.words);
         auto page = read_history_page(m_core, filter, kZone, std::nullopt, 10);

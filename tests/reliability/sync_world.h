@@ -70,9 +70,7 @@ public:
     client::ApiClient& api() { return m_api; }
     const client::StoredCredentials& credentials() const { return m_credentials; }
 
-    Result<std::int64_t> run() {
-        return testing::run(client::run_sync(m_core, m_api, m_credentials));
-    }
+    Result<std::int64_t> run() { return testing::run(client::run_sync(m_core, m_api, m_credentials)); }
 
     // ---- What the user does, each kept in the model when the core took it.
 

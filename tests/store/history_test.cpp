@@ -1,7 +1,7 @@
 // The History page's reads: pages of commits, search, day ranges and the Markdown copy.
-#include "store_fixture.h"
 #include "store/history.h"
 #include "store/proof_files.h"
+#include "store_fixture.h"
 
 using namespace wisp;
 using wisp::testing::StoreTest;
@@ -109,19 +109,19 @@ TEST_F(History, SearchNeedsEveryWordSomewhereInTheCommit) {
         const char* query;
         std::vector<std::string> found;
     } cases[] = {
-        {"login", {"summary"}},                 // any case
-        {"  LOGIN   redirect ", {"summary"}},   // every word, blanks around them
-        {"login billing", {}},                  // the words in two different commits
-        {"billing", {"entry"}},                 // an entry's text
-        {"octo/app", {"proof"}},                // a proof's link
-        {"report.pdf", {"proof"}},              // a file proof's name
-        {"research", {"domain"}},               // the domain
-        {"notes", {"domain", "proof"}},         // newest first
-        {"100%", {"odd"}},                      // % stands for itself
-        {"0_0", {"odd"}},                       // so does _
-        {"10%", {}},                            // no "10" followed by anything
+        {"login", {"summary"}},               // any case
+        {"  LOGIN   redirect ", {"summary"}}, // every word, blanks around them
+        {"login billing", {}},                // the words in two different commits
+        {"billing", {"entry"}},               // an entry's text
+        {"octo/app", {"proof"}},              // a proof's link
+        {"report.pdf", {"proof"}},            // a file proof's name
+        {"research", {"domain"}},             // the domain
+        {"notes", {"domain", "proof"}},       // newest first
+        {"100%", {"odd"}},                    // % stands for itself
+        {"0_0", {"odd"}},                     // so does _
+        {"10%", {}},                          // no "10" followed by anything
         {"1_0", {}},
-        {"x' OR 1=1 --", {}},                   // taken as words, never as SQL
+        {"x' OR 1=1 --", {}}, // taken as words, never as SQL
         {"", {"odd", "domain", "proof", "entry", "summary"}},
     };
     for (const auto& c : cases)
@@ -148,7 +148,8 @@ TEST_F(History, RangeTakesSinceAndStopsBeforeUntil) {
 
     EXPECT_EQ(ids_of(page({{"since", "2024-05-02T00:00:00.000Z"}, {"until", "2024-05-03T00:00:00.000Z"}})),
               std::vector<std::string>{"start"});
-    EXPECT_EQ(ids_of(page({{"since", "2024-05-02T00:00:00.000Z"}})), (std::vector<std::string>{"end", "start"}));
+    EXPECT_EQ(ids_of(page({{"since", "2024-05-02T00:00:00.000Z"}})),
+              (std::vector<std::string>{"end", "start"}));
     EXPECT_EQ(ids_of(page({{"until", "2024-05-02T00:00:00.000Z"}})), std::vector<std::string>{"before"});
     for (const char* bad : {"2024-05-02", "2024-05-02T00:00:00Z", "yesterday", "2024-05-02T00:00:00.000Z'"})
         EXPECT_EQ(error("history_page", {{"limit", 5}, {"since", bad}}),
@@ -157,8 +158,9 @@ TEST_F(History, RangeTakesSinceAndStopsBeforeUntil) {
 }
 
 TEST_F(History, MarkdownIsTheExportsFormOfTheChosenCommits) {
-    commit("a", "Fixed the login redirect", "2024-05-01T09:15:00.000Z", {"one", "two"},
-           Json::parse(R"([{"id": "p1", "kind": "github_pr", "url": "https://github.com/octo/app/pull/12"}])"));
+    commit(
+        "a", "Fixed the login redirect", "2024-05-01T09:15:00.000Z", {"one", "two"},
+        Json::parse(R"([{"id": "p1", "kind": "github_pr", "url": "https://github.com/octo/app/pull/12"}])"));
     commit("b", "Wrote the *billing* plan", "2024-05-02T10:30:00.000Z");
     commit("c", "Not asked for", "2024-05-03T10:30:00.000Z");
 
@@ -199,6 +201,7 @@ TEST_F(History, FileProofsOpenOnlyFromTheProofsFolder) {
               fs::canonical(m_home / "proofs" / "u1-report.pdf").string());
     for (const fs::path& outside : {m_root / "elsewhere.pdf", m_home / "proofs" / "u2-link.pdf",
                                     m_home / "proofs" / ".." / ".." / "elsewhere.pdf", m_home / "proofs"})
-        EXPECT_EQ(error("proof_file_locate", {{"path", outside.string()}}), proof_files::kOutsideFolder) << outside;
+        EXPECT_EQ(error("proof_file_locate", {{"path", outside.string()}}), proof_files::kOutsideFolder)
+            << outside;
     EXPECT_FALSE(error("proof_file_locate", {{"path", (m_home / "proofs" / "gone.pdf").string()}}).empty());
 }

@@ -30,7 +30,8 @@ protected:
         std::vector<std::string> ids;
         for (const auto& text : entries)
             ids.push_back(stage(text));
-        auto made = context.core().commit_create_local(NewCommit{id, summary, "output", "engineering", ids}, proofs);
+        auto made =
+            context.core().commit_create_local(NewCommit{id, summary, "output", "engineering", ids}, proofs);
         ASSERT_TRUE(made.ok()) << made.error();
     }
 
@@ -42,7 +43,8 @@ protected:
         bus.emit_to(QStringLiteral("main"), QStringLiteral("wisp:navigate"), "history");
         EXPECT_TRUE(wait_until([&] { return window->page() == MainWindowView::Page::History; }));
         views::HistoryPage& page = *window->history();
-        EXPECT_TRUE(wait_until([&] { return page.model().loaded() || page.list_area() == page.empty_state(); }));
+        EXPECT_TRUE(
+            wait_until([&] { return page.model().loaded() || page.list_area() == page.empty_state(); }));
         return page;
     }
 
@@ -84,8 +86,9 @@ TEST_F(HistoryTest, ReachedFromTheSidebarAndShowsTheEmptyState) {
 }
 
 TEST_F(HistoryTest, SearchUnfoldAndCopyAsMarkdown) {
-    make_commit("c-login", "Fixed the login redirect", {"traced the cookie", "wrote the test"},
-                {NewProof{"p1", "github_pr", "https://github.com/octo/app/pull/12", std::nullopt, std::nullopt}});
+    make_commit(
+        "c-login", "Fixed the login redirect", {"traced the cookie", "wrote the test"},
+        {NewProof{"p1", "github_pr", "https://github.com/octo/app/pull/12", std::nullopt, std::nullopt}});
     make_commit("c-billing", "Wrote the billing plan", {"drafted the rollout"});
     views::HistoryPage& page = open_history();
     ASSERT_TRUE(wait_until([&] { return page.list_area() == page.view(); }));
@@ -136,7 +139,8 @@ TEST_F(HistoryTest, SearchUnfoldAndCopyAsMarkdown) {
     copied = clipboard();
     EXPECT_TRUE(copied.contains("Fixed the login redirect")) << copied.toStdString();
     EXPECT_FALSE(copied.contains("billing")) << copied.toStdString();
-    EXPECT_TRUE(copied.contains("github\\_pr: <https://github.com/octo/app/pull/12>")) << copied.toStdString();
+    EXPECT_TRUE(copied.contains("github\\_pr: <https://github.com/octo/app/pull/12>"))
+        << copied.toStdString();
 
     // Stays unfolded across a new search that still holds it.
     type(page.search_field(), "");

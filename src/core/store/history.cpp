@@ -31,19 +31,20 @@ std::string word_clause(int n) {
     return " AND (c.summary LIKE " + p + " OR c.commit_type LIKE " + p + " OR c.domain LIKE " + p +
            " OR c.short_hash LIKE " + p +
            " OR c.id IN (SELECT q.commit_local_id FROM local_queue q WHERE q.commit_local_id IS NOT NULL"
-           " AND q.deleted = 0 AND (q.raw_text LIKE " + p + " OR q.github_pr_url LIKE " + p + "))" +
+           " AND q.deleted = 0 AND (q.raw_text LIKE " +
+           p + " OR q.github_pr_url LIKE " + p + "))" +
            " OR c.id IN (SELECT p.commit_local_id FROM local_proofs p WHERE p.commit_local_id IS NOT NULL"
-           " AND (p.url LIKE " + p + " OR p.file_name LIKE " + p + ")))";
+           " AND (p.url LIKE " +
+           p + " OR p.file_name LIKE " + p + ")))";
 }
 
 constexpr const char* kColumns = "SELECT c.id, c.summary, c.commit_type, c.domain, c.created_at, c.status, "
                                  "c.short_hash, c.last_error FROM local_commits c";
 
 HistoryCommit commit_of(db::Statement& row) {
-    return HistoryCommit{row.text(0),         row.text(1),         row.text(2),
-                         row.text_or_null(3), row.text(4),         row.text(5),
-                         row.text_or_null(6), row.text_or_null(7), {},
-                         {}};
+    return HistoryCommit{row.text(0), row.text(1), row.text(2),         row.text_or_null(3),
+                         row.text(4), row.text(5), row.text_or_null(6), row.text_or_null(7),
+                         {},          {}};
 }
 
 // Fills in the entries and proofs of a page of commits with one pass over each table: the ids go
@@ -72,8 +73,8 @@ Status fill(db::Connection& db, std::vector<HistoryCommit>& commits) {
         if (!*row)
             break;
         by_id.at(entries->text(0))
-            ->entries.push_back(HistoryEntry{entries->text(1), entries->text(2), entries->text_or_null(3),
-                                             entries->text(4)});
+            ->entries.push_back(
+                HistoryEntry{entries->text(1), entries->text(2), entries->text_or_null(3), entries->text(4)});
     }
 
     auto proofs = db.prepare("SELECT commit_local_id, id, kind, url, file_path, file_name, artifact_id "
@@ -208,8 +209,9 @@ Result<std::vector<HistoryCommit>> commits_with_ids(db::Connection& db, const st
             out.push_back(commit_of(*st));
     }
     // Newest first, as every listing; rowid breaks ties the same way, so keep the given order then.
-    std::stable_sort(out.begin(), out.end(),
-                     [](const HistoryCommit& a, const HistoryCommit& b) { return a.created_at > b.created_at; });
+    std::stable_sort(out.begin(), out.end(), [](const HistoryCommit& a, const HistoryCommit& b) {
+        return a.created_at > b.created_at;
+    });
     if (auto filled = fill(db, out); !filled)
         return filled.take_error();
     return out;
@@ -227,8 +229,8 @@ std::string markdown(const std::vector<HistoryCommit>& commits, const std::strin
     writer->begin(options);
     exporter::Counts counts;
     for (const auto& c : commits) {
-        LocalCommit local{c.id, c.summary, c.commit_type, c.domain, c.created_at, c.status, c.short_hash,
-                          c.last_error, {}, c.proofs};
+        LocalCommit local{c.id,     c.summary,    c.commit_type, c.domain, c.created_at,
+                          c.status, c.short_hash, c.last_error,  {},       c.proofs};
         for (const auto& entry : c.entries)
             local.client_log_ids.push_back(entry.client_log_id);
         writer->commit(local);

@@ -59,7 +59,8 @@ class HistoryDelegate : public QStyledItemDelegate {
 public:
     explicit HistoryDelegate(HistoryView& view);
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
 private:
     HistoryView& m_view;

@@ -18,7 +18,7 @@ QString file_of(Icon role) {
     static const char* const names[] = {
         "house",        "gear",  "sign-out",  "external", "bolt",         "commit",
         "pull-request", "link",  "paperclip", "folder",   "chevron-down", "chevrons-up-down",
-        "pencil",       "trash", "check",     "cross",    "download", "clock"};
+        "pencil",       "trash", "check",     "cross",    "download",     "clock"};
     return QStringLiteral(":/views/icons/%1.svg").arg(QLatin1String(names[static_cast<int>(role)]));
 }
 
