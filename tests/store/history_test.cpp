@@ -81,7 +81,7 @@ TEST_F(History, PagesRunNewestFirstAndFollowOnFromTheLastShown) {
 
 TEST_F(History, EntriesAreThoseStillInTheQueue) {
     commit("pending", "still waiting", "2024-05-01T09:00:00.000Z", {"first step", "second step"},
-           Json::parse(R"([{"id": "p1", "kind": "link", "url": "https://example.com/spec"}])"));
+           Json::parse(R"([{"id": "p1", "kind": "link", "url": "https://example.com/design-notes"}])"));
     commit("published", "on the server", "2024-05-02T09:00:00.000Z", {"gone step"});
     ok("commit_mark_synced", {{"id", "published"}, {"shortHash", "abc1234"}});
     sql("UPDATE local_queue SET deleted = 1 WHERE client_log_id = 'pending-e1'");
@@ -93,7 +93,7 @@ TEST_F(History, EntriesAreThoseStillInTheQueue) {
     EXPECT_EQ(commits[0]["entries"], Json::array());
     EXPECT_EQ(commits[1]["entries"].size(), 1u);
     EXPECT_EQ(commits[1]["entries"][0]["rawText"], "first step");
-    EXPECT_EQ(commits[1]["proofs"][0]["url"], "https://example.com/spec");
+    EXPECT_EQ(commits[1]["proofs"][0]["url"], "https://example.com/design-notes");
 }
 
 TEST_F(History, SearchNeedsEveryWordSomewhereInTheCommit) {

@@ -35,10 +35,10 @@ public slots:
     }
     void CloseNotification(uint) {}
     QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
-    QString GetServerInformation(QString& vendor, QString& version, QString& spec) {
+    QString GetServerInformation(QString& vendor, QString& version, QString& spec_version) {
         vendor = QStringLiteral("wisp-tests");
         version = QStringLiteral("1");
-        spec = QStringLiteral("1.2");
+        spec_version = QStringLiteral("1.2");
         return QStringLiteral("fake-notifier");
     }
 

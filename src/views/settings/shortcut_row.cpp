@@ -23,8 +23,8 @@ enum KeyPage { kCapsPage, kPressPage };
 
 ShortcutRow::ShortcutRow(client::ShortcutSettings& settings, int row, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_row(row) {
-    const auto& spec = client::kShortcutRows[static_cast<std::size_t>(row)];
-    m_label = QString::fromLatin1(spec.label);
+    const auto& shortcut = client::kShortcutRows[static_cast<std::size_t>(row)];
+    m_label = QString::fromLatin1(shortcut.label);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 12, 0, 12);
@@ -39,7 +39,7 @@ ShortcutRow::ShortcutRow(client::ShortcutSettings& settings, int row, QWidget* p
     medium.setWeight(QFont::Medium);
     label->setFont(medium);
     texts->addWidget(label);
-    auto* description = new QLabel(QString::fromLatin1(spec.description), this);
+    auto* description = new QLabel(QString::fromLatin1(shortcut.description), this);
     set_look(description, Tone::Muted);
     set_look(description, TextSize::Sm);
     description->setWordWrap(true);
@@ -76,7 +76,7 @@ ShortcutRow::ShortcutRow(client::ShortcutSettings& settings, int row, QWidget* p
     m_reset->setAccessibleName(
         ui_text(settings_texts::kResetName)
             .arg(m_label,
-                 client::spoken_form(QString::fromLatin1(spec.default_accelerator), settings.mac())));
+                 client::spoken_form(QString::fromLatin1(shortcut.default_accelerator), settings.mac())));
     line->addWidget(m_reset);
     outer->addLayout(line);
 

@@ -121,14 +121,14 @@ QWidget* ShortcutsSection::make_manual_setup() {
     text->setWordWrap(true);
     set_look(text, TextSize::Sm);
     layout->addWidget(text);
-    for (const auto& spec : client::kShortcutRows) {
+    for (const auto& shortcut : client::kShortcutRows) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        const QString label = QString::fromLatin1(spec.label);
+        const QString label = QString::fromLatin1(shortcut.label);
         auto* name = new QLabel(label, box);
         name->setMinimumWidth(96);
         row->addWidget(name);
-        auto* command = new QLineEdit(wispctl_command(QString::fromLatin1(spec.id)), box);
+        auto* command = new QLineEdit(wispctl_command(QString::fromLatin1(shortcut.id)), box);
         command->setReadOnly(true);
         command->setAccessibleName(ui_text(settings_texts::kCommandName).arg(label));
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
