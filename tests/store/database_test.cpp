@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <thread>
+#include <vector>
 
 using namespace wisp;
 using wisp::testing::StoreTest;
@@ -172,6 +173,39 @@ TEST_F(Database, WaitsForAnotherWriterThenFailsWithSQLitesMessage) {
     sqlite3_close(other);
     EXPECT_EQ(rows("SELECT client_log_id FROM local_queue ORDER BY id"),
               Json::parse(R"([["before"], ["while-held"]])"));
+}
+
+TEST_F(Database, CommandsOpeningANewOrOlderDatabaseAtOnceAllSucceed) {
+    // A git hook staging while the app starts: several connections find the schema missing (or
+    // unmarked) at the same moment, and each must bring it in or find it done, never fail.
+    constexpr int kRounds = 8;
+    constexpr int kWriters = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        m_home = m_root / ("round-" + std::to_string(round));
+        setenv("WISP_HOME_DIR", m_home.c_str(), 1);
+        if (round % 2 == 1) {
+            // An earlier release's file: the tables without the later columns and no mark.
+            fs::create_directories(m_home);
+            sql("CREATE TABLE local_queue (id INTEGER PRIMARY KEY AUTOINCREMENT, client_log_id TEXT NOT NULL "
+                "UNIQUE, raw_text TEXT NOT NULL, source TEXT NOT NULL DEFAULT 'desktop', artifact_id TEXT, "
+                "github_pr_url TEXT, created_at TEXT NOT NULL, synced INTEGER NOT NULL DEFAULT 0, synced_at "
+                "TEXT);");
+        }
+        std::vector<std::string> failures(kWriters);
+        std::vector<std::thread> writers;
+        for (int w = 0; w < kWriters; ++w)
+            writers.emplace_back([this, w, &failures] {
+                auto r =
+                    call("stage_micro_log", {{"clientLogId", "w" + std::to_string(w)}, {"rawText", "line"}});
+                if (r.kind() != bridge::Response::Kind::Value)
+                    failures[w] = r.text();
+            });
+        for (auto& t : writers)
+            t.join();
+        EXPECT_EQ(failures, std::vector<std::string>(kWriters)) << "round " << round;
+        EXPECT_EQ(ok("queue_pending_count"), kWriters) << "round " << round;
+        EXPECT_EQ(column_names(rows("SELECT name FROM pragma_table_info('local_queue')")), kQueueColumns);
+    }
 }
 
 TEST_F(Database, WalStaysBoundedAndEveryCommitIsVisibleToOtherConnections) {

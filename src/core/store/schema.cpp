@@ -12,9 +12,7 @@ namespace {
 // synchronous FULL: in WAL mode every commit reaches the disk before it returns, so a capture
 // that has been acknowledged survives a power cut, not only a crash of the process. NORMAL would
 // leave the last commits in the page cache until the next checkpoint.
-constexpr const char* kBatch = R"sql(PRAGMA journal_mode = WAL;
-PRAGMA synchronous = FULL;
-CREATE TABLE IF NOT EXISTS local_queue (
+constexpr const char* kBatch = R"sql(CREATE TABLE IF NOT EXISTS local_queue (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   client_log_id TEXT NOT NULL UNIQUE,
   raw_text TEXT NOT NULL,
@@ -168,6 +166,21 @@ Status init(db::Connection& db) {
     if (*version == kSchemaVersion)
         return {};
 
+    // The journal mode cannot change inside a transaction; it is kept in the file once set.
+    if (auto wal = db.exec("PRAGMA journal_mode = WAL"); !wal)
+        return wal;
+    // The tables and columns are brought in under the write lock, and the mark read again under
+    // it: two processes opening a new or older database at once (a git hook staging while the app
+    // starts) would otherwise both add a column, and the later one would fail its command.
+    auto tx = db::Transaction::begin(db, db::Transaction::Mode::Immediate);
+    if (!tx)
+        return tx.take_error();
+    version = schema_version(db);
+    if (!version)
+        return version.take_error();
+    if (*version == kSchemaVersion)
+        return tx->commit();
+
     if (auto batch = db.exec(kBatch); !batch)
         return batch;
     TableInfo info(db);
@@ -182,10 +195,12 @@ Status init(db::Connection& db) {
             return added;
     }
     // A later release's mark stays: its database is checked in full at every open here instead.
-    if (*version > kSchemaVersion)
-        return {};
-    const std::string mark = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
-    return db.exec(mark.c_str());
+    if (*version < kSchemaVersion) {
+        const std::string mark = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+        if (auto marked = db.exec(mark.c_str()); !marked)
+            return marked;
+    }
+    return tx->commit();
 }
 
 } // namespace wisp::schema
