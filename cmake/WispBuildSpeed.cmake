@@ -26,6 +26,23 @@ if(WISP_FAST_LINKER AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   endif()
 endif()
 
+# Unity builds: each target's sources compiled in batches, one compiler run per batch, so that Qt's,
+# the JSON library's and GoogleTest's headers and templates are read and instantiated once per batch
+# instead of once per file. On two cores this is most of a clean build. A file that cannot share a
+# batch (two files' private helpers of the same name) is named in WISP_UNITY_EXCLUDED below.
+option(WISP_UNITY "Compile each target's sources in batches" OFF)
+set(WISP_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+if(WISP_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${WISP_UNITY_BATCH_SIZE})
+  # GCC warns about a type from an anonymous namespace inside another type when the code is not in
+  # the main file (a header's types would differ per file). In a batch every source is an included
+  # file, so coroutine frames holding a file's private types trip it without any header involved.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
+endif()
+
 # Precompiled headers for the Qt-heavy targets only: a light file loads a large compiled header more
 # slowly than it parses its own few includes (client/links.cpp did), so the plain C++ libraries go
 # without. A family is a set of headers that a library compiles once for its own sources; the tests

@@ -50,11 +50,11 @@ endfunction()
 
 # Every test with a display starts its own Xvfb, window manager, D-Bus session and keyring (see
 # tests/support/with-*), and servers listen on ephemeral ports, so nothing but CPU is shared between
-# GUI tests. They still run one at a time until repeated parallel runs under the sanitizers have
-# shown that their focus and mapping waits hold on a busy machine:
-#   cmake --preset ci -DWISP_SERIAL_GUI_TESTS=OFF && ctest --preset ci -L gui --repeat until-fail:5
+# GUI tests and they run side by side with the rest. WISP_SERIAL_GUI_TESTS=ON runs them one at a
+# time again, to tell a test that fails only under load from one that fails by itself:
+#   cmake --preset ci -DWISP_SERIAL_GUI_TESTS=ON && ctest --preset ci -L gui
 # A test that needs something really shared (a fixed port) names it with RESOURCE_LOCK.
-option(WISP_SERIAL_GUI_TESTS "Run the tests that drive real windows one at a time" ON)
+option(WISP_SERIAL_GUI_TESTS "Run the tests that drive real windows one at a time" OFF)
 function(wisp_serialise_gui_test name labels)
   if(WISP_SERIAL_GUI_TESTS AND "gui" IN_LIST labels)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)

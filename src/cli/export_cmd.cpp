@@ -15,10 +15,11 @@
 namespace wisp::cli {
 namespace {
 
-constexpr const char* kUsage = "Usage: wispctl export [--format json|csv|md] [--since DATE] [--output FILE]";
+constexpr const char* kExportUsage =
+    "Usage: wispctl export [--format json|csv|md] [--since DATE] [--output FILE]";
 
-int usage_error(const std::string& message) {
-    std::fprintf(stderr, "wispctl export: %s\n%s\n", message.c_str(), kUsage);
+int export_usage_error(const std::string& message) {
+    std::fprintf(stderr, "wispctl export: %s\n%s\n", message.c_str(), kExportUsage);
     return kExitRejected;
 }
 
@@ -34,10 +35,10 @@ int run_export(const std::vector<std::string>& args) {
             name = name.substr(0, eq);
         }
         if (name != "--format" && name != "--since" && name != "--output")
-            return usage_error("unexpected argument '" + args[i] + "'");
+            return export_usage_error("unexpected argument '" + args[i] + "'");
         if (!value) {
             if (i + 1 >= args.size())
-                return usage_error(name + " needs a value");
+                return export_usage_error(name + " needs a value");
             value = args[++i];
         }
         if (name == "--format")
@@ -48,15 +49,15 @@ int run_export(const std::vector<std::string>& args) {
             output = *value;
     }
     if (!exporter::format_named(format))
-        return usage_error(exporter::format_named(format).error());
+        return export_usage_error(exporter::format_named(format).error());
     if (since) {
         if (auto day = exporter::parse_since(*since); !day)
-            return usage_error(day.error());
+            return export_usage_error(day.error());
     }
 
     if (output) {
         if (output->empty())
-            return usage_error("--output needs a file name");
+            return export_usage_error("--output needs a file name");
         // The same command the app's Export… menu item calls.
         bridge::Request request;
         request.command = "export_write";

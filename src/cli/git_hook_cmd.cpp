@@ -19,7 +19,7 @@
 namespace wisp::cli {
 namespace {
 
-constexpr const char* kUsage = "usage: wispctl git-hook install|uninstall|status [REPO]";
+constexpr const char* kGitHookUsage = "usage: wispctl git-hook install|uninstall|status [REPO]";
 // The hook's staging gives up after this long rather than linger behind a commit.
 constexpr unsigned kRunSeconds = 20;
 
@@ -80,7 +80,7 @@ void describe(const Json& state) {
 
 int run_git_hook(const std::vector<std::string>& args) {
     if (args.empty()) {
-        std::fprintf(stderr, "wispctl git-hook: %s\n", kUsage);
+        std::fprintf(stderr, "wispctl git-hook: %s\n", kGitHookUsage);
         return kExitRejected;
     }
     const std::string& action = args[0];
@@ -93,7 +93,7 @@ int run_git_hook(const std::vector<std::string>& args) {
         return run_hook(args[1]);
     }
     if ((action != "install" && action != "uninstall" && action != "status") || args.size() > 2) {
-        std::fprintf(stderr, "wispctl git-hook: %s\n", kUsage);
+        std::fprintf(stderr, "wispctl git-hook: %s\n", kGitHookUsage);
         return kExitRejected;
     }
     std::error_code ec;

@@ -106,10 +106,6 @@ LocalChange workspace_change() {
     return {{cache_keys::workspace(), cache_keys::staged()}, {QString::fromLatin1(scopes::kWorkspace)}};
 }
 
-PathParams slug_param(std::string slug) {
-    return PathParams{{"slug", std::move(slug)}};
-}
-
 CallOptions with_key(const StoredCredentials& credentials, std::string method = "GET") {
     CallOptions options;
     options.method = std::move(method);

@@ -51,6 +51,10 @@ const Endpoint* find_endpoint(std::string_view group, std::string_view key) {
     return it == kTable.end() ? nullptr : &*it;
 }
 
+PathParams slug_param(const std::string& slug) {
+    return PathParams{{"slug", slug}};
+}
+
 std::string fill_path(std::string_view path_template, const PathParams& params) {
     std::string path(path_template);
     for (const auto& [name, value] : params) {

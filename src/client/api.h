@@ -63,6 +63,9 @@ using PathParams = std::vector<std::pair<std::string, std::string>>;
 // For each parameter in order, replaces the first ":<name>" by the value in URI-component
 // encoding; a parameter without a placeholder is ignored.
 std::string fill_path(std::string_view path_template, const PathParams& params);
+
+// The parameters of a path under one workspace: {"slug", slug}.
+PathParams slug_param(const std::string& slug);
 // Appends "?<name>=" and the value in URI-component encoding ("?filename=", "?repo=").
 std::string with_query(std::string path, std::string_view name, std::string_view value);
 

@@ -7,7 +7,7 @@
 namespace wisp::client {
 namespace {
 
-QString message_of(const std::string& error) {
+QString action_message_of(const std::string& error) {
     return error.empty() ? QString::fromLatin1(composer_texts::kTryAgain) : QString::fromStdString(error);
 }
 
@@ -17,7 +17,7 @@ std::optional<std::string> link_url(const ComposerState& state) {
     return std::nullopt;
 }
 
-QCoro::Task<> refresh(ComposerRoads& roads) {
+QCoro::Task<> refresh_after_action(ComposerRoads& roads) {
     // Built before the co_await: GCC 12 mishandles brace-initialised arrays in a coroutine's
     // awaited call.
     std::vector<CacheKey> keys{cache_keys::staged(), cache_keys::pending_count(), cache_keys::history()};
@@ -45,9 +45,9 @@ QCoro::Task<ActionOutcome> stage_entry(ComposerState& state, ComposerRoads roads
     PendingGuard guard{state};
     auto staged = roads.core.stage_micro_log(new_uuid(), state.entry_text().toStdString(), link_url(state));
     if (!staged)
-        co_return ActionOutcome{false, message_of(staged.error())};
+        co_return ActionOutcome{false, action_message_of(staged.error())};
     state.clear_text();
-    co_await refresh(roads);
+    co_await refresh_after_action(roads);
     co_return ActionOutcome{true, {}};
 }
 
@@ -61,7 +61,7 @@ QCoro::Task<ActionOutcome> commit_entries(ComposerState& state, ComposerRoads ro
     if (entries.empty()) {
         auto staged = roads.core.stage_micro_log(new_uuid(), summary.toStdString(), link_url(state));
         if (!staged)
-            co_return ActionOutcome{false, message_of(staged.error())};
+            co_return ActionOutcome{false, action_message_of(staged.error())};
         entries.push_back(staged->client_log_id);
     }
     NewCommit commit{new_uuid(), summary.toStdString(), state.commit_type().toStdString(),
@@ -69,11 +69,11 @@ QCoro::Task<ActionOutcome> commit_entries(ComposerState& state, ComposerRoads ro
     auto created = roads.core.commit_create_local(commit, state.new_proofs());
     if (!created) {
         // A text staged above stays staged; the lists show it.
-        co_await refresh(roads);
-        co_return ActionOutcome{false, message_of(created.error())};
+        co_await refresh_after_action(roads);
+        co_return ActionOutcome{false, action_message_of(created.error())};
     }
     state.clear_after_commit();
-    co_await refresh(roads);
+    co_await refresh_after_action(roads);
     co_return ActionOutcome{true, {}, static_cast<std::int64_t>(created->client_log_ids.size())};
 }
 

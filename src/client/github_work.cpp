@@ -13,7 +13,7 @@ namespace {
 // " · ": space, middle dot, space.
 constexpr char kSeparator[] = " \u00B7 ";
 
-std::string text_of(const Json& object, const char* key) {
+std::string json_text_of(const Json& object, const char* key) {
     if (!object.is_object())
         return {};
     auto it = object.find(key);
@@ -25,7 +25,7 @@ std::string text_of(const Json& object, const char* key) {
 }
 
 std::string relative(const Json& object, const char* key, const QDateTime& now) {
-    return long_relative_time(QString::fromStdString(text_of(object, key)), now).toStdString();
+    return long_relative_time(QString::fromStdString(json_text_of(object, key)), now).toStdString();
 }
 
 // Which list each read answers, and where its good answer for all repositories is kept.
@@ -47,7 +47,7 @@ Result<Json> with_list(Result<Json> answer, const char* list) {
     return answer;
 }
 
-CallOptions keyed(const StoredCredentials& credentials) {
+CallOptions keyed_for(const StoredCredentials& credentials) {
     CallOptions options;
     options.api_key = credentials.api_key;
     return options;
@@ -67,7 +67,7 @@ Json narrowed(Json copy, const char* list, const std::string& repository) {
         return copy;
     Json kept = Json::array();
     for (auto& item : *it) {
-        if (text_of(item, "repoFullName") == repository)
+        if (json_text_of(item, "repoFullName") == repository)
             kept.push_back(std::move(item));
     }
     *it = std::move(kept);
@@ -75,14 +75,14 @@ Json narrowed(Json copy, const char* list, const std::string& repository) {
 }
 
 QCoro::Task<Result<Json>> read_all(CoreApi& core, ApiClient& api, StoredCredentials credentials, Read read) {
-    auto answer = co_await api.call(credentials.api_url, read.endpoint, {}, keyed(credentials));
+    auto answer = co_await api.call(credentials.api_url, read.endpoint, {}, keyed_for(credentials));
     co_return keep_or_fall_back(core, read.stored_key, with_list(std::move(answer), read.list));
 }
 
 QCoro::Task<Result<Json>> read_filtered(CoreApi& core, ApiClient& api, StoredCredentials credentials,
                                         Read read, std::string repository) {
-    auto answer =
-        co_await api.call(credentials.api_url, read.endpoint, {}, keyed(credentials), repo_query(repository));
+    auto answer = co_await api.call(credentials.api_url, read.endpoint, {}, keyed_for(credentials),
+                                    repo_query(repository));
     auto checked = with_list(std::move(answer), read.list);
     if (checked)
         co_return checked;
@@ -115,7 +115,7 @@ Result<GithubWork> assemble(const Json& repos, const Json& pull_requests, const 
     if (auto connected = repos.find("connected"); connected != repos.end() && connected->is_boolean())
         work.connected = connected->get<bool>();
     for (const auto& repo : repos.at(kRepos.list))
-        work.repos.push_back(text_of(repo, "fullName"));
+        work.repos.push_back(json_text_of(repo, "fullName"));
     for (const auto& pr : pull_requests.at(kPullRequests.list))
         work.pull_requests.push_back(pull_request_row(pr, now));
     for (const auto& commit : commits.at(kCommits.list))
@@ -135,26 +135,28 @@ std::optional<std::vector<GithubRow>> rows_from_json(const Json& json) {
         return std::nullopt;
     std::vector<GithubRow> rows;
     for (const auto& r : json)
-        rows.push_back({text_of(r, "url"), text_of(r, "title"), text_of(r, "detail"), text_of(r, "status")});
+        rows.push_back({json_text_of(r, "url"), json_text_of(r, "title"), json_text_of(r, "detail"),
+                        json_text_of(r, "status")});
     return rows;
 }
 
 } // namespace
 
 GithubRow pull_request_row(const Json& pull_request, const QDateTime& now) {
-    std::string detail = text_of(pull_request, "repoFullName") + "#" + text_of(pull_request, "number");
+    std::string detail =
+        json_text_of(pull_request, "repoFullName") + "#" + json_text_of(pull_request, "number");
     if (pull_request.is_object() && pull_request.value("draft", Json(false)) == Json(true))
         detail += std::string(kSeparator) + "draft";
     detail += std::string(kSeparator) + "updated " + relative(pull_request, "updatedAt", now);
-    return {text_of(pull_request, "url"), text_of(pull_request, "title"), std::move(detail),
-            text_of(pull_request, "state")};
+    return {json_text_of(pull_request, "url"), json_text_of(pull_request, "title"), std::move(detail),
+            json_text_of(pull_request, "state")};
 }
 
 GithubRow commit_row(const Json& commit, const QDateTime& now) {
-    const std::string sha = text_of(commit, "sha");
-    std::string detail = text_of(commit, "repoFullName") + "@" + sha.substr(0, 7) + kSeparator +
+    const std::string sha = json_text_of(commit, "sha");
+    std::string detail = json_text_of(commit, "repoFullName") + "@" + sha.substr(0, 7) + kSeparator +
                          relative(commit, "committedAt", now);
-    return {text_of(commit, "url"), text_of(commit, "title"), std::move(detail), "commit"};
+    return {json_text_of(commit, "url"), json_text_of(commit, "title"), std::move(detail), "commit"};
 }
 
 QCoro::Task<Result<GithubWork>> read_github_work(CoreApi& core, ApiClient& api, StoredCredentials credentials,

@@ -24,10 +24,6 @@ std::string trimmed(const std::string& text) {
     return s.mid(begin, end - begin).toStdString();
 }
 
-PathParams slug_param(const std::string& slug) {
-    return PathParams{{"slug", slug}};
-}
-
 // Both carry the local id as their idempotency key: when the server applied an attempt whose
 // answer was lost, the next attempt gets that first answer instead of a refusal or a second copy.
 CallOptions create_options(const RunContext& context, const std::string& commit_id, Json body) {

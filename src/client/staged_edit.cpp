@@ -8,11 +8,11 @@ namespace wisp::client {
 
 namespace {
 
-QString message_of(const std::string& error) {
+QString edit_message_of(const std::string& error) {
     return error.empty() ? QString::fromLatin1(composer_texts::kTryAgain) : QString::fromStdString(error);
 }
 
-QCoro::Task<> refresh(ComposerRoads& roads) {
+QCoro::Task<> refresh_after_edit(ComposerRoads& roads) {
     std::vector<CacheKey> keys;
     keys.push_back(cache_keys::staged());
     keys.push_back(cache_keys::pending_count());
@@ -56,16 +56,16 @@ std::optional<EditRequest> edit_request(const QString& start_text, const QString
 QCoro::Task<ActionOutcome> save_edit(ComposerRoads roads, std::string client_log_id, EditRequest request) {
     const Status edited = roads.core.queue_edit(client_log_id, request.raw_text, request.github_pr_url);
     if (!edited)
-        co_return ActionOutcome{false, message_of(edited.error())};
-    co_await refresh(roads);
+        co_return ActionOutcome{false, edit_message_of(edited.error())};
+    co_await refresh_after_edit(roads);
     co_return ActionOutcome{true, {}};
 }
 
 QCoro::Task<ActionOutcome> remove_entry(ComposerRoads roads, std::string client_log_id) {
     const Status removed = roads.core.queue_delete(client_log_id);
     if (!removed)
-        co_return ActionOutcome{false, message_of(removed.error())};
-    co_await refresh(roads);
+        co_return ActionOutcome{false, edit_message_of(removed.error())};
+    co_await refresh_after_edit(roads);
     co_return ActionOutcome{true, {}};
 }
 

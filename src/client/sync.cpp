@@ -18,10 +18,6 @@ namespace wisp::client {
 // initialisers inside coroutine bodies.
 namespace {
 
-PathParams slug_param(const std::string& slug) {
-    return PathParams{{"slug", slug}};
-}
-
 PathParams entry_params(const std::string& slug, const std::string& server_id) {
     return PathParams{{"slug", slug}, {"id", server_id}};
 }

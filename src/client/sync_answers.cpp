@@ -4,7 +4,7 @@ namespace wisp::client {
 
 namespace {
 
-const Json* member(const Json& object, const char* key) {
+const Json* member_or_null(const Json& object, const char* key) {
     if (!object.is_object())
         return nullptr;
     auto it = object.find(key);
@@ -12,7 +12,7 @@ const Json* member(const Json& object, const char* key) {
 }
 
 const std::string* text_member(const Json& object, const char* key) {
-    const Json* value = member(object, key);
+    const Json* value = member_or_null(object, key);
     return value && value->is_string() ? value->get_ptr<const std::string*>() : nullptr;
 }
 
@@ -31,8 +31,8 @@ Result<Json> parse_json_text(const std::string& text) {
 }
 
 Result<BatchAnswer> batch_answer_of(const Json& answer, const std::string& path) {
-    const Json* synced = member(answer, "syncedClientLogIds");
-    const Json* logs = member(answer, "logs");
+    const Json* synced = member_or_null(answer, "syncedClientLogIds");
+    const Json* logs = member_or_null(answer, "logs");
     if (!synced || !synced->is_array() || !logs || !logs->is_array())
         return unexpected_answer(path);
 
@@ -83,9 +83,9 @@ Result<std::vector<RemoteEntry>> remote_entries_of(const Json& logs, const std::
     for (const Json& log : logs) {
         const std::string* id = text_member(log, "id");
         const std::string* raw_text = text_member(log, "rawText");
-        const Json* source = member(log, "source");
+        const Json* source = member_or_null(log, "source");
         const std::string* created_at = text_member(log, "createdAt");
-        const Json* link = member(log, "githubPrUrl");
+        const Json* link = member_or_null(log, "githubPrUrl");
         if (!id || !raw_text || !created_at || (source && !source->is_null() && !source->is_string()) ||
             (link && !link->is_null() && !link->is_string()))
             return unexpected_answer(path);

@@ -4,7 +4,7 @@ namespace wisp::client {
 
 namespace {
 
-QString text_of(const Json& object, const char* key) {
+QString qtext_of(const Json& object, const char* key) {
     if (!object.is_object())
         return {};
     const auto it = object.find(key);
@@ -52,14 +52,14 @@ const FirmItem* WorkspaceView::active_firm() const {
 WorkspaceView workspace_view(const Json& workspace) {
     WorkspaceView view;
     const Json& firms = member(workspace, "firms");
-    view.active_firm_slug = text_of(firms, "activeFirmSlug");
+    view.active_firm_slug = qtext_of(firms, "activeFirmSlug");
     const Json& firm_list = member(firms, "firms");
     if (firm_list.is_array()) {
         for (const Json& firm : firm_list) {
             if (!firm.is_object())
                 continue;
             const auto personal = firm.find("isPersonal");
-            view.firms.push_back({text_of(firm, "slug"), text_of(firm, "name"),
+            view.firms.push_back({qtext_of(firm, "slug"), qtext_of(firm, "name"),
                                   personal != firm.end() && personal->is_boolean() && personal->get<bool>()});
         }
     }
@@ -69,14 +69,14 @@ WorkspaceView workspace_view(const Json& workspace) {
     const Json& teams = member(projects, "teams");
     if (teams.is_array()) {
         for (const Json& team : teams) {
-            TeamSection section{id_of(team, "id"), text_of(team, "name"), {}};
+            TeamSection section{id_of(team, "id"), qtext_of(team, "name"), {}};
             const Json& list = member(team, "projects");
             if (!list.is_array())
                 continue;
             for (const Json& project : list) {
                 if (!project.is_object() || present(project, "archivedAt") || !present(project, "myRole"))
                     continue;
-                ProjectItem item{id_of(project, "id"), text_of(project, "slug"), text_of(project, "name")};
+                ProjectItem item{id_of(project, "id"), qtext_of(project, "slug"), qtext_of(project, "name")};
                 if (!active_project_id.isEmpty() && item.id == active_project_id && !view.active_project)
                     view.active_project = item;
                 section.projects.push_back(std::move(item));

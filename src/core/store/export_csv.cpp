@@ -5,7 +5,7 @@
 namespace wisp::exporter {
 namespace {
 
-constexpr std::array<const char*, 19> kColumns = {
+constexpr std::array<const char*, 19> kCsvColumns = {
     "record",    "id",       "createdAt", "status",    "text",       "link",   "commitId",
     "source",    "serverId", "syncedAt",  "updatedAt", "commitType", "domain", "shortHash",
     "lastError", "kind",     "fileName",  "filePath",  "artifactId"};
@@ -32,7 +32,7 @@ enum Column : std::size_t {
     kArtifactId,
 };
 
-using Row = std::array<std::string, kColumns.size()>;
+using Row = std::array<std::string, kCsvColumns.size()>;
 
 std::string field(const std::string& value) {
     if (value.find_first_of(",\"\r\n") == std::string::npos)
@@ -52,8 +52,8 @@ public:
 
     void begin(const Options&) override {
         Row header;
-        for (std::size_t i = 0; i < kColumns.size(); ++i)
-            header[i] = kColumns[i];
+        for (std::size_t i = 0; i < kCsvColumns.size(); ++i)
+            header[i] = kCsvColumns[i];
         write(header);
     }
 

@@ -1,6 +1,7 @@
 #include "store/exporter.h"
 
 #include "store/export_writers.h"
+#include "store/text.h"
 
 #include <cerrno>
 #include <fstream>
@@ -13,10 +14,6 @@ namespace {
 
 Json nullable(const OptionalText& v) {
     return v ? Json(*v) : Json(nullptr);
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // The entries newest first, one row at a time.
@@ -215,7 +212,7 @@ Result<std::string> parse_since(std::string_view day) {
     if (day.size() != 10 || day[4] != '-' || day[7] != '-')
         return fail(message);
     for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (!is_digit(day[i]))
+        if (!text::is_ascii_digit(day[i]))
             return fail(message);
     const int year = std::stoi(std::string(day.substr(0, 4)));
     const int month = std::stoi(std::string(day.substr(5, 2)));

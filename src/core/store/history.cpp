@@ -2,6 +2,7 @@
 
 #include "store/commits.h"
 #include "store/export_writers.h"
+#include "store/text.h"
 
 #include "common/json.h"
 
@@ -16,10 +17,6 @@ namespace {
 
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // One word's test: the SQL text is the same for every word (only the bound pattern, ?N, differs).
@@ -38,8 +35,9 @@ std::string word_clause(int n) {
            p + " OR p.file_name LIKE " + p + ")))";
 }
 
-constexpr const char* kColumns = "SELECT c.id, c.summary, c.commit_type, c.domain, c.created_at, c.status, "
-                                 "c.short_hash, c.last_error FROM local_commits c";
+constexpr const char* kCommitColumns =
+    "SELECT c.id, c.summary, c.commit_type, c.domain, c.created_at, c.status, "
+    "c.short_hash, c.last_error FROM local_commits c";
 
 HistoryCommit commit_of(db::Statement& row) {
     return HistoryCommit{row.text(0), row.text(1), row.text(2),         row.text_or_null(3),
@@ -130,7 +128,7 @@ bool is_time_stamp(std::string_view s) {
         return false;
     static constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd.dddZ";
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (kShape[i] == 'd' ? !is_digit(s[i]) : s[i] != kShape[i])
+        if (kShape[i] == 'd' ? !text::is_ascii_digit(s[i]) : s[i] != kShape[i])
             return false;
     }
     return true;
@@ -161,7 +159,7 @@ Result<HistoryPage> page(db::Connection& db, const Query& query) {
         after_rowid = st->integer(1);
     }
 
-    std::string sql = std::string(kColumns) +
+    std::string sql = std::string(kCommitColumns) +
                       " WHERE (?1 IS NULL OR c.created_at >= ?1) AND (?2 IS NULL OR c.created_at < ?2)"
                       " AND (?3 IS NULL OR c.created_at < ?3 OR (c.created_at = ?3 AND c.rowid < ?4))";
     constexpr int kFirstWord = 6;
@@ -192,7 +190,7 @@ Result<HistoryPage> page(db::Connection& db, const Query& query) {
 }
 
 Result<std::vector<HistoryCommit>> commits_with_ids(db::Connection& db, const std::vector<std::string>& ids) {
-    auto st = db.prepare(std::string(kColumns) + " WHERE c.id = ?1");
+    auto st = db.prepare(std::string(kCommitColumns) + " WHERE c.id = ?1");
     if (!st)
         return st.take_error();
     std::vector<HistoryCommit> out;

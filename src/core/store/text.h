@@ -35,4 +35,9 @@ template <typename Visit> void for_each_code_point(std::string_view bytes, Visit
 
 void append_utf8(std::string& out, char32_t code_point);
 
+// 0-9 only, whatever the locale.
+constexpr bool is_ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 } // namespace wisp::text

@@ -15,7 +15,7 @@ namespace {
 constexpr int kTile = 24;
 constexpr qreal kTileRadius = 3;
 constexpr int kBolt = 14;
-constexpr int kGap = 10;
+constexpr int kTileGap = 10;
 const QString kWord = QStringLiteral("wisp");
 
 QFont word_font(QFont font) {
@@ -33,7 +33,7 @@ BrandMark::BrandMark(QWidget* parent) : QWidget(parent) {
 }
 
 QSize BrandMark::sizeHint() const {
-    return {kTile + kGap + QFontMetrics(word_font(font())).horizontalAdvance(kWord) + 1, kTile};
+    return {kTile + kTileGap + QFontMetrics(word_font(font())).horizontalAdvance(kWord) + 1, kTile};
 }
 
 void BrandMark::paintEvent(QPaintEvent*) {
@@ -51,7 +51,7 @@ void BrandMark::paintEvent(QPaintEvent*) {
     p.setFont(word_font(font()));
     p.setPen(t.foreground);
     const QRect word = QStyle::visualRect(layoutDirection(), rect(),
-                                          QRect(kTile + kGap, top, width() - kTile - kGap, kTile));
+                                          QRect(kTile + kTileGap, top, width() - kTile - kTileGap, kTile));
     p.drawText(word, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, kWord);
 }
 

@@ -13,7 +13,7 @@
 namespace wisp::views {
 namespace {
 
-constexpr int kHeight = 24;
+constexpr int kChipHeight = 24;
 constexpr int kPadding = 8;
 constexpr int kIconSize = 16;
 constexpr int kIconGap = 4;
@@ -57,7 +57,7 @@ QSize Chip::sizeHint() const {
     int width = 2 * kPadding + static_cast<int>(std::ceil(metrics.horizontalAdvance(m_text))) + 1;
     if (m_icon)
         width += kIconSize + (m_text.isEmpty() ? 0 : kIconGap);
-    return {width, kHeight};
+    return {width, kChipHeight};
 }
 
 void Chip::changeEvent(QEvent* event) {
@@ -71,7 +71,8 @@ void Chip::paintEvent(QPaintEvent*) {
     const SoftColors colors = soft_colors(m_role, Theme::instance().scheme());
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0, (height() - kHeight) / 2.0, 0, -(height() - kHeight) / 2.0);
+    const QRectF box =
+        QRectF(rect()).adjusted(0, (height() - kChipHeight) / 2.0, 0, -(height() - kChipHeight) / 2.0);
     QPainterPath path;
     path.addRoundedRect(box, kRadius, kRadius);
     p.fillPath(path, colors.background);

@@ -18,7 +18,7 @@ struct Metrics {
 };
 constexpr Metrics kNormal{24, 4, 8};
 constexpr Metrics kCompact{16, 2, 4};
-constexpr int kGap = 4; // between two caps of a group
+constexpr int kCapGap = 4; // between two caps of a group
 
 } // namespace
 
@@ -56,7 +56,7 @@ std::vector<QRect> KeyCaps::cap_rects() const {
     for (const client::KeyCap& cap : m_caps) {
         const int w = metrics.horizontalAdvance(cap.text);
         rects.emplace_back(x, group.top(), w, group.height());
-        x += w + kGap;
+        x += w + kCapGap;
     }
     return rects;
 }
@@ -72,7 +72,7 @@ QSize KeyCaps::sizeHint() const {
     const QFontMetrics metrics(caps_font());
     int width = 2 * m.padding;
     for (std::size_t i = 0; i < m_caps.size(); ++i)
-        width += metrics.horizontalAdvance(m_caps[i].text) + (i ? kGap : 0);
+        width += metrics.horizontalAdvance(m_caps[i].text) + (i ? kCapGap : 0);
     return {width, m.height};
 }
 
@@ -100,7 +100,7 @@ bool KeyCaps::event(QEvent* event) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const auto rects = cap_rects();
         for (std::size_t i = 0; i < rects.size(); ++i) {
-            if (rects[i].adjusted(-kGap / 2, 0, kGap / 2, 0).contains(help->pos()) &&
+            if (rects[i].adjusted(-kCapGap / 2, 0, kCapGap / 2, 0).contains(help->pos()) &&
                 !m_caps[i].title.isEmpty()) {
                 QToolTip::showText(help->globalPos(), m_caps[i].title, this, rects[i]);
                 return true;

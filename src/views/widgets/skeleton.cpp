@@ -14,8 +14,8 @@
 namespace wisp::views {
 namespace {
 
-constexpr int kGap = 8;
-constexpr int kFrameMs = 33;
+constexpr int kBarGap = 8;
+constexpr int kShimmerFrameMs = 33;
 constexpr qreal kPeriodMs = 1600;
 constexpr int kDefaultWidth = 160;
 
@@ -30,7 +30,7 @@ QSize Skeleton::sizeHint() const {
     int width = 0, height = 0;
     for (std::size_t i = 0; i < m_bars.size(); ++i) {
         width = std::max(width, m_bars[i].width() > 0 ? m_bars[i].width() : kDefaultWidth);
-        height += m_bars[i].height() + (i ? kGap : 0);
+        height += m_bars[i].height() + (i ? kBarGap : 0);
     }
     return {width, height};
 }
@@ -56,14 +56,14 @@ void Skeleton::paintEvent(QPaintEvent*) {
         const qreal radius = std::min<qreal>(measures::kRadius, bar.height() / 2.0);
         path.addRoundedRect(QRectF(r), radius, radius);
         p.fillPath(path, m_timer ? QBrush(gradient) : QBrush(base));
-        y += bar.height() + kGap;
+        y += bar.height() + kBarGap;
     }
 }
 
 void Skeleton::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_timer)
-        m_timer = startTimer(kFrameMs);
+        m_timer = startTimer(kShimmerFrameMs);
 }
 
 void Skeleton::hideEvent(QHideEvent* event) {
@@ -77,7 +77,7 @@ void Skeleton::hideEvent(QHideEvent* event) {
 void Skeleton::timerEvent(QTimerEvent* event) {
     if (event->timerId() != m_timer)
         return QWidget::timerEvent(event);
-    m_phase += kFrameMs / kPeriodMs;
+    m_phase += kShimmerFrameMs / kPeriodMs;
     if (m_phase > 1)
         m_phase -= 1;
     update();

@@ -8,7 +8,7 @@
 namespace wisp::views {
 namespace {
 
-constexpr int kFrameMs = 16;
+constexpr int kSpinFrameMs = 16;
 constexpr int kStepDegrees = 6; // one turn in about 1 s
 
 } // namespace
@@ -39,7 +39,7 @@ void Spinner::paintEvent(QPaintEvent*) {
 void Spinner::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_timer)
-        m_timer = startTimer(kFrameMs);
+        m_timer = startTimer(kSpinFrameMs);
 }
 
 void Spinner::hideEvent(QHideEvent* event) {

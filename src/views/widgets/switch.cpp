@@ -8,7 +8,7 @@ namespace wisp::views {
 namespace {
 
 constexpr int kWidth = 36;
-constexpr int kHeight = 20;
+constexpr int kSwitchHeight = 20;
 constexpr int kInset = 2;
 
 } // namespace
@@ -22,7 +22,7 @@ Switch::Switch(QWidget* parent) : QAbstractButton(parent) {
 }
 
 QSize Switch::sizeHint() const {
-    return {kWidth + 4, kHeight + 4}; // room for the focus ring
+    return {kWidth + 4, kSwitchHeight + 4}; // room for the focus ring
 }
 
 bool Switch::hitButton(const QPoint& pos) const {
@@ -33,9 +33,9 @@ void Switch::paintEvent(QPaintEvent*) {
     const Tokens& colors = Theme::instance().colors();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF track(QPointF((width() - kWidth) / 2.0, (height() - kHeight) / 2.0),
-                       QSizeF(kWidth, kHeight));
-    const qreal radius = kHeight / 2.0;
+    const QRectF track(QPointF((width() - kWidth) / 2.0, (height() - kSwitchHeight) / 2.0),
+                       QSizeF(kWidth, kSwitchHeight));
+    const qreal radius = kSwitchHeight / 2.0;
     if (hasFocus()) {
         p.setPen(QPen(colors.focus, 2));
         p.setBrush(Qt::NoBrush);
@@ -49,7 +49,7 @@ void Switch::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(track, radius, radius);
-    const qreal thumb = kHeight - 2 * kInset;
+    const qreal thumb = kSwitchHeight - 2 * kInset;
     const qreal x = isChecked() ? track.right() - kInset - thumb : track.left() + kInset;
     QColor knob = isChecked() ? colors.accent_foreground : colors.surface;
     if (!isEnabled())

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kLifetimeMs = 4000;
 constexpr int kMargin = 16;
-constexpr int kGap = 8;
+constexpr int kToastGap = 8;
 constexpr int kMaxWidth = 356;
 constexpr int kMaxShown = 3;
 // The quick bar's window is see-through around a card at its bottom; toasts go above the card.
@@ -163,7 +163,7 @@ public:
                 toast->hasHeightForWidth() ? toast->heightForWidth(width) : toast->sizeHint().height();
             const QRect box(area.right() - width + 1, bottom - height + 1, width, height);
             toast->setGeometry(QStyle::visualRect(m_window->layoutDirection(), m_window->rect(), box));
-            bottom -= height + kGap;
+            bottom -= height + kToastGap;
         }
     }
 
