@@ -9,6 +9,7 @@
 #include "bridge/dispatcher.h"
 #include "client/api.h"
 #include "client/staged_list_model.h"
+#include "client/sync_controller.h"
 #include "events/event_bus.h"
 #include "store/idle_connection.h"
 #include "views/composer/composer.h"
@@ -70,6 +71,7 @@ struct Windows {
     EventBus bus;
     std::unique_ptr<views::WindowContext> quick_context;
     std::unique_ptr<views::WindowContext> main_context;
+    std::unique_ptr<client::SyncController> sync;
     std::unique_ptr<QWidget> quick_window;
     std::unique_ptr<QWidget> main_window;
     views::QuickBarView* bar = nullptr;
@@ -102,7 +104,8 @@ struct Windows {
         main_context->watch(main_window.get());
         bar = new views::QuickBarView(*quick_context);
         (new QVBoxLayout(quick_window.get()))->addWidget(bar);
-        main = new views::MainWindowView(*main_context);
+        sync = views::make_sync_controller(*main_context);
+        main = new views::MainWindowView(*main_context, *sync);
         (new QVBoxLayout(main_window.get()))->addWidget(main);
         quick_window->resize(720, 200);
         main_window->resize(900, 700);
