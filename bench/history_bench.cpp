@@ -106,10 +106,14 @@ protected:
     }
 };
 
-double until_painted(PaintCounter& counter, const QElapsedTimer& since) {
+// Microseconds from `since` to the list's next paint; nullopt when none came within five seconds.
+std::optional<double> until_painted(PaintCounter& counter, const QElapsedTimer& since) {
     const int before = counter.paints;
-    while (counter.paints == before)
+    while (counter.paints == before) {
+        if (since.elapsed() > 5000)
+            return std::nullopt;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     QCoreApplication::processEvents();
     return double(since.nsecsElapsed()) / 1000.0;
 }
@@ -155,6 +159,13 @@ void BM_HistoryPaintAndSearch(benchmark::State& state) {
         }
         PaintCounter counter;
         view.viewport()->installEventFilter(&counter);
+        int changes = 0;
+        const auto changed = [&changes] { ++changes; };
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &view, changed);
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &view, changed);
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &view, changed);
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &view, changed);
+        QObject::connect(&model, &QAbstractItemModel::layoutChanged, &view, changed);
 
         QElapsedTimer timer;
         timer.start();
@@ -162,7 +173,12 @@ void BM_HistoryPaintAndSearch(benchmark::State& state) {
             state.SkipWithError("the history could not be read");
             return;
         }
-        first_paint.push_back(until_painted(counter, timer));
+        const auto painted = until_painted(counter, timer);
+        if (!painted) {
+            state.SkipWithError("the first page was never painted");
+            return;
+        }
+        first_paint.push_back(*painted);
 
         QElapsedTimer read;
         read.start();
@@ -175,8 +191,22 @@ void BM_HistoryPaintAndSearch(benchmark::State& state) {
                                              std::pair{QStringLiteral("screen 9876"), &rare_word}}) {
             QElapsedTimer key;
             key.start();
+            const int changes_before = changes;
             show(setup.core, model, words);
-            samples->push_back(until_painted(counter, key));
+            // A search that leaves the listing as it was (the common word is in every commit of the
+            // first page) changes no row, and the list has nothing to paint again.
+            std::optional<double> searched;
+            if (changes == changes_before) {
+                QCoreApplication::processEvents();
+                searched = double(key.nsecsElapsed()) / 1000.0;
+            } else {
+                searched = until_painted(counter, key);
+            }
+            if (!searched) {
+                state.SkipWithError("a search was never painted");
+                return;
+            }
+            samples->push_back(*searched);
             show(setup.core, model, {});
             QCoreApplication::processEvents();
         }
@@ -184,7 +214,7 @@ void BM_HistoryPaintAndSearch(benchmark::State& state) {
     wisp::bench::record("history 10,000 commits: first page to first paint", first_paint, "goal < 100 ms");
     wisp::bench::record("history 10,000 commits: reading the first page", reads, "history_page, 100 commits");
     wisp::bench::record("history 10,000 commits: search keystroke, common word", common_word,
-                        "goal < 50 ms; read + apply + paint");
+                        "goal < 50 ms; read + apply (+ paint when rows change)");
     wisp::bench::record("history 10,000 commits: search keystroke, rare words", rare_word,
                         "goal < 50 ms; scans every commit");
 }
