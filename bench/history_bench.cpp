@@ -6,13 +6,13 @@
 #include "client/core_api.h"
 #include "client/history.h"
 #include "client/history_model.h"
+#include "paint_counter.h"
 #include "temp_home.h"
 #include "views/history/history_page.h"
 #include "views/history/history_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -94,30 +94,6 @@ bool fill(const wisp::bench::TempHome& home, wisp::client::CoreApi& core) {
     return ok;
 }
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-// Microseconds from `since` to the list's next paint; nullopt when none came within five seconds.
-std::optional<double> until_painted(PaintCounter& counter, const QElapsedTimer& since) {
-    const int before = counter.paints;
-    while (counter.paints == before) {
-        if (since.elapsed() > 5000)
-            return std::nullopt;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    QCoreApplication::processEvents();
-    return double(since.nsecsElapsed()) / 1000.0;
-}
-
 struct Setup {
     wisp::bench::TempHome home;
     wisp::bridge::Dispatcher dispatcher = wisp::bridge::make_core_dispatcher();
@@ -157,7 +133,7 @@ void BM_HistoryPaintAndSearch(benchmark::State& state) {
             state.SkipWithError("the list was never shown");
             return;
         }
-        PaintCounter counter;
+        wisp::bench::PaintCounter counter;
         view.viewport()->installEventFilter(&counter);
         int changes = 0;
         const auto changed = [&changes] { ++changes; };
@@ -173,7 +149,7 @@ void BM_HistoryPaintAndSearch(benchmark::State& state) {
             state.SkipWithError("the history could not be read");
             return;
         }
-        const auto painted = until_painted(counter, timer);
+        const auto painted = wisp::bench::until_painted(counter, timer);
         if (!painted) {
             state.SkipWithError("the first page was never painted");
             return;
@@ -200,7 +176,7 @@ void BM_HistoryPaintAndSearch(benchmark::State& state) {
                 QCoreApplication::processEvents();
                 searched = double(key.nsecsElapsed()) / 1000.0;
             } else {
-                searched = until_painted(counter, key);
+                searched = wisp::bench::until_painted(counter, key);
             }
             if (!searched) {
                 state.SkipWithError("a search was never painted");

@@ -9,6 +9,7 @@
 #include "client/staged_edit.h"
 #include "client/staged_list_model.h"
 #include "events/event_bus.h"
+#include "paint_counter.h"
 #include "temp_home.h"
 #include "views/home/home_page.h"
 #include "views/home/staged_list.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -47,29 +47,6 @@ bool fill(const TempHome& home, wisp::client::CoreApi& core) {
             "reviewed the staging list row " + std::to_string(i) + " and fixed its layout",
             i % 5 == 0 ? "https://github.com/octo/app/pull/" + std::to_string(i + 1) : std::string()};
     });
-}
-
-// Counts paints of a widget.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-// Runs the event loop until the widget has painted again; answers the microseconds since `since`.
-double until_painted(PaintCounter& counter, const QElapsedTimer& since) {
-    const int before = counter.paints;
-    while (counter.paints == before)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    // The paint event is counted as it starts; let it finish.
-    QCoreApplication::processEvents();
-    return double(since.nsecsElapsed()) / 1000.0;
 }
 
 struct Setup {
@@ -118,13 +95,18 @@ void BM_HomeFirstPaint(benchmark::State& state) {
             state.SkipWithError("the list was never shown");
             return;
         }
-        PaintCounter counter;
+        wisp::bench::PaintCounter counter;
         list.viewport()->installEventFilter(&counter);
 
         QElapsedTimer timer;
         timer.start();
         model.set_entries(wisp::client::staged_from_json(data), QDateTime::currentDateTimeUtc());
-        first_paint.push_back(until_painted(counter, timer));
+        const auto painted = wisp::bench::until_painted(counter, timer);
+        if (!painted) {
+            state.SkipWithError("the list was never painted");
+            return;
+        }
+        first_paint.push_back(*painted);
 
         // One more entry staged: the new list is read again and applied as differences.
         for (int i = 0; i < 5; ++i) {
@@ -138,7 +120,12 @@ void BM_HomeFirstPaint(benchmark::State& state) {
             QElapsedTimer apply;
             apply.start();
             model.set_entries(wisp::client::staged_from_json(again), QDateTime::currentDateTimeUtc());
-            refresh.push_back(until_painted(counter, apply));
+            const auto refreshed = wisp::bench::until_painted(counter, apply);
+            if (!refreshed) {
+                state.SkipWithError("a refresh was never painted");
+                return;
+            }
+            refresh.push_back(*refreshed);
         }
     }
     wisp::bench::record("home 10,000 staged: data to first paint", first_paint, "goal < 100 ms");
