@@ -127,7 +127,10 @@ TEST_F(WindowSourcesTest, GithubWorkIsReadOnlyWhileOpenForWhoeverIsSignedIn) {
 
     // Closing stops the reads and clears the ticks and the filter; the repository stays.
     sign_in(sam);
-    ASSERT_TRUE(wait_until([&] { return !source.work().pull_requests.empty(); }));
+    // The cached rows may show while their refresh is still on its way: wait for the refresh too, or
+    // its request reaches the server after the count below was cleared.
+    ASSERT_TRUE(
+        wait_until([&] { return !source.work().pull_requests.empty() && !source.work().is_loading; }));
     source.picker().set_selected(source.work().pull_requests.front().url, true);
     source.picker().set_filter(QStringLiteral("x"));
     source.close();
