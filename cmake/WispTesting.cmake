@@ -18,15 +18,87 @@ function(wisp_add_test)
     set(cmd ${PROJECT_SOURCE_DIR}/tests/support/with-${T_WRAPPER} ${cmd})
   endif()
   add_test(NAME ${T_NAME} COMMAND ${cmd})
-  if(NOT T_LABELS)
-    set(T_LABELS nongui)
+  wisp_gtest_properties(${T_NAME} "${T_LABELS}" "${T_TIMEOUT}" "${T_ENVIRONMENT}")
+endfunction()
+
+function(wisp_gtest_properties name labels timeout environment)
+  if(NOT labels)
+    set(labels nongui)
   endif()
-  if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+  if(NOT timeout)
+    set(timeout 300)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WISP_TEST_BINARY_DIR=${PROJECT_BINARY_DIR};${T_ENVIRONMENT}")
-  wisp_serialise_gui_test(${T_NAME} "${T_LABELS}")
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WISP_TEST_BINARY_DIR=${PROJECT_BINARY_DIR};${environment}")
+  wisp_serialise_gui_test(${name} "${labels}")
+endfunction()
+
+# wisp_add_test_group(NAME executable LIBS libs...)
+# One GoogleTest executable for many test files of a layer, compiled in unity batches and linked
+# once: forty small executables each paid for the precompiled header, GoogleTest's main and a
+# sanitized link of their own. Each file added with wisp_add_grouped_test stays its own CTest test
+# (its own name, wrapper, labels and environment) and runs only its own suites, so that tests still
+# run side by side and a failure still names its file. The group's own test, <executable>_covers,
+# fails when a test of the executable belongs to no file's filter and so would never run.
+function(wisp_add_test_group)
+  cmake_parse_arguments(G "" "NAME" "LIBS" ${ARGN})
+  add_executable(${G_NAME})
+  target_link_libraries(${G_NAME} PRIVATE ${G_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${G_NAME} PRIVATE
+      WISP_SOURCE_DIR="${PROJECT_SOURCE_DIR}" WISP_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  wisp_apply_warnings(${G_NAME})
+  wisp_test_reuse_pch(${G_NAME} "${G_LIBS}")
+  set_target_properties(${G_NAME} PROPERTIES AUTOMOC OFF)
+  add_test(NAME ${G_NAME}_covers
+           COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${G_NAME}>
+                   "-DFILTER=$<JOIN:$<TARGET_PROPERTY:${G_NAME},WISP_GTEST_FILTERS>,:>"
+                   -P ${PROJECT_SOURCE_DIR}/tests/support/check_test_group.cmake)
+  set_tests_properties(${G_NAME}_covers PROPERTIES LABELS nongui TIMEOUT 60)
+endfunction()
+
+# wisp_add_grouped_test(GROUP executable NAME name SOURCES files... [LIBS libs...] [LABELS l...]
+#                       [ENVIRONMENT k=v...] [WRAPPER ...] [TIMEOUT seconds])
+# Adds a test file to a group's executable and registers it as the CTest test NAME, which runs the
+# suites its files declare (TEST, TEST_F, TEST_P). A suite belongs to one file of the group.
+function(wisp_add_grouped_test)
+  cmake_parse_arguments(T "" "GROUP;NAME;WRAPPER;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  target_sources(${T_GROUP} PRIVATE ${T_SOURCES})
+  if(T_LIBS)
+    target_link_libraries(${T_GROUP} PRIVATE ${T_LIBS})
+  endif()
+  set(patterns "")
+  foreach(src IN LISTS T_SOURCES)
+    if(NOT IS_ABSOLUTE ${src})
+      set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+    endif()
+    file(STRINGS ${src} moc_hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+    if(moc_hits)
+      set_target_properties(${T_GROUP} PROPERTIES AUTOMOC ON)
+    endif()
+    file(STRINGS ${src} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P)\\([ \t]*[A-Za-z0-9_]+")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*[A-Z_]+\\([ \t]*([A-Za-z0-9_]+).*" "\\1" suite "${line}")
+      get_property(owner GLOBAL PROPERTY WISP_SUITE_${T_GROUP}_${suite})
+      if(owner AND NOT owner STREQUAL T_NAME)
+        message(FATAL_ERROR "${T_NAME}: the suite ${suite} is already ${owner}'s in ${T_GROUP}")
+      endif()
+      set_property(GLOBAL PROPERTY WISP_SUITE_${T_GROUP}_${suite} ${T_NAME})
+      # TEST_P suites run under their instantiation's prefix: Prefix/Suite.Test/N.
+      list(APPEND patterns "${suite}.*" "*/${suite}.*")
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES patterns)
+  if(NOT patterns)
+    message(FATAL_ERROR "${T_NAME}: no TEST, TEST_F or TEST_P found in ${T_SOURCES}")
+  endif()
+  set_property(TARGET ${T_GROUP} APPEND PROPERTY WISP_GTEST_FILTERS ${patterns})
+  list(JOIN patterns ":" filter)
+  set(cmd $<TARGET_FILE:${T_GROUP}> --gtest_filter=${filter})
+  if(T_WRAPPER)
+    set(cmd ${PROJECT_SOURCE_DIR}/tests/support/with-${T_WRAPPER} ${cmd})
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${cmd})
+  wisp_gtest_properties(${T_NAME} "${T_LABELS}" "${T_TIMEOUT}" "${T_ENVIRONMENT}")
 endfunction()
 
 # wisp_add_script_test(NAME name COMMAND cmd args... [LABELS l...] [WRAPPER ...] [TIMEOUT s])

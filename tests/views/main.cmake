@@ -1,16 +1,7 @@
 # The main window: frame, navigation, sync status, switchers, sign-in and the staged list, offscreen,
 # against the real stand-in server with the keychain on a private keyring.
-foreach(t views_main_window_tests views_staged_list_tests)
-  if(t STREQUAL views_main_window_tests)
-    set(src main_window_test.cpp)
-  else()
-    set(src staged_list_test.cpp)
-  endif()
-  wisp_add_test(NAME ${t} SOURCES ${src} LIBS wisp_views Qt6::Test WRAPPER keyring)
-  if(TARGET standin-server)
-    add_dependencies(${t} standin-server)
-  endif()
-endforeach()
+wisp_add_grouped_test(GROUP views_tests NAME views_main_window_tests SOURCES main_window_test.cpp WRAPPER keyring)
+wisp_add_grouped_test(GROUP views_tests NAME views_staged_list_tests SOURCES staged_list_test.cpp WRAPPER keyring)
 
 # The real app under Xvfb with a private keyring: the quick bar's line in the main window's list
 # (read over AT-SPI), and wispctl sync served by the running app.
@@ -22,7 +13,4 @@ if(TARGET wisp AND TARGET wispctl AND TARGET standin-server)
 endif()
 
 # The History page: navigation, search, unfolding and the Markdown copy, offscreen.
-wisp_add_test(NAME views_history_tests SOURCES history_test.cpp LIBS wisp_views Qt6::Test WRAPPER keyring)
-if(TARGET standin-server)
-  add_dependencies(views_history_tests standin-server)
-endif()
+wisp_add_grouped_test(GROUP views_tests NAME views_history_tests SOURCES history_test.cpp WRAPPER keyring)

@@ -25,7 +25,7 @@
 
 namespace wisp::testing {
 
-inline QApplication& gui_app() {
+inline QApplication& main_window_app() {
     static int argc = 1;
     static char name[] = "views-test";
     static char* argv[] = {name, nullptr};
@@ -85,7 +85,7 @@ protected:
                      Json{{"source", "quick"}, {"scopes", Json::array({"entries", "commits"})}});
     }
 
-    bool app_ready = (gui_app(), true);
+    bool app_ready = (main_window_app(), true);
     Standin server;
     PrivateHome home;
     bridge::Dispatcher store = bridge::make_core_dispatcher();

@@ -1,8 +1,8 @@
 # The Settings page: the shortcut rows and their recorder through the shell's real commands, the
 # manual setup where no keys can be taken, and the Account section (credentials in a private
 # keyring).
-wisp_add_test(NAME views_settings_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/settings_test.cpp
-              LIBS wisp_views Qt6::Test WRAPPER keyring)
+wisp_add_grouped_test(GROUP views_tests NAME views_settings_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/settings_test.cpp
+                      WRAPPER keyring)
 
 # Process-level: the real app under Xvfb. A window manager that keeps Alt+Space makes the first
 # start fail to take it (told by a desktop notification and in Settings); recording new keys in
