@@ -27,14 +27,8 @@
 namespace wisp::testing {
 namespace {
 
-const std::string kBin = WISP_BINARY_DIR;
 const std::string kWispctl = kBin + "/src/cli/wispctl";
 const std::string kCaptureApp = kBin + "/tests/reliability/capture_app";
-
-std::int64_t env_number(const char* name, std::int64_t fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? std::strtoll(value, nullptr, 10) : fallback;
-}
 
 // Complete lines of output that are ids, as wispctl stage prints them.
 std::vector<std::string> acknowledged_ids(const std::string& output) {

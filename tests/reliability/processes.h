@@ -15,6 +15,9 @@
 
 namespace wisp::testing {
 
+// The build tree, where the programs under test are.
+inline const std::string kBin = WISP_BINARY_DIR;
+
 // A child process in a process group of its own, its standard output (and error) on pipes.
 struct Child {
     pid_t pid = -1;

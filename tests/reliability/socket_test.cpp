@@ -14,8 +14,6 @@
 namespace wisp::testing {
 namespace {
 
-const std::string kBin = WISP_BINARY_DIR;
-
 class LocalSocket : public ::testing::Test {
 protected:
     void SetUp() override {

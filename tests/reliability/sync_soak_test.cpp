@@ -18,11 +18,6 @@ namespace {
 constexpr int kTimeoutMs = 400; // the facility's transfer time-out in this test
 constexpr int kPastTimeoutMs = 700;
 
-std::int64_t env_number(const char* name, std::int64_t fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? std::strtoll(value, nullptr, 10) : fallback;
-}
-
 // Path patterns of the calls a run makes.
 const char* const kPaths[] = {
     "/v1/auth/me",         "/v1/firms/*/stage/batch", "/v1/firms/*/stage",

@@ -16,6 +16,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <random>
@@ -24,6 +26,12 @@
 #include <vector>
 
 namespace wisp::testing {
+
+// A number from the environment (a soak's seed or length), or the fallback when it is unset.
+inline std::int64_t env_number(const char* name, std::int64_t fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::strtoll(value, nullptr, 10) : fallback;
+}
 
 inline std::string fresh_id() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();

@@ -1,8 +1,8 @@
 # The desktop shell: placement arithmetic, windows and tray menu offscreen, the remote-control
 # socket, and the real app under Xvfb (with and without a tray host).
-wisp_add_test(NAME shell_placement_test SOURCES placement_test.cpp LIBS wisp_shell)
-wisp_add_test(NAME shell_windows_test SOURCES windows_test.cpp LIBS wisp_shell Qt6::Test)
-wisp_add_test(NAME shell_ipc_test SOURCES ipc_test.cpp LIBS wisp_ipc Qt6::Test)
+wisp_add_grouped_test(GROUP shell_tests NAME shell_placement_test SOURCES placement_test.cpp)
+wisp_add_grouped_test(GROUP shell_tests NAME shell_windows_test SOURCES windows_test.cpp)
+wisp_add_grouped_test(GROUP shell_tests NAME shell_ipc_test SOURCES ipc_test.cpp)
 wisp_add_script_test(NAME shell_app_tray_test COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app_test.sh
                      $<TARGET_FILE:wisp> $<TARGET_FILE:wispctl> tray
                      WRAPPER x11 ENVIRONMENT WISP_TEST_TRAY=1)
