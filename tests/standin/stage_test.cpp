@@ -1,6 +1,10 @@
 // The stage: idempotent batches, list, update, delete, commits and artifact uploads.
 #include "standin_fixture.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace standin::test {
 namespace {
 
@@ -49,6 +53,23 @@ TEST_F(StageTest, ResendingABatchNeverDuplicatesAnEntry) {
     EXPECT_EQ(logs[0].size(), 6u);
     for (const char* field : {"id", "clientLogId", "rawText", "source", "githubPrUrl", "createdAt"})
         EXPECT_TRUE(logs[0].contains(field)) << field;
+}
+
+// Answers go out as they are, whatever the client accepts: compressing every JSON answer took almost
+// all of the server's time on a large stage, and on loopback nothing is gained by it.
+TEST_F(StageTest, AnswersAreNotCompressed) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 100; ++i)
+        entries.emplace_back("c" + std::to_string(i),
+                             "Shipped part " + std::to_string(i) + " of the release");
+    ASSERT_EQ(stage_batch(m_key, entries).status, 200);
+    for (const char* accepted : {"br", "gzip, deflate, br", "gzip"}) {
+        Reply reply = m_http->send("GET", "/v1/firms/northwind/stage", {},
+                                   {{"Authorization", "Bearer " + m_key}, {"Accept-Encoding", accepted}});
+        ASSERT_EQ(reply.status, 200) << accepted;
+        EXPECT_EQ(reply.contentEncoding, "") << accepted;
+        EXPECT_EQ(reply.json()["logs"].size(), 100u) << accepted;
+    }
 }
 
 TEST_F(StageTest, MalformedEntriesAreLeftOutOfTheAnswer) {

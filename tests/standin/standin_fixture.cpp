@@ -22,7 +22,8 @@ Reply Http::send(const std::string& method, const std::string& path, const std::
     }();
     if (!res)
         return Reply{};
-    return Reply{res->status, res->body, res->get_header_value("Content-Type")};
+    return Reply{res->status, res->body, res->get_header_value("Content-Type"),
+                 res->get_header_value("Content-Encoding")};
 }
 
 void StandinTest::SetUp() {

@@ -18,6 +18,7 @@ struct Reply {
     int status = 0;
     std::string body;
     std::string contentType;
+    std::string contentEncoding;
     wisp::Json json() const { return wisp::Json::parse(body, nullptr, false); }
 };
 

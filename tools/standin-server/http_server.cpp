@@ -45,6 +45,11 @@ struct HttpServer::Impl {
     Impl(App& a, bool v) : app(a), verbose(v) {}
 
     void handle(const httplib::Request& in, httplib::Response& out) {
+        // The library compresses a JSON answer whenever the client accepts it, with brotli at its
+        // slowest setting: on a large stage that was nearly all of the server's time, and on loopback
+        // it saves nothing. The request is the library's own mutable object, lent here as const; the
+        // header is read again only when the answer is written.
+        const_cast<httplib::Request&>(in).headers.erase("Accept-Encoding");
         Request req = from_httplib(in);
         Response res = app.handle(req);
         out.status = res.status;
