@@ -71,6 +71,12 @@ HttpServer::HttpServer(App& app, bool verbose) : m_impl(std::make_unique<Impl>(a
     server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
     server.set_payload_max_length(kMaxBody);
     server.set_keep_alive_timeout(2);
+    // An answer goes out as headers, then body: with Nagle's algorithm on, the body waited for the
+    // client's delayed acknowledgement of the headers, up to 40 ms a request on loopback.
+    server.set_tcp_nodelay(true);
+    // A connection kept open is polled for its next request every 10 ms, so each request after the
+    // first waited up to that long before it was read. A fresh connection on loopback costs less.
+    server.set_keep_alive_max_count(1);
     // The library's default adds SO_REUSEPORT, which would let a second server share a busy port.
     server.set_socket_options([](socket_t sock) {
         int yes = 1;

@@ -163,6 +163,7 @@ int run(ViewsHook views) {
     }
     QTimer::singleShot(0, [] {
         startup::mark("ready");
+        startup::mark_peak_memory();
         startup::begin_idle_steps();
     });
 

@@ -107,6 +107,23 @@ void begin_idle_steps() {
     schedule_next();
 }
 
+void mark_peak_memory() {
+    if (!profiling())
+        return;
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) {
+            std::fprintf(stderr, "wisp: peak memory %lld\n", std::atoll(line + 6));
+            std::fflush(stderr);
+            break;
+        }
+    }
+    std::fclose(status);
+}
+
 void mark(const char* phase) {
     if (!profiling())
         return;

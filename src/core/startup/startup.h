@@ -23,6 +23,10 @@ void begin_idle_steps();
 // benchmark can tell what each phase of the start costs; otherwise does nothing.
 void mark(const char* phase);
 
+// Under the same switch, writes "wisp: peak memory <KiB>", the most memory the process has held so
+// far (VmHWM), so that a benchmark reads it at this moment rather than after the idle steps began.
+void mark_peak_memory();
+
 // Under the same switch, marks `phase` once `window` has been painted for the first time.
 void mark_first_paint(QWidget* window, const char* phase);
 
