@@ -279,6 +279,15 @@ TEST_F(Queue, ReconcileFollowsTheServersList) {
     EXPECT_TRUE(
         is_time_stamp(rows("SELECT synced_at FROM local_queue WHERE client_log_id = 'from-web'")[0][0]));
 
+    // Listed again: known entries keep their rows, and a server id that changed replaces the old one.
+    Json again = remote;
+    again[0]["serverId"] = "S1b";
+    EXPECT_EQ(ok("queue_reconcile", {{"remote", again}}), nullptr);
+    EXPECT_EQ(
+        rows("SELECT client_log_id, server_id FROM local_queue WHERE synced = 1 AND deleted = 0 ORDER BY id"),
+        Json::parse(R"([["committed-on-server", null], ["also-on-server", "S1b"], ["from-web", "S2"],
+                              ["from-cli", "S3"]])"));
+
     // An empty list removes every entry on the server that is neither deleted nor committed.
     EXPECT_EQ(ok("queue_reconcile", {{"remote", Json::array()}}), nullptr);
     EXPECT_EQ(rows("SELECT client_log_id FROM local_queue ORDER BY id"),
