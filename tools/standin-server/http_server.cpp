@@ -74,8 +74,10 @@ HttpServer::HttpServer(App& app, bool verbose) : m_impl(std::make_unique<Impl>(a
     // An answer goes out as headers, then body: with Nagle's algorithm on, the body waited for the
     // client's delayed acknowledgement of the headers, up to 40 ms a request on loopback.
     server.set_tcp_nodelay(true);
-    // A connection kept open is polled for its next request every 10 ms, so each request after the
-    // first waited up to that long before it was read. A fresh connection on loopback costs less.
+    // Qt's client leaves Nagle's algorithm on and writes a request's headers and body apart, so on a
+    // connection kept open the body waited for this side's delayed acknowledgement. A fresh
+    // connection acknowledges at once, and on loopback it costs far less than that wait: one request
+    // per connection doubled the sync benchmark's throughput.
     server.set_keep_alive_max_count(1);
     // The library's default adds SO_REUSEPORT, which would let a second server share a busy port.
     server.set_socket_options([](socket_t sock) {
