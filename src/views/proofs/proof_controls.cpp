@@ -2,6 +2,7 @@
 
 #include "client/composer_state.h"
 #include "client/proof_attachments.h"
+#include "startup/startup.h"
 #include "views/composer/composer.h"
 #include "views/menu_placement.h"
 #include "views/proofs/github_dialog.h"
@@ -60,18 +61,33 @@ ProofControls::ProofControls(WindowContext& context, client::ComposerState& stat
     m_problems->setContentsMargins(8, 0, 8, 4);
     m_problems->hide();
 
-    m_link_dialog = new LinkDialog(composer, context.profile(), state);
-    m_github_dialog = new GithubDialog(composer, context, state);
+    // The GitHub dialog alone costs about as much as the rest of the quick bar, and nothing needs
+    // either dialog before the user asks for one.
+    startup::after_ready([self = QPointer<ProofControls>(this)] {
+        if (self)
+            self->build_dialogs();
+    });
+
+    connect(&state, &client::ComposerState::changed, this, &ProofControls::refresh);
+    refresh();
+}
+
+void ProofControls::build_dialogs() {
     // A closed dialog hands the keyboard back to the text, where the user goes on typing.
-    for (OverlayDialog* dialog :
-         {static_cast<OverlayDialog*>(m_link_dialog), static_cast<OverlayDialog*>(m_github_dialog)})
+    auto hand_back_focus = [this](OverlayDialog* dialog) {
         connect(dialog, &OverlayDialog::closed, this, [this] {
             if (auto* owner = qobject_cast<Composer*>(m_composer))
                 owner->focus_text_area();
         });
-
-    connect(&state, &client::ComposerState::changed, this, &ProofControls::refresh);
-    refresh();
+    };
+    if (!m_link_dialog) {
+        m_link_dialog = new LinkDialog(m_composer, m_context.profile(), m_state);
+        hand_back_focus(m_link_dialog);
+    }
+    if (!m_github_dialog) {
+        m_github_dialog = new GithubDialog(m_composer, m_context, m_state);
+        hand_back_focus(m_github_dialog);
+    }
 }
 
 ProofControls::~ProofControls() {
@@ -93,11 +109,13 @@ QWidget* ProofControls::problems_line() const {
     return m_problems;
 }
 
-LinkDialog* ProofControls::link_dialog() const {
+LinkDialog* ProofControls::link_dialog() {
+    build_dialogs();
     return m_link_dialog;
 }
 
-GithubDialog* ProofControls::github_dialog() const {
+GithubDialog* ProofControls::github_dialog() {
+    build_dialogs();
     return m_github_dialog;
 }
 
@@ -131,11 +149,11 @@ void ProofControls::open_menu() {
 }
 
 void ProofControls::open_link_dialog() {
-    m_link_dialog->open_dialog();
+    link_dialog()->open_dialog();
 }
 
 void ProofControls::open_github_dialog() {
-    m_github_dialog->open_dialog();
+    github_dialog()->open_dialog();
 }
 
 void ProofControls::open_file_chooser() {

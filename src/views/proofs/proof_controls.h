@@ -40,14 +40,15 @@ public:
     // Files dropped on the composer or chosen in the file chooser, as one batch.
     void add_files(const QList<QUrl>& files);
 
-    // The menu and its three actions, the dialogs (for the window and for tests).
+    // The menu and its three actions, the dialogs (for the window and for tests). The dialogs are
+    // built in idle time after the app is ready, or at first use when that comes sooner.
     QMenu* menu() const { return m_menu; }
     void open_menu();
     void open_link_dialog();
     void open_github_dialog();
     void open_file_chooser();
-    LinkDialog* link_dialog() const;
-    GithubDialog* github_dialog() const;
+    LinkDialog* link_dialog();
+    GithubDialog* github_dialog();
     QFileDialog* file_chooser() const;
     ProofChipStrip* chips() const { return m_chips; }
 
@@ -57,6 +58,7 @@ signals:
 
 private:
     void refresh();
+    void build_dialogs();
 
     WindowContext& m_context;
     client::ComposerState& m_state;
