@@ -164,8 +164,9 @@ bool measure(const std::string& path, const std::string& marker, StartFigures& o
     if (ok && seen.find("wisp: phase ") != std::string::npos) {
         wait_for(l.err_fd, "wisp: phase idle done", std::chrono::seconds(20), seen);
         // The app goes on to its idle steps at once; its own reading at ready is the one that counts.
-        if (const auto at = seen.find("wisp: peak memory "); at != std::string::npos)
-            out.rss_kib = std::strtol(seen.c_str() + at + 18, nullptr, 10);
+        const std::string peak = "wisp: peak memory ";
+        if (const auto at = seen.find(peak); at != std::string::npos)
+            out.rss_kib = std::strtol(seen.c_str() + at + peak.size(), nullptr, 10);
         std::int64_t previous = monotonic_ns(t0);
         for (const auto& [name, ns] : phases(seen)) {
             out.phase_us.emplace_back(name, double(ns - previous) / 1000.0);
