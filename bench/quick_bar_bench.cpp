@@ -108,8 +108,13 @@ struct QuickBarRig {
     views::QuickBarView* view = nullptr;
     QWidget* minimal = nullptr;
     QLineEdit* minimal_field = nullptr;
+    // A bare window with the quick bar's size and visual (see-through, 32-bit): what a window of
+    // that kind costs the X server and the window manager, whatever is drawn in it.
+    QWidget* twin = nullptr;
+    QLineEdit* twin_field = nullptr;
     std::unique_ptr<ShowProbe> bar_probe;
     std::unique_ptr<ShowProbe> minimal_probe;
+    std::unique_ptr<ShowProbe> twin_probe;
     bool ok = false;
 
     QuickBarRig() {
@@ -132,6 +137,13 @@ struct QuickBarRig {
         minimal->resize(640, 96);
         minimal_field = new QLineEdit(minimal);
         (new QVBoxLayout(minimal))->addWidget(minimal_field);
+        twin = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        twin->setWindowTitle(QStringLiteral("Twin"));
+        twin->setAttribute(Qt::WA_TranslucentBackground);
+        twin->setAttribute(Qt::WA_NoSystemBackground);
+        twin->setFixedSize(windows::window(windows::kQuick)->size());
+        twin_field = new QLineEdit(twin);
+        (new QVBoxLayout(twin))->addWidget(twin_field);
 
         hotkeys = platform::make_hotkey_service();
         auto on = [this](auto show) {
@@ -154,10 +166,20 @@ struct QuickBarRig {
                                                  minimal->activateWindow();
                                                  minimal_field->setFocus();
                                              }))
+                           .ok() &&
+                       hotkeys
+                           ->register_hotkey({platform::kShift | platform::kControl, "F10"}, on([this] {
+                                                 twin_probe->arm();
+                                                 twin->show();
+                                                 twin->raise();
+                                                 twin->activateWindow();
+                                                 twin_field->setFocus();
+                                             }))
                            .ok();
         bar_probe =
             std::make_unique<ShowProbe>(windows::window(windows::kQuick), view->composer()->text_area());
         minimal_probe = std::make_unique<ShowProbe>(minimal, minimal_field);
+        twin_probe = std::make_unique<ShowProbe>(twin, twin_field);
         ok = grabbed;
     }
 };
@@ -183,20 +205,24 @@ double show_once(const char* keys, ShowProbe& probe, QWidget* window) {
 void BM_QuickBarShownByHotKey(benchmark::State& state) {
     auto& r = rig();
     if (!r.ok) {
-        state.SkipWithError("needs an X display where Alt+Space and Ctrl+Shift+F11 can be grabbed");
+        state.SkipWithError(
+            "needs an X display where Alt+Space, Ctrl+Shift+F11 and Ctrl+Shift+F10 can be grabbed");
         return;
     }
-    std::vector<double> bar, minimal;
+    std::vector<double> bar, minimal, twin;
     for (auto _ : state) {
         const double b = show_once("alt+space", *r.bar_probe, windows::window(windows::kQuick));
         const double m = show_once("ctrl+shift+F11", *r.minimal_probe, r.minimal);
-        if (b < 0 || m < 0) {
-            state.SkipWithError(b < 0 ? "the quick bar did not come up"
-                                      : "the minimal window did not come up");
+        const double t = show_once("ctrl+shift+F10", *r.twin_probe, r.twin);
+        if (b < 0 || m < 0 || t < 0) {
+            state.SkipWithError(b < 0   ? "the quick bar did not come up"
+                                : m < 0 ? "the minimal window did not come up"
+                                        : "the window of the quick bar's size did not come up");
             return;
         }
         bar.push_back(b);
         minimal.push_back(m);
+        twin.push_back(t);
     }
     // The window manager the figures were taken under (bench/run names it; openbox by default).
     const std::string wm = std::getenv("WISP_BENCH_WM") ? std::getenv("WISP_BENCH_WM") : "openbox";
@@ -205,11 +231,18 @@ void BM_QuickBarShownByHotKey(benchmark::State& state) {
     const std::string note = wm + (surface->compositing() ? ", compositing" : ", no compositor");
     const std::string bar_row = "hot key -> quick bar shown (" + wm + ")";
     const std::string minimal_row = "hot key -> minimal window shown (" + wm + ")";
+    const std::string twin_row = "hot key -> bare window, quick bar's size and visual (" + wm + ")";
     bench::record(bar_row, bar, "mapped, painted, focused; " + note);
     bench::record(minimal_row, minimal, "the same for a minimal Qt window; " + note);
+    const QSize size = r.twin->size();
+    bench::record(twin_row, twin,
+                  std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                      ", see-through, one text field; " + note);
     bench::ratios().emplace_back(bar_row, minimal_row);
+    bench::ratios().emplace_back(bar_row, twin_row);
+    bench::ratios().emplace_back(twin_row, minimal_row);
 }
-BENCHMARK(BM_QuickBarShownByHotKey)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QuickBarShownByHotKey)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ComposerKeystroke4000(benchmark::State& state) {
     auto& r = rig();

@@ -7,9 +7,17 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace wisp::views {
+
+namespace {
+// Should the window never be exposed after gaining focus (a window manager that maps it late, or
+// not at all), its reads still come, this long after the focus.
+constexpr int kLongestWaitForExposeMs = 250;
+} // namespace
 
 WindowContext::WindowContext(bridge::Dispatcher& dispatcher, EventBus& bus, client::ApiClient& api,
                              QString label, client::Clock& clock)
@@ -38,6 +46,7 @@ void WindowContext::watch(QWidget* window) {
     m_window = window;
     m_cache.set_window_shown(window->isVisible());
     window->installEventFilter(this);
+
     m_bus.listen(m_label, QStringLiteral("wisp:shown"), this, [this](const Json&) { emit shown(); });
 }
 
@@ -47,14 +56,43 @@ bool WindowContext::eventFilter(QObject* watched, QEvent* event) {
         // The keyboard focus first: the reads a focus starts can wait a moment, the user's typing
         // cannot.
         emit activated();
-        m_listener.window_focus_changed(true);
+        refresh_after_paint();
     } else if (event->type() == QEvent::WindowDeactivate) {
         m_listener.window_focus_changed(false);
         emit deactivated();
+    } else if (event->type() == QEvent::Expose && m_refresh_waits_for_expose && m_window &&
+               watched == m_window->windowHandle() && m_window->windowHandle()->isExposed()) {
+        // The window draws itself while it handles this exposure; the reads come once it has.
+        m_refresh_waits_for_expose = false;
+        QTimer::singleShot(0, this, &WindowContext::refresh_for_focus);
     } else if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
         m_cache.set_window_shown(event->type() == QEvent::Show);
     }
     return QObject::eventFilter(watched, event);
+}
+
+void WindowContext::refresh_after_paint() {
+    QWindow* handle = m_window ? m_window->windowHandle() : nullptr;
+    if (handle && !handle->isExposed()) {
+        if (m_refresh_waits_for_expose)
+            return;
+        m_refresh_waits_for_expose = true;
+        // Its exposure tells when the window is drawn (installing again replaces the filter).
+        handle->installEventFilter(this);
+        QTimer::singleShot(kLongestWaitForExposeMs, this, [this] {
+            if (!m_refresh_waits_for_expose)
+                return;
+            m_refresh_waits_for_expose = false;
+            refresh_for_focus();
+        });
+        return;
+    }
+    // Exposed already: a repaint the focus asked for (the focused field's frame) comes first.
+    QTimer::singleShot(0, this, &WindowContext::refresh_for_focus);
+}
+
+void WindowContext::refresh_for_focus() {
+    m_listener.window_focus_changed(true);
 }
 
 void WindowContext::file_chooser_opened(QWidget* chooser) {

@@ -84,6 +84,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The reads a focus starts run on this thread; they wait until the window is on screen, so
+    // that a window shown and focused at once (the quick bar on its shortcut) is drawn first.
+    void refresh_after_paint();
+    void refresh_for_focus();
+
     QString m_label;
     PlacementProfile m_profile;
     EventBus& m_bus;
@@ -97,6 +102,7 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_file_chooser;
     bool m_file_chooser_open = false;
+    bool m_refresh_waits_for_expose = false;
 };
 
 } // namespace wisp::views

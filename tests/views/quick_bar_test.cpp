@@ -90,6 +90,33 @@ TEST_F(QuickBarTest, ShownBarFocusesTheTextArea) {
     EXPECT_EQ(composer()->accessibleName(), QStringLiteral("Drop files to attach as proof"));
 }
 
+// The reads a focus starts run on the GUI thread: shown by its shortcut, the bar is focused as it
+// maps, and those reads must not hold up its first drawing.
+TEST_F(QuickBarTest, TheReadsAFocusStartsWaitUntilTheBarIsOnScreen) {
+    windows::hide(windows::kQuick);
+    ASSERT_TRUE(wait_until([&] { return !bar()->isVisible(); }));
+    int reads = 0;
+    bool exposed_at_first_read = false;
+    // The bar's own context: the one its view was made with.
+    auto subscription = m_contexts.front()->cache().observe(
+        {QStringLiteral("test"), QStringLiteral("focus-read")},
+        [&]() -> QCoro::Task<Result<Json>> {
+            if (reads++ == 0)
+                exposed_at_first_read = bar()->windowHandle()->isExposed();
+            co_return Json(reads);
+        },
+        [](const client::CacheSnapshot&) {});
+    settle();
+    reads = 0;
+
+    bar()->show();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(bar(), &activate);
+    EXPECT_EQ(reads, 0) << "the focus read ran inside the activation, before the bar was drawn";
+    ASSERT_TRUE(wait_until([&] { return reads > 0; }));
+    EXPECT_TRUE(exposed_at_first_read);
+}
+
 TEST_F(QuickBarTest, WhiteSpaceCannotBeStaged) {
     type(QStringLiteral("   \t  "));
     EXPECT_FALSE(stage_button()->isEnabled());

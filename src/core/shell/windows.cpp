@@ -101,7 +101,10 @@ QWidget* make_window(const config::WindowDefinition& definition) {
 // Moves the quick bar to the monitor under the pointer; leaves it where it is when no monitor or
 // size can be found.
 void place_quick_bar(QWidget* window) {
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    // With one monitor there is nothing to choose, and asking the X server where the pointer is
+    // would be a round trip on the way to the bar.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* screen = screens.size() == 1 ? screens.first() : QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = window->screen();
     if (!screen)
