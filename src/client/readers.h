@@ -27,8 +27,14 @@ std::vector<std::string> staged_ids(const Json& staged);
 class OnlineStatus : public QObject {
     Q_OBJECT
 public:
-    explicit OnlineStatus(QObject* parent = nullptr);
+    // When to start following the system's network information. Loading it takes a plugin and a
+    // conversation with the network service, which nothing shown at start-up waits for.
+    enum class Follow { Now, Later };
+    explicit OnlineStatus(QObject* parent = nullptr, Follow follow = Follow::Now);
     bool online() const { return m_online; }
+    // Starts following the system's network information (once; online until then), and tells
+    // `changed` if it finds the system offline.
+    void follow_system();
 
 signals:
     void changed(bool online);
@@ -36,6 +42,7 @@ signals:
 private:
     void set(bool online);
     bool m_online = true;
+    bool m_following = false;
 };
 
 } // namespace wisp::client

@@ -59,7 +59,8 @@ std::optional<QString> QuickBarView::connection_text(bool online, std::int64_t w
 }
 
 QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context), m_card(new QFrame(this)), m_online(new client::OnlineStatus(this)),
+    : QWidget(parent), m_context(context), m_card(new QFrame(this)),
+      m_online(new client::OnlineStatus(this, client::OnlineStatus::Follow::Later)),
       m_surface(platform::WindowSurface::create()) {
     setObjectName(QStringLiteral("quickBar"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -109,6 +110,12 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
                                                  update_connection();
                                              });
     connect(m_online, &client::OnlineStatus::changed, this, [this] { update_connection(); });
+    // The network information's plugin and its conversation with the system's network service
+    // cost more than a quarter of building the bar; the bar counts as online until they are done.
+    startup::after_ready([online = QPointer<client::OnlineStatus>(m_online)] {
+        if (online)
+            online->follow_system();
+    });
     connect(&Theme::instance(), &Theme::changed, this, [this] { update(); });
 
     // Focus goes to the text area (or the open dialog) on every show and every time the window
