@@ -145,7 +145,10 @@ void BM_SyncFlush(benchmark::State& state) {
         std::snprintf(note, sizeof note, "%.0f entries/s over %zu runs",
                       static_cast<double>(flushed) / seconds, wall_per_entry.size());
         wisp::bench::record("sync flush 10,000 entries: wall per entry", wall_per_entry, note);
-        wisp::bench::record("sync flush 10,000 entries: client CPU per entry", cpu_per_entry);
+        char cpu_note[96];
+        std::snprintf(cpu_note, sizeof cpu_note, "whole flush: %.0f µs per entry",
+                      cpu * 1e6 / static_cast<double>(flushed));
+        wisp::bench::record("sync flush 10,000 entries: client CPU per entry", cpu_per_entry, cpu_note);
     }
 }
 BENCHMARK(BM_SyncFlush)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

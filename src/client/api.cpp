@@ -121,7 +121,9 @@ QCoro::Task<Result<Json>> ApiClient::call(std::string base, std::string path, Ca
     if (reply->status < 200 || reply->status > 299)
         co_return Error::api(reply->status, path);
     try {
-        co_return Json::parse(reply->body.toStdString());
+        // Straight from the answer's bytes: a stage list can run to megabytes.
+        const QByteArray& body = reply->body;
+        co_return Json::parse(body.constData(), body.constData() + body.size());
     } catch (const Json::exception& e) {
         co_return Error::shown(e.what());
     }

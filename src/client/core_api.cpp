@@ -125,11 +125,9 @@ Status CoreApi::queue_set_server_id(const std::string& client_log_id, const std:
                          Json{{"clientLogId", client_log_id}, {"serverId", server_id}});
 }
 
-Status CoreApi::queue_reconcile(const std::vector<RemoteEntry>& remote) {
-    Json list = Json::array();
-    for (const auto& r : remote)
-        list.push_back(r);
-    return invoke_status("queue_reconcile", Json{{"remote", std::move(list)}});
+Status CoreApi::queue_reconcile(std::vector<RemoteEntry> remote) {
+    // Thousands of entries after a large backlog: their texts are moved into the arguments.
+    return invoke_status("queue_reconcile", Json{{"remote", records::moved_json(std::move(remote))}});
 }
 
 Result<std::vector<OutboxItem>> CoreApi::outbox_list() {

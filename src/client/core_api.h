@@ -60,7 +60,7 @@ public:
     Status queue_set_server_id(const std::string& client_log_id, const std::string& server_id);
     // Many (client log id, server id) pairs in one command and one transaction.
     Status queue_set_server_ids(const std::vector<std::pair<std::string, std::string>>& pairs);
-    Status queue_reconcile(const std::vector<RemoteEntry>& remote);
+    Status queue_reconcile(std::vector<RemoteEntry> remote);
 
     // Outbox.
     Result<std::vector<OutboxItem>> outbox_list();

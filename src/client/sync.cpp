@@ -293,11 +293,11 @@ QCoro::Task<Result<void>> reconcile(RunContext& context) {
     auto list = co_await fetch_stage_list(context);
     if (!list)
         co_return list.failure();
-    auto remote = remote_entries_of(list->logs, list->path);
+    auto remote = remote_entries_of(std::move(list->logs), list->path);
     if (!remote)
         co_return remote.failure();
     const std::size_t listed = remote->size();
-    auto reconciled = context.core.queue_reconcile(*remote);
+    auto reconciled = context.core.queue_reconcile(std::move(remote).value());
     if (!reconciled)
         co_return core_failure(reconciled.take_error());
     context.report(SyncStep::Kind::Reconcile, true,

@@ -16,6 +16,14 @@ const std::string* text_member(const Json& object, const char* key) {
     return value && value->is_string() ? value->get_ptr<const std::string*>() : nullptr;
 }
 
+// The same, for a list this code owns and takes the texts out of.
+std::string* text_member(Json& object, const char* key) {
+    if (!object.is_object())
+        return nullptr;
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get_ptr<std::string*>() : nullptr;
+}
+
 } // namespace
 
 Error unexpected_answer(const std::string& path) {
@@ -77,30 +85,32 @@ std::vector<std::pair<std::string, std::string>> server_ids_of(const Json& logs)
     return out;
 }
 
-Result<std::vector<RemoteEntry>> remote_entries_of(const Json& logs, const std::string& path) {
+Result<std::vector<RemoteEntry>> remote_entries_of(Json logs, const std::string& path) {
     std::vector<RemoteEntry> out;
     out.reserve(logs.size());
-    for (const Json& log : logs) {
-        const std::string* id = text_member(log, "id");
-        const std::string* raw_text = text_member(log, "rawText");
+    // The texts are moved out of the list, which may hold thousands of entries.
+    for (Json& log : logs) {
+        std::string* id = text_member(log, "id");
+        std::string* raw_text = text_member(log, "rawText");
         const Json* source = member_or_null(log, "source");
-        const std::string* created_at = text_member(log, "createdAt");
+        std::string* created_at = text_member(log, "createdAt");
         const Json* link = member_or_null(log, "githubPrUrl");
         if (!id || !raw_text || !created_at || (source && !source->is_null() && !source->is_string()) ||
             (link && !link->is_null() && !link->is_string()))
             return unexpected_answer(path);
 
         RemoteEntry entry;
-        entry.server_id = *id;
-        const std::string* client_id = text_member(log, "clientLogId");
-        entry.client_log_id = client_id ? *client_id : "server-" + *id;
-        entry.raw_text = *raw_text;
+        std::string* client_id = text_member(log, "clientLogId");
+        entry.client_log_id = client_id ? std::move(*client_id) : "server-" + *id;
+        entry.server_id = std::move(*id);
+        entry.raw_text = std::move(*raw_text);
         // Entries made elsewhere may come without a source; the queue needs a text, and one such
         // entry must not stop every later reconciliation.
-        entry.source = source && source->is_string() ? source->get<std::string>() : std::string();
+        if (source && source->is_string())
+            entry.source = std::move(*text_member(log, "source"));
         if (link && link->is_string())
-            entry.github_pr_url = link->get<std::string>();
-        entry.created_at = *created_at;
+            entry.github_pr_url = std::move(*text_member(log, "githubPrUrl"));
+        entry.created_at = std::move(*created_at);
         out.push_back(std::move(entry));
     }
     return out;

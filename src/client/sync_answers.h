@@ -34,7 +34,7 @@ Result<Json> stage_logs_of(Json answer, const std::string& path);
 std::vector<std::pair<std::string, std::string>> server_ids_of(const Json& logs);
 
 // The listed entries as the core reconciles them; an entry created elsewhere (no client id) is
-// kept under "server-" + its server id.
-Result<std::vector<RemoteEntry>> remote_entries_of(const Json& logs, const std::string& path);
+// kept under "server-" + its server id. Takes the texts out of `logs`.
+Result<std::vector<RemoteEntry>> remote_entries_of(Json logs, const std::string& path);
 
 } // namespace wisp::client

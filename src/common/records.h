@@ -334,6 +334,27 @@ template <typename M> Json value_json(const M& value) {
     }
 }
 
+// The same for a value that is no longer needed: its texts are moved into the JSON, not copied.
+template <typename M> Json moved_json(M&& value) {
+    using V = std::remove_cvref_t<M>;
+    static_assert(!std::is_lvalue_reference_v<M>, "moved_json takes a value it may empty");
+    if constexpr (std::is_same_v<V, OptionalText>) {
+        return value ? Json(std::move(*value)) : Json(nullptr);
+    } else if constexpr (IsList<V>::value) {
+        Json out = Json::array();
+        for (auto& item : value)
+            out.push_back(moved_json(std::move(item)));
+        return out;
+    } else if constexpr (Record<V>) {
+        Json out = Json::object();
+        for_each_field(value,
+                       [&](const char* key, auto& member) { out[key] = moved_json(std::move(member)); });
+        return out;
+    } else {
+        return Json(std::move(value));
+    }
+}
+
 // Fills a record from a reader of its fields. The reader answers each kind of value by key and
 // keeps its own account of the first failure (the bridge's Args; JsonFields below):
 //   string, string_or_null, integer, number, boolean, strings, and list<T> for a list of records.

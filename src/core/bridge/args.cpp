@@ -203,27 +203,27 @@ Json Args::object(const char* key) {
     return *v;
 }
 
-std::vector<Json> Args::objects(const char* key) {
-    std::vector<Json> out;
+const Json* Args::array_of_objects(const char* key) {
     if (m_failed)
-        return out;
+        return nullptr;
     const Json* v = find(m_request.args, key);
     if (!v || v->is_null()) {
         reject_missing(key);
-        return out;
+        return nullptr;
     }
-    if (!v->is_array()) {
+    if (!v->is_array() ||
+        !std::all_of(v->begin(), v->end(), [](const Json& item) { return item.is_object(); })) {
         reject_invalid(key, "an array of objects");
-        return out;
+        return nullptr;
     }
-    for (const auto& item : *v) {
-        if (!item.is_object()) {
-            reject_invalid(key, "an array of objects");
-            return {};
-        }
-        out.push_back(item);
-    }
-    return out;
+    return v;
+}
+
+std::vector<Json> Args::objects(const char* key) {
+    const Json* v = array_of_objects(key);
+    if (!v)
+        return {};
+    return std::vector<Json>(v->begin(), v->end());
 }
 
 } // namespace wisp::bridge

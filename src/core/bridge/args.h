@@ -55,10 +55,13 @@ public:
     // An array of records, each named by its place, e.g. "remote[2].serverId".
     template <Record T> std::vector<T> records(const char* key) {
         std::vector<T> out;
-        const auto items = objects(key);
-        out.reserve(items.size());
-        for (std::size_t i = 0; i < items.size(); ++i)
-            out.push_back(record<T>(items[i], std::string(key) + "[" + std::to_string(i) + "]"));
+        // Read in place: a reconciliation's list holds thousands of entries.
+        const Json* items = array_of_objects(key);
+        if (!items)
+            return out;
+        out.reserve(items->size());
+        for (std::size_t i = 0; i < items->size(); ++i)
+            out.push_back(record<T>((*items)[i], std::string(key) + "[" + std::to_string(i) + "]"));
         return out;
     }
 
@@ -104,6 +107,8 @@ private:
     std::vector<std::string> strings_in(const Json& object, const std::string& what, const char* key);
     double number_in(const Json& object, const std::string& what, const char* key);
     std::vector<Json> objects_in(const Json& object, const std::string& what, const char* key);
+    // The array under `key` when every item is an object; null (and the call rejected) otherwise.
+    const Json* array_of_objects(const char* key);
     static std::string name_in(const std::string& what, const char* key);
 
     const Json* find(const Json& object, const char* key) const;

@@ -302,9 +302,16 @@ Status reconcile(db::Connection& db, const std::vector<RemoteEntry>& remote, con
         return deleting.take_error();
     // The server's list holds every staged entry, thousands after a large backlog: each statement
     // is compiled once and run again for every entry.
-    auto record = db.prepare("UPDATE local_queue SET server_id = ?1 WHERE client_log_id = ?2");
+    // A row is updated only when its server id changes: nearly every listed entry is known with
+    // the same id already, and an update that rebuilds each row to find it unchanged costs far more
+    // than the lookup that tells an unknown entry from a known one.
+    auto record =
+        db.prepare("UPDATE local_queue SET server_id = ?1 WHERE client_log_id = ?2 AND server_id IS NOT ?1");
     if (!record)
         return record.take_error();
+    auto known = db.prepare("SELECT 1 FROM local_queue WHERE client_log_id = ?1");
+    if (!known)
+        return known.take_error();
     std::optional<db::Statement> add;
     std::unordered_set<std::string> listed;
     listed.reserve(remote.size());
@@ -315,6 +322,13 @@ Status reconcile(db::Connection& db, const std::vector<RemoteEntry>& remote, con
         if (auto done = record->step(); !done)
             return done.take_error();
         if (db.changes() > 0)
+            continue;
+        known->reset();
+        known->bind(1, entry.client_log_id);
+        auto present = known->step();
+        if (!present)
+            return present.take_error();
+        if (*present)
             continue;
         deleting->reset();
         deleting->bind(1, entry.client_log_id);
