@@ -44,7 +44,7 @@ Result<Json> CoreApi::invoke(const std::string& command, Json args) {
         return fail(response.text());
     if (response.kind() == bridge::Response::Kind::Bytes)
         return Json(response.text());
-    return response.json();
+    return std::move(response).take_json();
 }
 
 Status CoreApi::invoke_status(const std::string& command, Json args) {

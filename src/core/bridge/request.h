@@ -35,6 +35,8 @@ public:
     Kind kind() const { return m_kind; }
     bool ok() const { return m_kind == Kind::Value || m_kind == Kind::Bytes; }
     const Json& json() const { return m_json; }
+    // The value itself, for a caller done with the response: a list may hold thousands of records.
+    Json take_json() && { return std::move(m_json); }
     // Raw bytes for Kind::Bytes, the message for Kind::Error and Kind::Rejected.
     const std::string& text() const { return m_text; }
 

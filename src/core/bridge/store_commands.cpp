@@ -19,8 +19,13 @@ Response answer(const Status& status) {
     return status ? Response::null() : Response::error(status.error());
 }
 
-template <typename T> Response answer(const Result<T>& result) {
-    return result ? Response::value(records::value_json(*result)) : Response::error(result.error());
+// The result is the command's own and goes no further: its texts are moved into the answer (a
+// list may hold thousands of entries).
+template <typename T>
+requires(!std::is_void_v<T>) Response answer(Result<T>&& result) {
+    if (!result)
+        return Response::error(result.error());
+    return Response::value(records::moved_json(std::move(result).value()));
 }
 
 // Runs `work` on a fresh connection; a database that cannot be opened answers its error.
