@@ -301,10 +301,10 @@ Status reconcile(db::Connection& db, const std::vector<RemoteEntry>& remote, con
     if (!deleting)
         return deleting.take_error();
     // The server's list holds every staged entry, thousands after a large backlog: each statement
-    // is compiled once and run again for every entry.
-    // A row is updated only when its server id changes: nearly every listed entry is known with
-    // the same id already, and an update that rebuilds each row to find it unchanged costs far more
-    // than the lookup that tells an unknown entry from a known one.
+    // is compiled once and run again for every entry. A row is updated only when its server id
+    // changes: nearly every listed entry is known with the same id already, and an update that
+    // rebuilds each row to find it unchanged costs far more than the lookup that tells an unknown
+    // entry from a known one.
     auto record =
         db.prepare("UPDATE local_queue SET server_id = ?1 WHERE client_log_id = ?2 AND server_id IS NOT ?1");
     if (!record)
@@ -312,6 +312,19 @@ Status reconcile(db::Connection& db, const std::vector<RemoteEntry>& remote, con
     auto known = db.prepare("SELECT 1 FROM local_queue WHERE client_log_id = ?1");
     if (!known)
         return known.take_error();
+    // Known already (with the same server id), or deleted here: nothing to add.
+    const auto already_here = [&](const std::string& client_log_id) -> Result<bool> {
+        for (db::Statement* lookup : {&*known, &*deleting}) {
+            lookup->reset();
+            lookup->bind(1, client_log_id);
+            auto found = lookup->step();
+            if (!found)
+                return found.take_error();
+            if (*found)
+                return true;
+        }
+        return false;
+    };
     std::optional<db::Statement> add;
     std::unordered_set<std::string> listed;
     listed.reserve(remote.size());
@@ -323,19 +336,10 @@ Status reconcile(db::Connection& db, const std::vector<RemoteEntry>& remote, con
             return done.take_error();
         if (db.changes() > 0)
             continue;
-        known->reset();
-        known->bind(1, entry.client_log_id);
-        auto present = known->step();
-        if (!present)
-            return present.take_error();
-        if (*present)
-            continue;
-        deleting->reset();
-        deleting->bind(1, entry.client_log_id);
-        auto queued = deleting->step();
-        if (!queued)
-            return queued.take_error();
-        if (*queued)
+        auto here = already_here(entry.client_log_id);
+        if (!here)
+            return here.take_error();
+        if (*here)
             continue;
         if (!add) {
             auto st = db.prepare("INSERT INTO local_queue (client_log_id, raw_text, source, github_pr_url, "
