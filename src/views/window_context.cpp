@@ -51,6 +51,16 @@ void WindowContext::watch(QWidget* window) {
 }
 
 bool WindowContext::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_window) {
+        // The native window, watched only for its exposure while reads wait for it.
+        auto* handle = qobject_cast<QWindow*>(watched);
+        if (handle && event->type() == QEvent::Expose && m_refresh_waits_for_expose && handle->isExposed()) {
+            // The window draws itself while it handles this exposure; the reads come once it has.
+            m_refresh_waits_for_expose = false;
+            QTimer::singleShot(0, this, &WindowContext::refresh_for_focus);
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::WindowActivate) {
         m_file_chooser_open = false;
         // The keyboard focus first: the reads a focus starts can wait a moment, the user's typing
@@ -60,11 +70,6 @@ bool WindowContext::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::WindowDeactivate) {
         m_listener.window_focus_changed(false);
         emit deactivated();
-    } else if (event->type() == QEvent::Expose && m_refresh_waits_for_expose && m_window &&
-               watched == m_window->windowHandle() && m_window->windowHandle()->isExposed()) {
-        // The window draws itself while it handles this exposure; the reads come once it has.
-        m_refresh_waits_for_expose = false;
-        QTimer::singleShot(0, this, &WindowContext::refresh_for_focus);
     } else if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
         m_cache.set_window_shown(event->type() == QEvent::Show);
     }
