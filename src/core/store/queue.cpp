@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <string_view>
 #include <unordered_set>
 
 namespace wisp::queue {
@@ -326,7 +327,8 @@ Status reconcile(db::Connection& db, const std::vector<RemoteEntry>& remote, con
         return false;
     };
     std::optional<db::Statement> add;
-    std::unordered_set<std::string> listed;
+    // Views of the listed ids, which `remote` holds for the whole reconciliation.
+    std::unordered_set<std::string_view> listed;
     listed.reserve(remote.size());
     for (const auto& entry : remote) {
         listed.insert(entry.client_log_id);
