@@ -317,18 +317,30 @@ template <typename R, typename Visit> void for_each_field(R& record, Visit&& vis
                record_fields(Tag<std::remove_const_t<R>>{}));
 }
 
+// A record's JSON object, keys in the table's order. The keys are distinct by construction, so each
+// goes in without a search: the ordered map looks every key up before it inserts, which for lists
+// of thousands of records costs more than building the values.
+template <typename R, typename ValueOf> Json record_object(R& record, ValueOf&& value_of) {
+    Json out = Json::object();
+    auto& fields = out.get_ref<Json::object_t&>();
+    fields.reserve(std::tuple_size_v<decltype(record_fields(Tag<std::remove_const_t<R>>{}))>);
+    for_each_field(record, [&](const char* key, auto& member) {
+        fields.Json::object_t::Container::emplace_back(key, value_of(member));
+    });
+    return out;
+}
+
 template <typename M> Json value_json(const M& value) {
     if constexpr (std::is_same_v<M, OptionalText>) {
         return value ? Json(*value) : Json(nullptr);
     } else if constexpr (IsList<M>::value) {
         Json out = Json::array();
+        out.get_ref<Json::array_t&>().reserve(value.size());
         for (const auto& item : value)
             out.push_back(value_json(item));
         return out;
     } else if constexpr (Record<M>) {
-        Json out = Json::object();
-        for_each_field(value, [&](const char* key, const auto& member) { out[key] = value_json(member); });
-        return out;
+        return record_object(value, [](const auto& member) { return value_json(member); });
     } else {
         return Json(value);
     }
@@ -342,14 +354,12 @@ template <typename M> Json moved_json(M&& value) {
         return value ? Json(std::move(*value)) : Json(nullptr);
     } else if constexpr (IsList<V>::value) {
         Json out = Json::array();
+        out.get_ref<Json::array_t&>().reserve(value.size());
         for (auto& item : value)
             out.push_back(moved_json(std::move(item)));
         return out;
     } else if constexpr (Record<V>) {
-        Json out = Json::object();
-        for_each_field(value,
-                       [&](const char* key, auto& member) { out[key] = moved_json(std::move(member)); });
-        return out;
+        return record_object(value, [](auto& member) { return moved_json(std::move(member)); });
     } else {
         return Json(std::move(value));
     }
