@@ -1,5 +1,7 @@
 #include "client/sync_answers.h"
 
+#include <utility>
+
 namespace wisp::client {
 
 namespace {
@@ -18,10 +20,7 @@ const std::string* text_member(const Json& object, const char* key) {
 
 // The same, for a list this code owns and takes the texts out of.
 std::string* text_member(Json& object, const char* key) {
-    if (!object.is_object())
-        return nullptr;
-    auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get_ptr<std::string*>() : nullptr;
+    return const_cast<std::string*>(text_member(std::as_const(object), key));
 }
 
 } // namespace
@@ -106,10 +105,10 @@ Result<std::vector<RemoteEntry>> remote_entries_of(Json logs, const std::string&
         entry.raw_text = std::move(*raw_text);
         // Entries made elsewhere may come without a source; the queue needs a text, and one such
         // entry must not stop every later reconciliation.
-        if (source && source->is_string())
-            entry.source = std::move(*text_member(log, "source"));
-        if (link && link->is_string())
-            entry.github_pr_url = std::move(*text_member(log, "githubPrUrl"));
+        if (std::string* text = text_member(log, "source"))
+            entry.source = std::move(*text);
+        if (std::string* url = text_member(log, "githubPrUrl"))
+            entry.github_pr_url = std::move(*url);
         entry.created_at = std::move(*created_at);
         out.push_back(std::move(entry));
     }

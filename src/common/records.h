@@ -330,39 +330,41 @@ template <typename R, typename ValueOf> Json record_object(R& record, ValueOf&& 
     return out;
 }
 
-template <typename M> Json value_json(const M& value) {
-    if constexpr (std::is_same_v<M, OptionalText>) {
-        return value ? Json(*value) : Json(nullptr);
-    } else if constexpr (IsList<M>::value) {
-        Json out = Json::array();
-        out.get_ref<Json::array_t&>().reserve(value.size());
-        for (const auto& item : value)
-            out.push_back(value_json(item));
-        return out;
-    } else if constexpr (Record<M>) {
-        return record_object(value, [](const auto& member) { return value_json(member); });
-    } else {
-        return Json(value);
-    }
-}
-
-// The same for a value that is no longer needed: its texts are moved into the JSON, not copied.
-template <typename M> Json moved_json(M&& value) {
+// The JSON of a value: a copy of it, or, given a value that is no longer needed (an rvalue), its
+// texts moved in rather than copied.
+template <typename M> Json json_of(M&& value) {
     using V = std::remove_cvref_t<M>;
-    static_assert(!std::is_lvalue_reference_v<M>, "moved_json takes a value it may empty");
+    constexpr bool take = !std::is_lvalue_reference_v<M>;
+    // A part of `value`, passed on as `value` was: moved from a value being taken, else copied.
+    const auto pass = [](auto& part) -> decltype(auto) {
+        if constexpr (take)
+            return std::move(part);
+        else
+            return std::as_const(part);
+    };
     if constexpr (std::is_same_v<V, OptionalText>) {
-        return value ? Json(std::move(*value)) : Json(nullptr);
+        return value ? Json(pass(*value)) : Json(nullptr);
     } else if constexpr (IsList<V>::value) {
         Json out = Json::array();
         out.get_ref<Json::array_t&>().reserve(value.size());
         for (auto& item : value)
-            out.push_back(moved_json(std::move(item)));
+            out.push_back(json_of(pass(item)));
         return out;
     } else if constexpr (Record<V>) {
-        return record_object(value, [](auto& member) { return moved_json(std::move(member)); });
+        return record_object(value, [&](auto& member) { return json_of(pass(member)); });
     } else {
-        return Json(std::move(value));
+        return Json(pass(value));
     }
+}
+
+template <typename M> Json value_json(const M& value) {
+    return json_of(value);
+}
+
+// The same for a value that is no longer needed: its texts are moved into the JSON, not copied.
+template <typename M>
+requires(!std::is_lvalue_reference_v<M>) Json moved_json(M&& value) {
+    return json_of(std::move(value));
 }
 
 // Fills a record from a reader of its fields. The reader answers each kind of value by key and

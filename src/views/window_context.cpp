@@ -46,7 +46,6 @@ void WindowContext::watch(QWidget* window) {
     m_window = window;
     m_cache.set_window_shown(window->isVisible());
     window->installEventFilter(this);
-
     m_bus.listen(m_label, QStringLiteral("wisp:shown"), this, [this](const Json&) { emit shown(); });
 }
 

@@ -114,20 +114,20 @@ double Args::number_in(const Json& object, const std::string& what, const char* 
     return v->get<double>();
 }
 
-std::vector<Json> Args::objects_in(const Json& object, const std::string& what, const char* key) {
+const Json* Args::objects_in(const Json& object, const std::string& what, const char* key) {
     if (m_failed)
-        return {};
+        return nullptr;
     const Json* v = find(object, key);
     if (!v || v->is_null()) {
         reject_missing(name_of(what, key));
-        return {};
+        return nullptr;
     }
     if (!v->is_array() ||
         !std::all_of(v->begin(), v->end(), [](const Json& item) { return item.is_object(); })) {
         reject_invalid(name_of(what, key), "an array of objects");
-        return {};
+        return nullptr;
     }
-    return std::vector<Json>(v->begin(), v->end());
+    return v;
 }
 
 std::string Args::name_in(const std::string& what, const char* key) {
@@ -203,24 +203,8 @@ Json Args::object(const char* key) {
     return *v;
 }
 
-const Json* Args::array_of_objects(const char* key) {
-    if (m_failed)
-        return nullptr;
-    const Json* v = find(m_request.args, key);
-    if (!v || v->is_null()) {
-        reject_missing(key);
-        return nullptr;
-    }
-    if (!v->is_array() ||
-        !std::all_of(v->begin(), v->end(), [](const Json& item) { return item.is_object(); })) {
-        reject_invalid(key, "an array of objects");
-        return nullptr;
-    }
-    return v;
-}
-
 std::vector<Json> Args::objects(const char* key) {
-    const Json* v = array_of_objects(key);
+    const Json* v = objects_in(m_request.args, {}, key);
     if (!v)
         return {};
     return std::vector<Json>(v->begin(), v->end());

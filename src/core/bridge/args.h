@@ -54,15 +54,7 @@ public:
     }
     // An array of records, each named by its place, e.g. "remote[2].serverId".
     template <Record T> std::vector<T> records(const char* key) {
-        std::vector<T> out;
-        // Read in place: a reconciliation's list holds thousands of entries.
-        const Json* items = array_of_objects(key);
-        if (!items)
-            return out;
-        out.reserve(items->size());
-        for (std::size_t i = 0; i < items->size(); ++i)
-            out.push_back(record<T>((*items)[i], std::string(key) + "[" + std::to_string(i) + "]"));
-        return out;
+        return records_in<T>(m_request.args, {}, key);
     }
 
     bool ok() const { return !m_failed; }
@@ -90,12 +82,7 @@ private:
         double number(const char* key) { return args.number_in(object, what, key); }
         // A list of records inside a record, each named by its place, e.g. "commit.proofs[1].url".
         template <Record T> std::vector<T> list(const char* key) {
-            std::vector<T> out;
-            const std::vector<Json> items = args.objects_in(object, what, key);
-            for (std::size_t i = 0; i < items.size(); ++i)
-                out.push_back(
-                    args.record<T>(items[i], args.name_in(what, key) + "[" + std::to_string(i) + "]"));
-            return out;
+            return args.records_in<T>(object, what, key);
         }
     };
 
@@ -106,9 +93,22 @@ private:
     bool boolean_in(const Json& object, const std::string& what, const char* key);
     std::vector<std::string> strings_in(const Json& object, const std::string& what, const char* key);
     double number_in(const Json& object, const std::string& what, const char* key);
-    std::vector<Json> objects_in(const Json& object, const std::string& what, const char* key);
     // The array under `key` when every item is an object; null (and the call rejected) otherwise.
-    const Json* array_of_objects(const char* key);
+    const Json* objects_in(const Json& object, const std::string& what, const char* key);
+    // The records of that array, read in place (a reconciliation's list holds thousands), each
+    // named by its place.
+    template <Record T>
+    std::vector<T> records_in(const Json& object, const std::string& what, const char* key) {
+        std::vector<T> out;
+        const Json* items = objects_in(object, what, key);
+        if (!items)
+            return out;
+        out.reserve(items->size());
+        const std::string name = name_in(what, key);
+        for (std::size_t i = 0; i < items->size(); ++i)
+            out.push_back(record<T>((*items)[i], name + "[" + std::to_string(i) + "]"));
+        return out;
+    }
     static std::string name_in(const std::string& what, const char* key);
 
     const Json* find(const Json& object, const char* key) const;
