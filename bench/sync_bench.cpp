@@ -26,7 +26,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -40,6 +42,16 @@ QCoreApplication& application() {
     static QCoreApplication* app =
         QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
     return *app;
+}
+
+// User and system CPU of the whole process (all its threads), in seconds.
+std::pair<double, double> user_and_system_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
 double cpu_seconds() {
@@ -121,6 +133,7 @@ void BM_SyncFlush(benchmark::State& state) {
         std::int64_t flushed = 0;
         const auto started = std::chrono::steady_clock::now();
         const double cpu_started = cpu_seconds();
+        const auto split_started = user_and_system_seconds();
         while (flushed < kEntries) {
             const auto run_started = std::chrono::steady_clock::now();
             const double run_cpu = cpu_seconds();
@@ -139,15 +152,18 @@ void BM_SyncFlush(benchmark::State& state) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const double cpu = cpu_seconds() - cpu_started;
+        const auto split = user_and_system_seconds();
+        const double user_us = (split.first - split_started.first) * 1e6 / static_cast<double>(flushed);
+        const double system_us = (split.second - split_started.second) * 1e6 / static_cast<double>(flushed);
         state.counters["entries_per_s"] = static_cast<double>(flushed) / seconds;
         state.counters["cpu_us_per_entry"] = cpu * 1e6 / static_cast<double>(flushed);
         char note[96];
         std::snprintf(note, sizeof note, "%.0f entries/s over %zu runs",
                       static_cast<double>(flushed) / seconds, wall_per_entry.size());
         wisp::bench::record("sync flush 10,000 entries: wall per entry", wall_per_entry, note);
-        char cpu_note[96];
-        std::snprintf(cpu_note, sizeof cpu_note, "whole flush: %.0f µs per entry",
-                      cpu * 1e6 / static_cast<double>(flushed));
+        char cpu_note[128];
+        std::snprintf(cpu_note, sizeof cpu_note, "whole flush: %.0f µs per entry (user %.0f, system %.0f)",
+                      cpu * 1e6 / static_cast<double>(flushed), user_us, system_us);
         wisp::bench::record("sync flush 10,000 entries: client CPU per entry", cpu_per_entry, cpu_note);
     }
 }

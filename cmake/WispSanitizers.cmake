@@ -5,3 +5,13 @@ if(WISP_SANITIZE)
   add_compile_options(${_wisp_san})
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# RapidJSON 1.1 adds to its stack's null pointer before the stack's first allocation, which clang's
+# pointer-overflow check stops at. A source that uses its reader goes without that one check, and
+# outside the unity batches so that the others keep it.
+function(wisp_rapidjson_source file)
+  if(WISP_SANITIZE)
+    set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS -fno-sanitize=pointer-overflow
+                                SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()

@@ -1,5 +1,6 @@
 #include "client/api.h"
 
+#include "client/sync_answers.h"
 #include "client/uri_encoding.h"
 #include "platform/http.h"
 
@@ -32,8 +33,10 @@ constexpr std::array<Endpoint, 16> kTable = {
 
 std::string address_or_standin(const char* configured) {
     std::string address = configured;
-    if (address.empty())
-        address = std::string("http://127.0.0.1:") + WISP_STANDIN_PORT;
+    if (address.empty()) {
+        address = "http://127.0.0.1:";
+        address += WISP_STANDIN_PORT;
+    }
     while (!address.empty() && address.back() == '/')
         address.pop_back();
     return address;
@@ -94,7 +97,8 @@ ApiClient::ApiClient() : m_facility(nullptr) {}
 
 ApiClient::ApiClient(http::Facility& facility) : m_facility(&facility) {}
 
-QCoro::Task<Result<Json>> ApiClient::call(std::string base, std::string path, CallOptions options) {
+QCoro::Task<Result<QByteArray>> ApiClient::answer_body(std::string base, std::string path,
+                                                       CallOptions options) {
     ++*m_in_flight;
     const auto answered = qScopeGuard([counter = m_in_flight] { --*counter; });
     http::Request request;
@@ -120,23 +124,34 @@ QCoro::Task<Result<Json>> ApiClient::call(std::string base, std::string path, Ca
         co_return Error::bare(reply.error());
     if (reply->status < 200 || reply->status > 299)
         co_return Error::api(reply->status, path);
-    try {
-        // Straight from the answer's bytes: a stage list can run to megabytes.
-        const QByteArray& body = reply->body;
-        co_return Json::parse(body.constData(), body.constData() + body.size());
-    } catch (const Json::exception& e) {
-        co_return Error::shown(e.what());
-    }
+    co_return std::move(reply->body);
+}
+
+QCoro::Task<Result<QByteArray>>
+ApiClient::answer_body(std::string base, Endpoint endpoint, PathParams params, CallOptions options,
+                       std::optional<std::pair<std::string, std::string>> query) {
+    std::string path = fill_path(endpoint.path, params);
+    if (query)
+        path = with_query(std::move(path), query->first, query->second);
+    options.method = std::string(endpoint.method);
+    co_return co_await answer_body(std::move(base), std::move(path), std::move(options));
+}
+
+QCoro::Task<Result<Json>> ApiClient::call(std::string base, std::string path, CallOptions options) {
+    auto body = co_await answer_body(std::move(base), std::move(path), std::move(options));
+    if (!body)
+        co_return body.failure();
+    co_return parse_answer(*body);
 }
 
 QCoro::Task<Result<Json>> ApiClient::call(std::string base, Endpoint endpoint, PathParams params,
                                           CallOptions options,
                                           std::optional<std::pair<std::string, std::string>> query) {
-    std::string path = fill_path(endpoint.path, params);
-    if (query)
-        path = with_query(std::move(path), query->first, query->second);
-    options.method = std::string(endpoint.method);
-    co_return co_await call(std::move(base), std::move(path), std::move(options));
+    auto body = co_await answer_body(std::move(base), endpoint, std::move(params), std::move(options),
+                                     std::move(query));
+    if (!body)
+        co_return body.failure();
+    co_return parse_answer(*body);
 }
 
 } // namespace wisp::client

@@ -3,6 +3,7 @@
 #include "common/json.h"
 #include "common/result.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 
 #include <array>
@@ -105,6 +106,12 @@ public:
     QCoro::Task<Result<Json>> call(std::string base, Endpoint endpoint, PathParams params,
                                    CallOptions options = {},
                                    std::optional<std::pair<std::string, std::string>> query = {});
+
+    // The same calls, answering the 2xx body unparsed, for the answers read without a JSON tree.
+    QCoro::Task<Result<QByteArray>> answer_body(std::string base, std::string path, CallOptions options = {});
+    QCoro::Task<Result<QByteArray>>
+    answer_body(std::string base, Endpoint endpoint, PathParams params, CallOptions options = {},
+                std::optional<std::pair<std::string, std::string>> query = {});
 
     // Calls not yet answered (a test waits for none before taking its world down).
     int in_flight() const { return *m_in_flight; }

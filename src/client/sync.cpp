@@ -290,10 +290,16 @@ QCoro::Task<Result<void>> replay_outbox(RunContext& context) {
 }
 
 QCoro::Task<Result<void>> reconcile(RunContext& context) {
-    auto list = co_await fetch_stage_list(context);
-    if (!list)
-        co_return list.failure();
-    auto remote = remote_entries_of(std::move(list->logs), list->path);
+    auto slug = co_await lookup_slug(context);
+    if (!slug)
+        co_return slug.failure();
+    // The whole list, thousands of entries: read from the answer's bytes into the entries.
+    const std::string path = fill_path(endpoints::kStageList.path, slug_param(*slug));
+    auto body = co_await context.api.answer_body(context.credentials.api_url, endpoints::kStageList,
+                                                 slug_param(*slug), keyed(context));
+    if (!body)
+        co_return body.failure();
+    auto remote = stage_entries_of(std::move(body).value(), path);
     if (!remote)
         co_return remote.failure();
     const std::size_t listed = remote->size();

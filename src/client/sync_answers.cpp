@@ -1,5 +1,15 @@
 #include "client/sync_answers.h"
 
+// x86-64 always has SSE2: whitespace between tokens is skipped 16 bytes at a time.
+#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
+#define RAPIDJSON_SSE2
+#endif
+#include <rapidjson/reader.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace wisp::client {
@@ -27,6 +37,15 @@ std::string* text_member(Json& object, const char* key) {
 
 Error unexpected_answer(const std::string& path) {
     return Error::shown("Wisp API sent an answer Wisp cannot read on " + path);
+}
+
+Result<Json> parse_answer(const QByteArray& body) {
+    try {
+        // Straight from the answer's bytes: a stage list can run to megabytes.
+        return Json::parse(body.constData(), body.constData() + body.size());
+    } catch (const Json::exception& e) {
+        return Error::shown(e.what());
+    }
 }
 
 Result<Json> parse_json_text(const std::string& text) {
@@ -113,6 +132,215 @@ Result<std::vector<RemoteEntry>> remote_entries_of(Json logs, const std::string&
         out.push_back(std::move(entry));
     }
     return out;
+}
+
+namespace {
+
+// Reads a stage list answer's entries as the parser reports them, keeping only the six fields
+// reconciliation reads. It gives up (returns false) on anything but a well-formed list: the caller
+// then reads the answer the slow way, which says what is wrong in the usual words.
+class StageListReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, StageListReader> {
+public:
+    std::vector<RemoteEntry> entries;
+    bool saw_logs = false;
+
+    bool StartObject() {
+        if (m_depth == 2 && m_in_logs)
+            m_kinds.fill(Kind::Absent);
+        else if (m_depth > 0 && !nested_value())
+            return false;
+        ++m_depth;
+        return true;
+    }
+    bool EndObject(rapidjson::SizeType) {
+        --m_depth;
+        return m_depth == 2 && m_in_logs ? finish_entry() : true;
+    }
+    bool StartArray() {
+        if (m_depth == 1 && m_logs_key) {
+            // A repeated key counts with its last value, as in the parsed tree.
+            m_in_logs = saw_logs = true;
+            entries.clear();
+        } else if (!nested_value()) {
+            return false;
+        }
+        ++m_depth;
+        return true;
+    }
+    bool EndArray(rapidjson::SizeType) {
+        --m_depth;
+        if (m_depth == 1)
+            m_in_logs = false;
+        return true;
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool) {
+        if (!plain_unicode(text, length))
+            return false;
+        const std::string_view key(text, length);
+        if (m_depth == 1)
+            m_logs_key = key == "logs";
+        else if (m_depth == 3 && m_in_logs)
+            m_field = field_of(key);
+        return true;
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool) {
+        if (!plain_unicode(text, length))
+            return false;
+        if (!scalar(Kind::Text))
+            return false;
+        if (m_depth == 3 && m_in_logs && m_field < kFields)
+            m_texts[m_field].assign(text, length);
+        return true;
+    }
+    bool Null() { return scalar(Kind::Null); }
+    bool Default() { return scalar(Kind::Other); } // booleans and numbers
+
+private:
+    enum Field : std::size_t { kId, kClientLogId, kRawText, kSource, kGithubPrUrl, kCreatedAt, kFields };
+    enum class Kind : unsigned char { Absent, Text, Null, Other };
+
+    static std::size_t field_of(std::string_view key) {
+        static constexpr std::array<std::string_view, kFields> kNames = {
+            "id", "clientLogId", "rawText", "source", "githubPrUrl", "createdAt"};
+        for (std::size_t i = 0; i < kFields; ++i) {
+            if (kNames[i] == key)
+                return i;
+        }
+        return kFields;
+    }
+
+    // The escapes' decoder lets a lone low surrogate through as the three bytes ED B0..BF xx,
+    // which the slow reader refuses; no well-formed UTF-8 holds ED A0..BF.
+    static bool plain_unicode(const char* text, std::size_t length) {
+        const char* end = text + length;
+        for (const char* at = text; (at = static_cast<const char*>(std::memchr(at, '\xED', end - at)));) {
+            if (++at < end && static_cast<unsigned char>(*at) >= 0xA0)
+                return false;
+        }
+        return true;
+    }
+
+    // A string, null, boolean or number at the current place.
+    bool scalar(Kind kind) {
+        if (!nested_value())
+            return false;
+        if (m_depth == 3 && m_in_logs && m_field < kFields)
+            m_kinds[m_field] = kind;
+        return true;
+    }
+
+    // Whether a value other than a listed entry may stand here; marks a field that holds an object
+    // or array.
+    bool nested_value() {
+        if (m_depth == 0 || (m_depth == 1 && m_logs_key) || (m_depth == 2 && m_in_logs))
+            return false; // the answer, its logs or an entry is not what a list has
+        if (m_depth == 3 && m_in_logs && m_field < kFields)
+            m_kinds[m_field] = Kind::Other;
+        return true;
+    }
+
+    bool finish_entry() {
+        const auto text = [&](Field f) { return m_kinds[f] == Kind::Text; };
+        const auto text_or_null = [&](Field f) { return m_kinds[f] != Kind::Other; };
+        if (!text(kId) || !text(kRawText) || !text(kCreatedAt) || !text_or_null(kSource) ||
+            !text_or_null(kGithubPrUrl))
+            return false;
+        RemoteEntry entry;
+        entry.client_log_id =
+            text(kClientLogId) ? std::move(m_texts[kClientLogId]) : "server-" + m_texts[kId];
+        entry.server_id = std::move(m_texts[kId]);
+        entry.raw_text = std::move(m_texts[kRawText]);
+        if (text(kSource))
+            entry.source = std::move(m_texts[kSource]);
+        if (text(kGithubPrUrl))
+            entry.github_pr_url = std::move(m_texts[kGithubPrUrl]);
+        entry.created_at = std::move(m_texts[kCreatedAt]);
+        entries.push_back(std::move(entry));
+        return true;
+    }
+
+    int m_depth = 0;               // containers open
+    bool m_logs_key = false;       // the answer's last key was "logs"
+    bool m_in_logs = false;        // inside the answer's logs list
+    std::size_t m_field = kFields; // an entry's last key, or kFields for one not read
+    std::array<Kind, kFields> m_kinds{};
+    std::array<std::string, kFields> m_texts;
+};
+
+// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF)
+// without control characters other than tab, line feed and carriage return. Checked once over the
+// whole answer, eight ASCII bytes at a time, instead of a character at a time inside the reader
+// (outside strings, JSON is ASCII anyway). Control characters are left to the slow way: the fast
+// reader's vector scan lets 0x1A to 0x1F through inside strings.
+bool plain_text(const char* text, std::size_t length) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    std::size_t i = 0;
+    while (i < length) {
+        if (length - i >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, s + i, 8);
+            // No byte with its high bit set, and none below 0x20.
+            if (!((word | (word - 0x2020202020202020ULL)) & 0x8080808080808080ULL)) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                return false;
+            ++i;
+            continue;
+        }
+        std::size_t size = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            size = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            size = 3;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            size = 4;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (length - i < size || s[i + 1] < low || s[i + 1] > high)
+            return false;
+        for (std::size_t k = 2; k < size; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
+        }
+        i += size;
+    }
+    return true;
+}
+
+} // namespace
+
+Result<std::vector<RemoteEntry>> stage_entries_of(QByteArray body, const std::string& path) {
+    // The reader's vector loads take 16 aligned bytes at a time, so its last load may reach up to 15
+    // bytes past the end: the buffer is made that much longer (no copy when it is already).
+    body.reserve(body.size() + 16);
+    // A NUL byte would end the fast reader's input early: such an answer, like anything but a
+    // well-formed list, takes the slow way.
+    if (plain_text(body.constData(), static_cast<std::size_t>(body.size()))) {
+        StageListReader reader;
+        rapidjson::Reader parser;
+        rapidjson::StringStream input(body.constData());
+        if (parser.Parse<rapidjson::kParseIterativeFlag>(input, reader) && reader.saw_logs)
+            return std::move(reader.entries);
+    }
+    auto answer = parse_answer(body);
+    if (!answer)
+        return answer.failure();
+    auto logs = stage_logs_of(std::move(answer).value(), path);
+    if (!logs)
+        return logs.failure();
+    return remote_entries_of(std::move(logs).value(), path);
 }
 
 } // namespace wisp::client

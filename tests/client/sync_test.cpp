@@ -82,6 +82,74 @@ TEST(SyncAnswers, ListedEntriesBecomeRemoteEntries) {
     EXPECT_FALSE(bad.ok());
 }
 
+// The stage list read from its bytes gives what parsing it and reading its entries gives: the
+// same entries, or the same failure in the same words.
+TEST(SyncAnswers, StageListReadFromItsBytesMatchesTheParsedList) {
+    const std::string entry =
+        R"({"id":"s1","clientLogId":"c1","rawText":"a","source":"desktop","githubPrUrl":null,"createdAt":"t1"})";
+    const std::vector<std::string> bodies = {
+        // Read: extra keys and nested values anywhere, escapes, a pair of surrogates, entries made
+        // elsewhere, a repeated key counting with its last value.
+        R"({"total":2,"logs":[)" + entry +
+            R"(,{"extra":{"a":[1,{"b":null}]},"id":"s2","rawText":"q\"\\\u00e9\ud83d\ude00 ü","createdAt":"t2",
+               "source":null,"clientLogId":7}],"next":null})",
+        R"({"logs":[{"id":"s1","rawText":"x","createdAt":"t","id":"s9","source":"web","githubPrUrl":"https://x/pull/1"}]})",
+        R"({"logs":[]})",
+        R"({"logs":[{"id":"old"}],"logs":[)" + entry + "]}",
+        " \t\r\n{\"logs\" : [ ] }\n",
+        // Refused, each in its own words.
+        "",
+        "not json",
+        "[]",
+        R"({"logs":{}})",
+        R"({})",
+        R"({"logs":[)" + entry + R"(],"logs":7})",
+        R"({"logs":[1]})",
+        R"({"logs":[{"id":"s1","source":"x","createdAt":"t"}]})",
+        R"({"logs":[{"id":"s1","rawText":"a","source":5,"createdAt":"t"}]})",
+        R"({"logs":[{"id":"s1","rawText":"a","githubPrUrl":[],"createdAt":"t"}]})",
+        R"({"logs":[{"id":["s1"],"rawText":"a","createdAt":"t"}]})",
+        R"({"logs":[]} trailing)",
+        R"({"logs":[],})",
+        R"({"logs":[1e400]})",
+        // Text the fast reader must not let through: a lone surrogate, bytes that are not UTF-8,
+        // a surrogate written as UTF-8, a control character, a NUL after the answer, a byte order mark.
+        R"({"logs":[{"id":"s1","rawText":"\udc00","createdAt":"t"}]})",
+        R"({"logs":[{"id":"s1","rawText":"\ud800x","createdAt":"t"}]})",
+        "{\"logs\":[{\"id\":\"s1\",\"rawText\":\"\xff\",\"createdAt\":\"t\"}]}",
+        "{\"logs\":[{\"id\":\"s1\",\"rawText\":\"\xed\xa0\x80\",\"createdAt\":\"t\"}]}",
+        "{\"logs\":[{\"id\":\"s1\",\"rawText\":\"a\x1d\",\"createdAt\":\"t\"}]}",
+        std::string("{\"logs\":[]}\0x", 13),
+        "\xef\xbb\xbf{\"logs\":[]}",
+        // Deep nesting in a field nobody reads.
+        R"({"logs":[],"deep":)" + std::string(5000, '[') + std::string(5000, ']') + "}",
+    };
+    for (const std::string& text : bodies) {
+        const QByteArray body(text.data(), static_cast<qsizetype>(text.size()));
+        Result<std::vector<RemoteEntry>> expected = Error::bare("");
+        if (auto answer = parse_answer(body); !answer) {
+            expected = answer.failure();
+        } else if (auto logs = stage_logs_of(std::move(answer).value(), "/p"); !logs) {
+            expected = logs.failure();
+        } else {
+            expected = remote_entries_of(std::move(logs).value(), "/p");
+        }
+        const auto read = stage_entries_of(body, "/p");
+        EXPECT_EQ(read.ok(), expected.ok()) << text;
+        if (read.ok() != expected.ok())
+            continue;
+        if (read.ok())
+            EXPECT_EQ(*read, *expected) << text;
+        else
+            EXPECT_EQ(read.failure().message, expected.failure().message) << text;
+    }
+    const auto first = stage_entries_of(QByteArray::fromStdString(bodies[0]), "/p");
+    ASSERT_TRUE(first.ok());
+    ASSERT_EQ(first->size(), 2u);
+    EXPECT_EQ((*first)[1].client_log_id, "server-s2");
+    EXPECT_EQ((*first)[1].raw_text, "q\"\\\u00e9\U0001F600 \u00fc");
+}
+
 // ---- The run ----
 
 using SyncRun = SyncFixture;

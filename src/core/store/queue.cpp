@@ -102,15 +102,43 @@ Result<std::vector<LocalEntry>> list_staged(db::Connection& db) {
     });
 }
 
-Result<std::vector<PendingLog>> list_pending(db::Connection& db, std::int64_t limit) {
-    auto st = db.prepare("SELECT client_log_id, raw_text, source, github_pr_url, created_at "
+namespace {
+
+// The pending entries in id order, and the first and last id listed.
+struct PendingRows {
+    std::vector<PendingLog> logs;
+    std::int64_t first_id = 0;
+    std::int64_t last_id = 0;
+};
+
+Result<PendingRows> pending_rows(db::Connection& db, std::int64_t limit) {
+    auto st = db.prepare("SELECT client_log_id, raw_text, source, github_pr_url, created_at, id "
                          "FROM local_queue WHERE synced = 0 AND deleted = 0 ORDER BY id ASC LIMIT ?1");
     if (!st)
         return st.take_error();
     st->bind(1, limit);
-    return st->collect<PendingLog>([](db::Statement& row) {
-        return PendingLog{row.text(0), row.text(1), row.text(2), row.text_or_null(3), row.text(4)};
-    });
+    PendingRows out;
+    for (;;) {
+        auto more = st->step();
+        if (!more)
+            return more.take_error();
+        if (!*more)
+            return out;
+        out.logs.push_back(
+            PendingLog{st->text(0), st->text(1), st->text(2), st->text_or_null(3), st->text(4)});
+        out.last_id = st->integer(5);
+        if (out.logs.size() == 1)
+            out.first_id = out.last_id;
+    }
+}
+
+} // namespace
+
+Result<std::vector<PendingLog>> list_pending(db::Connection& db, std::int64_t limit) {
+    auto rows = pending_rows(db, limit);
+    if (!rows)
+        return rows.take_error();
+    return std::move(rows->logs);
 }
 
 Result<std::vector<PendingLog>> list_pending_logs(std::int64_t limit, const std::string& now) {
@@ -120,18 +148,22 @@ Result<std::vector<PendingLog>> list_pending_logs(std::int64_t limit, const std:
     auto tx = db::Transaction::begin(*db, db::Transaction::Mode::Immediate);
     if (!tx)
         return tx.take_error();
-    auto listed = list_pending(*db, limit);
+    auto listed = pending_rows(*db, limit);
     if (!listed)
         return listed.take_error();
-    auto marked = db->execute("UPDATE local_queue SET sent_at = ?1 WHERE sent_at IS NULL AND id IN "
-                              "(SELECT id FROM local_queue WHERE synced = 0 AND deleted = 0 "
-                              "ORDER BY id ASC LIMIT ?2)",
-                              now, limit);
+    if (listed->logs.empty())
+        return std::move(listed->logs);
+    // Inside this transaction the pending rows between the first and the last id listed are the
+    // listed ones: marking them by that id range reads only those rows, where matching the listing
+    // again would scan every synced row before them a second time.
+    auto marked = db->execute("UPDATE local_queue SET sent_at = ?1 WHERE id BETWEEN ?2 AND ?3 "
+                              "AND synced = 0 AND deleted = 0 AND sent_at IS NULL",
+                              now, listed->first_id, listed->last_id);
     if (!marked)
         return marked.take_error();
     if (auto committed = tx->commit(); !committed)
         return committed.take_error();
-    return listed;
+    return std::move(listed->logs);
 }
 
 Result<std::int64_t> count(db::Connection& db, const char* sql) {
@@ -302,29 +334,34 @@ Status reconcile(db::Connection& db, const std::vector<RemoteEntry>& remote, con
     if (!deleting)
         return deleting.take_error();
     // The server's list holds every staged entry, thousands after a large backlog: each statement
-    // is compiled once and run again for every entry. A row is updated only when its server id
-    // changes: nearly every listed entry is known with the same id already, and an update that
-    // rebuilds each row to find it unchanged costs far more than the lookup that tells an unknown
-    // entry from a known one.
-    auto record =
-        db.prepare("UPDATE local_queue SET server_id = ?1 WHERE client_log_id = ?2 AND server_id IS NOT ?1");
-    if (!record)
-        return record.take_error();
-    auto known = db.prepare("SELECT 1 FROM local_queue WHERE client_log_id = ?1");
+    // is compiled once and run again for every entry. Nearly every listed entry is known already
+    // with the same server id, so one lookup per entry tells that apart; only a changed id is
+    // written, and only an unknown entry is looked for among the deletions.
+    auto known = db.prepare("SELECT server_id IS ?2 FROM local_queue WHERE client_log_id = ?1");
     if (!known)
         return known.take_error();
-    // Known already (with the same server id), or deleted here: nothing to add.
-    const auto already_here = [&](const std::string& client_log_id) -> Result<bool> {
-        for (db::Statement* lookup : {&*known, &*deleting}) {
-            lookup->reset();
-            lookup->bind(1, client_log_id);
-            auto found = lookup->step();
-            if (!found)
-                return found.take_error();
-            if (*found)
+    auto record = db.prepare("UPDATE local_queue SET server_id = ?1 WHERE client_log_id = ?2");
+    if (!record)
+        return record.take_error();
+    // Whether the entry is here (recording a changed server id) or deleted here: nothing to add.
+    const auto already_here = [&](const RemoteEntry& entry) -> Result<bool> {
+        known->reset();
+        known->bind(1, entry.client_log_id).bind(2, entry.server_id);
+        auto found = known->step();
+        if (!found)
+            return found.take_error();
+        if (*found) {
+            if (known->integer(0) == 1)
                 return true;
+            record->reset();
+            record->bind(1, entry.server_id).bind(2, entry.client_log_id);
+            if (auto done = record->step(); !done)
+                return done.take_error();
+            return true;
         }
-        return false;
+        deleting->reset();
+        deleting->bind(1, entry.client_log_id);
+        return deleting->step();
     };
     std::optional<db::Statement> add;
     // Views of the listed ids, which `remote` holds for the whole reconciliation.
@@ -332,13 +369,7 @@ Status reconcile(db::Connection& db, const std::vector<RemoteEntry>& remote, con
     listed.reserve(remote.size());
     for (const auto& entry : remote) {
         listed.insert(entry.client_log_id);
-        record->reset();
-        record->bind(1, entry.server_id).bind(2, entry.client_log_id);
-        if (auto done = record->step(); !done)
-            return done.take_error();
-        if (db.changes() > 0)
-            continue;
-        auto here = already_here(entry.client_log_id);
+        auto here = already_here(entry);
         if (!here)
             return here.take_error();
         if (*here)
