@@ -178,13 +178,13 @@ QCoro::Task<Result<std::int64_t>> flush_entries(RunContext& context) {
             break;
         const std::size_t sent = pending->size();
 
-        auto answer = co_await context.api.call(
+        auto answer = co_await context.api.answer_body(
             context.credentials.api_url, endpoints::kStageBatchSync, slug_param(context.slug),
             keyed_with_body(context, "POST", logs_body(std::move(pending).value())));
         if (!answer)
             co_return answer.failure();
         // Read the whole answer before recording anything, so a malformed one changes nothing.
-        auto parsed = batch_answer_of(*answer, path);
+        auto parsed = batch_answer_from(std::move(answer).value(), path);
         if (!parsed)
             co_return parsed.failure();
 

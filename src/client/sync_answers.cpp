@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 namespace wisp::client {
@@ -136,16 +137,28 @@ Result<std::vector<RemoteEntry>> remote_entries_of(Json logs, const std::string&
 
 namespace {
 
-// Reads a stage list answer's entries as the parser reports them, keeping only the six fields
-// reconciliation reads. It gives up (returns false) on anything but a well-formed list: the caller
-// then reads the answer the slow way, which says what is wrong in the usual words.
-class StageListReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, StageListReader> {
+// What an answer's field or list element held.
+enum class Kind : unsigned char { Absent, Text, Null, Other };
+
+// Reads an answer (a JSON object) as the parser reports it, keeping only the lists of the answer
+// that `Shape` names and, of their objects, the fields it names. It gives up (returns false) on
+// anything but a well-formed answer: the caller then reads the answer the slow way, which says
+// what is wrong in the usual words. `Shape` has the names (kLists, kFields) and takes what is read:
+// start_list(list) when a list starts (a repeated key counts with its last value, as in the
+// parsed tree), element(list, kind, text) for an element that is not an object, entry(list, kinds,
+// texts) for one that is, and complete() at the end.
+template <typename Shape>
+class AnswerReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, AnswerReader<Shape>> {
 public:
-    std::vector<RemoteEntry> entries;
-    bool saw_logs = false;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kFields = Shape::kFields.size();
+    using Kinds = std::array<Kind, kFields>;
+    using Texts = std::array<std::string, kFields>;
+
+    explicit AnswerReader(Shape& shape) : m_shape(shape) {}
 
     bool StartObject() {
-        if (m_depth == 2 && m_in_logs)
+        if (m_depth == 2 && m_list != kNone)
             m_kinds.fill(Kind::Absent);
         else if (m_depth > 0 && !nested_value())
             return false;
@@ -154,13 +167,12 @@ public:
     }
     bool EndObject(rapidjson::SizeType) {
         --m_depth;
-        return m_depth == 2 && m_in_logs ? finish_entry() : true;
+        return m_depth == 2 && m_list != kNone ? m_shape.entry(m_list, m_kinds, m_texts) : true;
     }
     bool StartArray() {
-        if (m_depth == 1 && m_logs_key) {
-            // A repeated key counts with its last value, as in the parsed tree.
-            m_in_logs = saw_logs = true;
-            entries.clear();
+        if (m_depth == 1 && m_list_key != kNone) {
+            m_list = m_list_key;
+            m_shape.start_list(m_list);
         } else if (!nested_value()) {
             return false;
         }
@@ -170,7 +182,7 @@ public:
     bool EndArray(rapidjson::SizeType) {
         --m_depth;
         if (m_depth == 1)
-            m_in_logs = false;
+            m_list = kNone;
         return true;
     }
     bool Key(const char* text, rapidjson::SizeType length, bool) {
@@ -178,35 +190,25 @@ public:
             return false;
         const std::string_view key(text, length);
         if (m_depth == 1)
-            m_logs_key = key == "logs";
-        else if (m_depth == 3 && m_in_logs)
-            m_field = field_of(key);
+            m_list_key = index_of(Shape::kLists, key);
+        else if (m_depth == 3 && m_list != kNone)
+            m_field = index_of(Shape::kFields, key);
         return true;
     }
     bool String(const char* text, rapidjson::SizeType length, bool) {
-        if (!plain_unicode(text, length))
-            return false;
-        if (!scalar(Kind::Text))
-            return false;
-        if (m_depth == 3 && m_in_logs && m_field < kFields)
-            m_texts[m_field].assign(text, length);
-        return true;
+        return plain_unicode(text, length) && scalar(Kind::Text, std::string_view(text, length));
     }
     bool Null() { return scalar(Kind::Null); }
     bool Default() { return scalar(Kind::Other); } // booleans and numbers
 
 private:
-    enum Field : std::size_t { kId, kClientLogId, kRawText, kSource, kGithubPrUrl, kCreatedAt, kFields };
-    enum class Kind : unsigned char { Absent, Text, Null, Other };
-
-    static std::size_t field_of(std::string_view key) {
-        static constexpr std::array<std::string_view, kFields> kNames = {
-            "id", "clientLogId", "rawText", "source", "githubPrUrl", "createdAt"};
-        for (std::size_t i = 0; i < kFields; ++i) {
-            if (kNames[i] == key)
+    template <std::size_t N>
+    static std::size_t index_of(const std::array<std::string_view, N>& names, std::string_view key) {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (names[i] == key)
                 return i;
         }
-        return kFields;
+        return kNone;
     }
 
     // The escapes' decoder lets a lone low surrogate through as the three bytes ED B0..BF xx,
@@ -221,50 +223,112 @@ private:
     }
 
     // A string, null, boolean or number at the current place.
-    bool scalar(Kind kind) {
-        if (!nested_value())
-            return false;
-        if (m_depth == 3 && m_in_logs && m_field < kFields)
+    bool scalar(Kind kind, std::string_view text = {}) {
+        if (m_depth == 0 || (m_depth == 1 && m_list_key != kNone))
+            return false; // the answer or one of its lists is not what it should be
+        if (m_depth == 2 && m_list != kNone)
+            return m_shape.element(m_list, kind, text);
+        if (m_depth == 3 && m_list != kNone && m_field != kNone) {
             m_kinds[m_field] = kind;
+            if (kind == Kind::Text)
+                m_texts[m_field].assign(text);
+        }
         return true;
     }
 
-    // Whether a value other than a listed entry may stand here; marks a field that holds an object
-    // or array.
+    // An object or array at the current place, other than an answer's list or a list's object.
     bool nested_value() {
-        if (m_depth == 0 || (m_depth == 1 && m_logs_key) || (m_depth == 2 && m_in_logs))
-            return false; // the answer, its logs or an entry is not what a list has
-        if (m_depth == 3 && m_in_logs && m_field < kFields)
+        if (m_depth == 0 || (m_depth == 1 && m_list_key != kNone))
+            return false;
+        if (m_depth == 2 && m_list != kNone)
+            return m_shape.element(m_list, Kind::Other, {});
+        if (m_depth == 3 && m_list != kNone && m_field != kNone)
             m_kinds[m_field] = Kind::Other;
         return true;
     }
 
-    bool finish_entry() {
-        const auto text = [&](Field f) { return m_kinds[f] == Kind::Text; };
-        const auto text_or_null = [&](Field f) { return m_kinds[f] != Kind::Other; };
+    Shape& m_shape;
+    int m_depth = 0;                // containers open
+    std::size_t m_list_key = kNone; // the list the answer's last key names
+    std::size_t m_list = kNone;     // the list being read
+    std::size_t m_field = kNone;    // the field an object's last key names
+    Kinds m_kinds{};
+    Texts m_texts;
+};
+
+// The stage list: every object of "logs" is an entry; anything else in it is not a list.
+struct StageListShape {
+    enum Field : std::size_t { kId, kClientLogId, kRawText, kSource, kGithubPrUrl, kCreatedAt };
+    static constexpr std::array<std::string_view, 1> kLists = {"logs"};
+    static constexpr std::array<std::string_view, 6> kFields = {"id",     "clientLogId", "rawText",
+                                                                "source", "githubPrUrl", "createdAt"};
+    using Reader = AnswerReader<StageListShape>;
+
+    std::vector<RemoteEntry> entries;
+    bool saw_logs = false;
+
+    void start_list(std::size_t) {
+        saw_logs = true;
+        entries.clear();
+    }
+    bool element(std::size_t, Kind, std::string_view) { return false; }
+    bool entry(std::size_t, const Reader::Kinds& kinds, Reader::Texts& texts) {
+        const auto text = [&](Field f) { return kinds[f] == Kind::Text; };
+        const auto text_or_null = [&](Field f) { return kinds[f] != Kind::Other; };
         if (!text(kId) || !text(kRawText) || !text(kCreatedAt) || !text_or_null(kSource) ||
             !text_or_null(kGithubPrUrl))
             return false;
         RemoteEntry entry;
-        entry.client_log_id =
-            text(kClientLogId) ? std::move(m_texts[kClientLogId]) : "server-" + m_texts[kId];
-        entry.server_id = std::move(m_texts[kId]);
-        entry.raw_text = std::move(m_texts[kRawText]);
+        entry.client_log_id = text(kClientLogId) ? std::move(texts[kClientLogId]) : "server-" + texts[kId];
+        entry.server_id = std::move(texts[kId]);
+        entry.raw_text = std::move(texts[kRawText]);
         if (text(kSource))
-            entry.source = std::move(m_texts[kSource]);
+            entry.source = std::move(texts[kSource]);
         if (text(kGithubPrUrl))
-            entry.github_pr_url = std::move(m_texts[kGithubPrUrl]);
-        entry.created_at = std::move(m_texts[kCreatedAt]);
+            entry.github_pr_url = std::move(texts[kGithubPrUrl]);
+        entry.created_at = std::move(texts[kCreatedAt]);
         entries.push_back(std::move(entry));
         return true;
     }
+    bool complete() const { return saw_logs; }
+};
 
-    int m_depth = 0;               // containers open
-    bool m_logs_key = false;       // the answer's last key was "logs"
-    bool m_in_logs = false;        // inside the answer's logs list
-    std::size_t m_field = kFields; // an entry's last key, or kFields for one not read
-    std::array<Kind, kFields> m_kinds{};
-    std::array<std::string, kFields> m_texts;
+// The batch answer: "syncedClientLogIds" holds texts only; of "logs", the objects' client and
+// server ids (anything else in it is passed over, as the tree's reading does).
+struct BatchAnswerShape {
+    enum List : std::size_t { kSynced, kLogs };
+    enum Field : std::size_t { kClientLogId, kId };
+    static constexpr std::array<std::string_view, 2> kLists = {"syncedClientLogIds", "logs"};
+    static constexpr std::array<std::string_view, 2> kFields = {"clientLogId", "id"};
+    using Reader = AnswerReader<BatchAnswerShape>;
+
+    std::vector<std::string> synced;
+    std::vector<std::pair<std::string, std::string>> listed; // (clientLogId, id) in the list's order
+    std::array<bool, 2> saw{};
+
+    void start_list(std::size_t list) {
+        saw[list] = true;
+        if (list == kSynced)
+            synced.clear();
+        else
+            listed.clear();
+    }
+    bool element(std::size_t list, Kind kind, std::string_view text) {
+        if (list == kLogs)
+            return true;
+        if (kind != Kind::Text)
+            return false;
+        synced.emplace_back(text);
+        return true;
+    }
+    bool entry(std::size_t list, const Reader::Kinds& kinds, Reader::Texts& texts) {
+        if (list == kSynced)
+            return false;
+        if (kinds[kClientLogId] == Kind::Text && kinds[kId] == Kind::Text)
+            listed.emplace_back(std::move(texts[kClientLogId]), std::move(texts[kId]));
+        return true;
+    }
+    bool complete() const { return saw[kSynced] && saw[kLogs]; }
 };
 
 // Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF)
@@ -321,19 +385,28 @@ bool plain_text(const char* text, std::size_t length) {
 
 } // namespace
 
-Result<std::vector<RemoteEntry>> stage_entries_of(QByteArray body, const std::string& path) {
-    // The reader's vector loads take 16 aligned bytes at a time, so its last load may reach up to 15
-    // bytes past the end: the buffer is made that much longer (no copy when it is already).
-    body.reserve(body.size() + 16);
+namespace {
+
+// Reads `body` into `shape` by the fast reader; false when the slow way must read it.
+template <typename Shape> bool read_answer(QByteArray& body, Shape& shape) {
     // A NUL byte would end the fast reader's input early: such an answer, like anything but a
-    // well-formed list, takes the slow way.
-    if (plain_text(body.constData(), static_cast<std::size_t>(body.size()))) {
-        StageListReader reader;
-        rapidjson::Reader parser;
-        rapidjson::StringStream input(body.constData());
-        if (parser.Parse<rapidjson::kParseIterativeFlag>(input, reader) && reader.saw_logs)
-            return std::move(reader.entries);
-    }
+    // well-formed one, takes the slow way.
+    if (!plain_text(body.constData(), static_cast<std::size_t>(body.size())))
+        return false;
+    // The reader's vector loads take 16 aligned bytes at a time, so its last load may reach up to
+    // 15 bytes past the end: the buffer is made that much longer (no copy when it is already).
+    body.reserve(body.size() + 16);
+    typename Shape::Reader reader(shape);
+    rapidjson::Reader parser;
+    rapidjson::StringStream input(body.constData());
+    return parser.Parse<rapidjson::kParseIterativeFlag>(input, reader) && shape.complete();
+}
+
+} // namespace
+
+Result<std::vector<RemoteEntry>> stage_entries_of(QByteArray body, const std::string& path) {
+    if (StageListShape shape; read_answer(body, shape))
+        return std::move(shape.entries);
     auto answer = parse_answer(body);
     if (!answer)
         return answer.failure();
@@ -341,6 +414,23 @@ Result<std::vector<RemoteEntry>> stage_entries_of(QByteArray body, const std::st
     if (!logs)
         return logs.failure();
     return remote_entries_of(std::move(logs).value(), path);
+}
+
+Result<BatchAnswer> batch_answer_from(QByteArray body, const std::string& path) {
+    if (BatchAnswerShape shape; read_answer(body, shape)) {
+        BatchAnswer out;
+        const std::unordered_set<std::string_view> synced(shape.synced.begin(), shape.synced.end());
+        for (auto& pair : shape.listed) {
+            if (synced.count(pair.first))
+                out.server_ids.push_back(std::move(pair));
+        }
+        out.synced = std::move(shape.synced);
+        return out;
+    }
+    auto answer = parse_answer(body);
+    if (!answer)
+        return answer.failure();
+    return batch_answer_of(*answer, path);
 }
 
 } // namespace wisp::client

@@ -47,4 +47,8 @@ Result<std::vector<RemoteEntry>> remote_entries_of(Json logs, const std::string&
 // failures.
 Result<std::vector<RemoteEntry>> stage_entries_of(QByteArray body, const std::string& path);
 
+// The same read straight from a batch answer's bytes: what parse_answer and batch_answer_of give
+// together.
+Result<BatchAnswer> batch_answer_from(QByteArray body, const std::string& path);
+
 } // namespace wisp::client

@@ -150,6 +150,51 @@ TEST(SyncAnswers, StageListReadFromItsBytesMatchesTheParsedList) {
     EXPECT_EQ((*first)[1].raw_text, "q\"\\\u00e9\U0001F600 \u00fc");
 }
 
+// The batch answer read from its bytes gives what parsing it and reading it gives.
+TEST(SyncAnswers, BatchAnswerReadFromItsBytesMatchesTheParsedAnswer) {
+    const std::vector<std::string> bodies = {
+        R"({"syncedClientLogIds":["a","c"],"logs":[{"id":"s1","clientLogId":"a","rawText":"x"},
+            {"id":"s2","clientLogId":"b"},7,[1],{"id":"s3","clientLogId":"c"},{"id":7,"clientLogId":"a"},
+            {"clientLogId":"c"},{"id":"s4","clientLogId":"a","id":"s5"}],"extra":{"logs":1}})",
+        R"({"logs":[{"id":"s1","clientLogId":"a"}],"syncedClientLogIds":[],"syncedClientLogIds":["a","a"]})",
+        R"({"syncedClientLogIds":[],"logs":[]})",
+        // Refused, each in its own words.
+        "",
+        "[]",
+        R"({})",
+        R"({"syncedClientLogIds":["a"]})",
+        R"({"syncedClientLogIds":[1],"logs":[]})",
+        R"({"syncedClientLogIds":[{"a":1}],"logs":[]})",
+        R"({"syncedClientLogIds":"a","logs":[]})",
+        R"({"syncedClientLogIds":[],"logs":{}})",
+        R"({"syncedClientLogIds":[],"logs":[]}x)",
+        "{\"syncedClientLogIds\":[\"a\x1f\"],\"logs\":[]}",
+        R"({"syncedClientLogIds":["\udc01"],"logs":[]})",
+    };
+    for (const std::string& text : bodies) {
+        const QByteArray body = QByteArray::fromStdString(text);
+        Result<BatchAnswer> expected = Error::bare("");
+        if (auto answer = parse_answer(body); !answer)
+            expected = answer.failure();
+        else
+            expected = batch_answer_of(*answer, "/p");
+        const auto read = batch_answer_from(body, "/p");
+        EXPECT_EQ(read.ok(), expected.ok()) << text;
+        if (read.ok() != expected.ok())
+            continue;
+        if (read.ok()) {
+            EXPECT_EQ(read->synced, expected->synced) << text;
+            EXPECT_EQ(read->server_ids, expected->server_ids) << text;
+        } else {
+            EXPECT_EQ(read.failure().message, expected.failure().message) << text;
+        }
+    }
+    const auto first = batch_answer_from(QByteArray::fromStdString(bodies[0]), "/p");
+    ASSERT_TRUE(first.ok());
+    using Pair = std::pair<std::string, std::string>;
+    EXPECT_EQ(first->server_ids, (std::vector<Pair>{{"a", "s1"}, {"c", "s3"}, {"a", "s5"}}));
+}
+
 // ---- The run ----
 
 using SyncRun = SyncFixture;
