@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace wisp::queue {
@@ -333,46 +334,54 @@ Status reconcile(db::Connection& db, const std::vector<RemoteEntry>& remote, con
     auto deleting = db.prepare("SELECT 1 FROM local_outbox WHERE op = 'delete' AND client_log_id = ?1");
     if (!deleting)
         return deleting.take_error();
-    // The server's list holds every staged entry, thousands after a large backlog: each statement
-    // is compiled once and run again for every entry. Nearly every listed entry is known already
-    // with the same server id, so one lookup per entry tells that apart; only a changed id is
-    // written, and only an unknown entry is looked for among the deletions.
-    auto known = db.prepare("SELECT server_id IS ?2 FROM local_queue WHERE client_log_id = ?1");
-    if (!known)
-        return known.take_error();
+    // The server's list holds every staged entry, thousands after a large backlog, and nearly every
+    // one is known here already with the same server id. So every entry here is read in one pass
+    // with its server id (null when it has none), which costs far less than looking each listed one
+    // up in the client id's index and then in the table; the same pass notes the entries the server
+    // held, which leave unless it still lists them.
+    std::unordered_map<std::string, OptionalText> server_ids;
+    std::vector<std::string> on_server;
+    {
+        auto st = db.prepare("SELECT client_log_id, server_id, "
+                             "synced = 1 AND deleted = 0 AND commit_local_id IS NULL FROM local_queue");
+        if (!st)
+            return st.take_error();
+        for (;;) {
+            auto row = st->step();
+            if (!row)
+                return row.take_error();
+            if (!*row)
+                break;
+            auto [at, added] = server_ids.emplace(st->text(0), st->text_or_null(1));
+            if (added && st->integer(2) == 1)
+                on_server.push_back(at->first);
+        }
+    }
     auto record = db.prepare("UPDATE local_queue SET server_id = ?1 WHERE client_log_id = ?2");
     if (!record)
         return record.take_error();
-    // Whether the entry is here (recording a changed server id) or deleted here: nothing to add.
-    const auto already_here = [&](const RemoteEntry& entry) -> Result<bool> {
-        known->reset();
-        known->bind(1, entry.client_log_id).bind(2, entry.server_id);
-        auto found = known->step();
-        if (!found)
-            return found.take_error();
-        if (*found) {
-            if (known->integer(0) == 1)
-                return true;
-            record->reset();
-            record->bind(1, entry.server_id).bind(2, entry.client_log_id);
-            if (auto done = record->step(); !done)
-                return done.take_error();
-            return true;
-        }
-        deleting->reset();
-        deleting->bind(1, entry.client_log_id);
-        return deleting->step();
-    };
     std::optional<db::Statement> add;
     // Views of the listed ids, which `remote` holds for the whole reconciliation.
     std::unordered_set<std::string_view> listed;
     listed.reserve(remote.size());
     for (const auto& entry : remote) {
         listed.insert(entry.client_log_id);
-        auto here = already_here(entry);
-        if (!here)
-            return here.take_error();
-        if (*here)
+        if (auto known = server_ids.find(entry.client_log_id); known != server_ids.end()) {
+            if (known->second == entry.server_id)
+                continue;
+            record->reset();
+            record->bind(1, entry.server_id).bind(2, entry.client_log_id);
+            if (auto done = record->step(); !done)
+                return done.take_error();
+            known->second = entry.server_id;
+            continue;
+        }
+        deleting->reset();
+        deleting->bind(1, entry.client_log_id);
+        auto deleted_here = deleting->step();
+        if (!deleted_here)
+            return deleted_here.take_error();
+        if (*deleted_here)
             continue;
         if (!add) {
             auto st = db.prepare("INSERT INTO local_queue (client_log_id, raw_text, source, github_pr_url, "
@@ -392,23 +401,9 @@ Status reconcile(db::Connection& db, const std::vector<RemoteEntry>& remote, con
             .bind(7, entry.server_id);
         if (auto added = add->step(); !added)
             return added.take_error();
+        server_ids.emplace(entry.client_log_id, entry.server_id);
     }
 
-    std::vector<std::string> on_server;
-    {
-        auto st = db.prepare("SELECT client_log_id FROM local_queue "
-                             "WHERE synced = 1 AND deleted = 0 AND commit_local_id IS NULL");
-        if (!st)
-            return st.take_error();
-        for (;;) {
-            auto row = st->step();
-            if (!row)
-                return row.take_error();
-            if (!*row)
-                break;
-            on_server.push_back(st->text(0));
-        }
-    }
     std::optional<db::Statement> drop;
     for (const auto& id : on_server) {
         if (listed.count(id))
