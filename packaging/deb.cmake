@@ -16,8 +16,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.wispapp.io/")
-# Library dependencies as dpkg-shlibdeps finds them in the binaries, plus the SVG plugins Qt loads
-# at run time for the icons, which no binary names.
+# Library dependencies as dpkg-shlibdeps finds them in the binaries, plus what is loaded at run
+# time, which no binary names: the SVG plugins Qt loads for the icons, and libsecret, which the
+# keychain loads on its first use.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libsecret-1-0")
 include(CPack)

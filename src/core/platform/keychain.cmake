@@ -9,5 +9,7 @@ wisp_export_headers(wisp_keychain MODULE platform DIR ${CMAKE_CURRENT_LIST_DIR} 
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/include/wisp_keychain/store)
 file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/core/store/credentials.h
      ${PROJECT_BINARY_DIR}/include/wisp_keychain/store/credentials.h SYMBOLIC)
-target_link_libraries(wisp_keychain PUBLIC wisp_common PRIVATE PkgConfig::SECRET)
+# libsecret is loaded when first used (see keychain_secret_service.cpp): its headers only.
+target_include_directories(wisp_keychain PRIVATE ${SECRET_INCLUDE_DIRS})
+target_link_libraries(wisp_keychain PUBLIC wisp_common PRIVATE ${CMAKE_DL_LIBS})
 wisp_apply_warnings(wisp_keychain)
