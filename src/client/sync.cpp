@@ -112,25 +112,41 @@ QCoro::Task<Result<std::string>> lookup_slug(RunContext& context) {
 
 namespace {
 
+// The server's stage list for a fresh lookup of the firm, as the answer's bytes.
+struct StageListAnswer {
+    QByteArray body;
+    std::string path;
+};
+
+QCoro::Task<Result<StageListAnswer>> fetch_stage_list_answer(RunContext& context) {
+    auto slug = co_await lookup_slug(context);
+    if (!slug)
+        co_return slug.failure();
+    std::string path = fill_path(endpoints::kStageList.path, slug_param(*slug));
+    auto body = co_await context.api.answer_body(context.credentials.api_url, endpoints::kStageList,
+                                                 slug_param(*slug), keyed(context));
+    if (!body)
+        co_return body.failure();
+    co_return StageListAnswer{std::move(body).value(), std::move(path)};
+}
+
 struct StageList {
     Json logs;
     std::string path;
 };
 
-// The server's stage list for a fresh lookup of the firm.
+// The same list parsed, its logs as they stand.
 QCoro::Task<Result<StageList>> fetch_stage_list(RunContext& context) {
-    auto slug = co_await lookup_slug(context);
-    if (!slug)
-        co_return slug.failure();
-    const std::string path = fill_path(endpoints::kStageList.path, slug_param(*slug));
-    auto answer = co_await context.api.call(context.credentials.api_url, endpoints::kStageList,
-                                            slug_param(*slug), keyed(context));
+    auto answer = co_await fetch_stage_list_answer(context);
     if (!answer)
         co_return answer.failure();
-    auto logs = stage_logs_of(std::move(answer).value(), path);
+    auto parsed = parse_answer(answer->body);
+    if (!parsed)
+        co_return parsed.failure();
+    auto logs = stage_logs_of(std::move(parsed).value(), answer->path);
     if (!logs)
         co_return logs.failure();
-    co_return StageList{std::move(logs).value(), path};
+    co_return StageList{std::move(logs).value(), std::move(answer->path)};
 }
 
 } // namespace
@@ -290,16 +306,11 @@ QCoro::Task<Result<void>> replay_outbox(RunContext& context) {
 }
 
 QCoro::Task<Result<void>> reconcile(RunContext& context) {
-    auto slug = co_await lookup_slug(context);
-    if (!slug)
-        co_return slug.failure();
+    auto answer = co_await fetch_stage_list_answer(context);
+    if (!answer)
+        co_return answer.failure();
     // The whole list, thousands of entries: read from the answer's bytes into the entries.
-    const std::string path = fill_path(endpoints::kStageList.path, slug_param(*slug));
-    auto body = co_await context.api.answer_body(context.credentials.api_url, endpoints::kStageList,
-                                                 slug_param(*slug), keyed(context));
-    if (!body)
-        co_return body.failure();
-    auto remote = stage_entries_of(std::move(body).value(), path);
+    auto remote = stage_entries_of(std::move(answer->body), answer->path);
     if (!remote)
         co_return remote.failure();
     const std::size_t listed = remote->size();
