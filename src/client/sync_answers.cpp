@@ -383,10 +383,6 @@ bool plain_text(const char* text, std::size_t length) {
     return true;
 }
 
-} // namespace
-
-namespace {
-
 // Reads `body` into `shape` by the fast reader; false when the slow way must read it.
 template <typename Shape> bool read_answer(QByteArray& body, Shape& shape) {
     // A NUL byte would end the fast reader's input early: such an answer, like anything but a

@@ -135,13 +135,6 @@ Result<PendingRows> pending_rows(db::Connection& db, std::int64_t limit) {
 
 } // namespace
 
-Result<std::vector<PendingLog>> list_pending(db::Connection& db, std::int64_t limit) {
-    auto rows = pending_rows(db, limit);
-    if (!rows)
-        return rows.take_error();
-    return std::move(rows->logs);
-}
-
 Result<std::vector<PendingLog>> list_pending_logs(std::int64_t limit, const std::string& now) {
     auto db = open();
     if (!db)

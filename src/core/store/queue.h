@@ -23,9 +23,8 @@ Result<OverlayCaptureResult> stage(db::Connection& db, const std::string& client
 
 // Entries neither deleted nor taken by a commit, in staging order.
 Result<std::vector<LocalEntry>> list_staged(db::Connection& db);
-// Entries not yet on the server and not deleted (commits' entries included), at most `limit`.
-Result<std::vector<PendingLog>> list_pending(db::Connection& db, std::int64_t limit);
-// The listing a sync run sends, on a connection of its own. The listed entries are recorded as
+// The listing a sync run sends, on a connection of its own: entries not yet on the server and not
+// deleted (commits' entries included), oldest first, at most `limit`. The listed entries are recorded as
 // sent (sent_at) in the same transaction: from then on the server may hold them before any answer
 // says so, so their edits and deletions go through the outbox.
 Result<std::vector<PendingLog>> list_pending_logs(std::int64_t limit, const std::string& now);
