@@ -84,14 +84,21 @@ TEST(SyncSoak, EverythingArrivesOnceWhateverTheFaults) {
         }
         // Sometimes the user goes on while the run waits for the server.
         std::uint64_t seed_during = rng();
+        bool during_done = true;
         if (std::bernoulli_distribution(0.4)(rng)) {
-            QTimer::singleShot(std::uniform_int_distribution<int>(0, 30)(rng), [&world, seed_during] {
-                std::mt19937 during(static_cast<std::uint32_t>(seed_during));
-                world.random_op(during);
-            });
+            during_done = false;
+            QTimer::singleShot(std::uniform_int_distribution<int>(0, 30)(rng),
+                               [&world, &during_done, seed_during] {
+                                   std::mt19937 during(static_cast<std::uint32_t>(seed_during));
+                                   world.random_op(during);
+                                   during_done = true;
+                               });
         }
         if (!world.run())
             ++failed_runs;
+        // A run that ended before the user's step came keeps it to this gap: otherwise it could
+        // land in the last run, after that run listed what to send, and read as lost.
+        ASSERT_TRUE(wait_until([&] { return during_done; }, 10000));
 
         // The rules that fired, and the delayed requests' late effects settled before going on.
         const Json left = server.admin("GET", "/_admin/faults")["faults"];
