@@ -123,11 +123,19 @@ void BM_StageMicroLogInMemory(benchmark::State& state) {
                                        label("stage_micro_log, memory file system", rows));
 }
 
+// A pause between captures, as between a user's captures, long enough for the idle connection to
+// find its quiet moment; it is not part of any figure.
+constexpr auto kAppQuiet = std::chrono::milliseconds(10);
+constexpr auto kBetweenCaptures = std::chrono::milliseconds(25);
+
 void BM_FloorInsert(benchmark::State& state) {
     TempHome home;
     const auto d = wisp::bridge::make_core_dispatcher();
     const std::int64_t rows = state.range(0);
     const bool durable = state.range(1) != 0;
+    // Paused as the app's row is between its captures: a disk that has been idle for a moment
+    // flushes more slowly than one flushing back to back, so this is the floor that row compares to.
+    const bool paused = state.range(2) != 0;
     fill(home, d, rows);
     sqlite3* db = nullptr;
     sqlite3_open(home.db().c_str(), &db);
@@ -154,10 +162,15 @@ void BM_FloorInsert(benchmark::State& state) {
         if (rc != SQLITE_DONE)
             state.SkipWithError(sqlite3_errmsg(db));
         samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        if (paused)
+            std::this_thread::sleep_for(kBetweenCaptures);
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
-    if (durable) {
+    if (paused) {
+        wisp::bench::record(label("floor, synchronous FULL, paused like the app", rows), samples,
+                            "bare durable insert, 25 ms between inserts");
+    } else if (durable) {
         wisp::bench::record(label("floor, synchronous FULL", rows), samples,
                             "bare durable insert (one flush)");
         wisp::bench::ratios().emplace_back(label("floor, synchronous FULL", rows),
@@ -167,11 +180,6 @@ void BM_FloorInsert(benchmark::State& state) {
                             "bare insert, synchronous NORMAL");
     }
 }
-
-// A pause between captures, as between a user's captures, long enough for the idle connection to
-// find its quiet moment; it is not part of any figure.
-constexpr auto kAppQuiet = std::chrono::milliseconds(10);
-constexpr auto kBetweenCaptures = std::chrono::milliseconds(25);
 
 // The command as the app runs it: the app holds its idle connection for its whole life.
 void BM_StageMicroLogApp(benchmark::State& state) {
@@ -208,6 +216,7 @@ void BM_StageMicroLogApp(benchmark::State& state) {
     wisp::bench::record(name, samples, "whole command, durable");
     wisp::bench::record(label("queue_pending_count, app", rows), counts, "the waiting count's three scans");
     wisp::bench::ratios().emplace_back(name, label("floor, synchronous FULL", rows));
+    wisp::bench::ratios().emplace_back(name, label("floor, synchronous FULL, paused like the app", rows));
 }
 
 // One flush of a small file on the disk the home directory is on: what no durable write beats.
@@ -305,11 +314,17 @@ BENCHMARK(BM_StageMicroLog)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StageMicroLogInMemory)->Arg(1000)->Iterations(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorInsert)
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Args({1000, 1})
-    ->Args({10000, 1})
-    ->Args({100000, 1})
+    ->Args({1000, 0, 0})
+    ->Args({10000, 0, 0})
+    ->Args({100000, 0, 0})
+    ->Args({1000, 1, 0})
+    ->Args({10000, 1, 0})
+    ->Args({100000, 1, 0})
     ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorInsert)
+    ->Args({1000, 1, 1})
+    ->Args({10000, 1, 1})
+    ->Args({100000, 1, 1})
+    ->Iterations(200)
     ->Unit(benchmark::kMicrosecond);

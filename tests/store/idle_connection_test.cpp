@@ -1,5 +1,6 @@
 // The idle connection the app holds: captures never checkpoint while it is held, every commit is
 // visible to other connections at once, and it folds the WAL back when writing pauses and at quit.
+#include "store/durable_wal.h"
 #include "store/idle_connection.h"
 #include "store_fixture.h"
 
@@ -66,4 +67,38 @@ TEST_F(IdleConnectionTest, APauseInTheWritingCheckpointsAndStartsTheLogAfresh) {
     EXPECT_EQ(ok("queue_pending_count"), 10);
     EXPECT_EQ(rows("SELECT count(*) FROM local_queue"), Json::parse("[[10]]"));
     EXPECT_EQ(rows("PRAGMA user_version"), Json::parse("[[1]]"));
+}
+
+TEST_F(IdleConnectionTest, OnlyTheWalItHoldsCountsAsFlushedToItsDirectory) {
+    stage("before");
+    const std::string wal = (m_home / "queue.sqlite-wal").string();
+    {
+        auto held = db::IdleConnection::open(std::chrono::hours(1));
+        ASSERT_TRUE(held) << held.error();
+        // Its thread flushes the directory, then the commands' connections reuse that flush.
+        ASSERT_TRUE(wait_until([&] { return db::wal_known_durable(wal.c_str()); }));
+        EXPECT_FALSE(db::wal_known_durable((m_home / "other.sqlite-wal").c_str()));
+        for (int i = 0; i < 20; ++i)
+            stage("held-" + std::to_string(i));
+        EXPECT_EQ(ok("queue_pending_count"), 21);
+    }
+    // Closed last, it removed the WAL: the next one is a new file, flushed as SQLite does.
+    EXPECT_FALSE(db::wal_known_durable(wal.c_str()));
+    stage("after");
+    EXPECT_EQ(rows("SELECT count(*) FROM local_queue"), Json::parse("[[22]]"));
+
+    // Another file at the recorded path is not the recorded file.
+    const fs::path scratch = m_root / "scratch-wal";
+    write_file(scratch, "one");
+    ASSERT_TRUE(db::note_durable_wal(scratch.string()));
+    EXPECT_TRUE(db::wal_known_durable(scratch.c_str()));
+    fs::remove(scratch);
+    EXPECT_FALSE(db::wal_known_durable(scratch.c_str()));
+    write_file(scratch, "two");
+    EXPECT_FALSE(db::wal_known_durable(scratch.c_str()));
+    ASSERT_TRUE(db::note_durable_wal(scratch.string()));
+    EXPECT_FALSE(db::note_durable_wal((m_root / "missing-wal").string()));
+    EXPECT_TRUE(db::wal_known_durable(scratch.c_str())); // a failed note keeps the one before
+    db::forget_durable_wal();
+    EXPECT_FALSE(db::wal_known_durable(scratch.c_str()));
 }

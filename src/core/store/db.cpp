@@ -1,5 +1,6 @@
 #include "store/db.h"
 
+#include "store/durable_wal.h"
 #include "store/idle_connection.h"
 
 #include <sqlite3.h>
@@ -149,7 +150,7 @@ Result<Connection> Connection::open(const std::string& path) {
         return injected_error();
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, vfs_name());
     if (rc != SQLITE_OK) {
         std::string message = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
         sqlite3_close(raw);

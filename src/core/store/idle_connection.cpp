@@ -1,5 +1,6 @@
 #include "store/idle_connection.h"
 
+#include "store/durable_wal.h"
 #include "store/queue.h"
 
 #include <sqlite3.h>
@@ -38,7 +39,8 @@ Result<std::unique_ptr<IdleConnection>> IdleConnection::open(std::chrono::millis
 }
 
 IdleConnection::IdleConnection(Connection db, std::chrono::milliseconds quiet, int checkpoint_frames)
-    : m_db(std::move(db)), m_quiet(quiet), m_checkpoint_frames(checkpoint_frames) {
+    : m_db(std::move(db)), m_wal_path(sqlite3_filename_wal(sqlite3_db_filename(m_db.handle(), "main"))),
+      m_quiet(quiet), m_checkpoint_frames(checkpoint_frames) {
     sqlite3_wal_hook(
         m_db.handle(),
         [](void* self, sqlite3*, const char*, int frames) {
@@ -61,6 +63,7 @@ IdleConnection::~IdleConnection() {
     }
     m_wake.notify_all();
     m_thread.join();
+    forget_durable_wal();
     // Closing last (at quit) checkpoints what is left and removes the WAL; otherwise whichever
     // connection closes last does.
     sqlite3_db_config(m_db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -76,6 +79,10 @@ void IdleConnection::committed(int frames) {
 }
 
 void IdleConnection::run() {
+    // Opening the database opened (or created) its WAL, which stays for as long as this connection
+    // does; one directory flush now spares every command's first commit its own. Without it they
+    // flush as before.
+    (void)note_durable_wal(m_wal_path);
     std::unique_lock lock(m_mutex);
     int tries_left = 0; // a checkpoint that a reader kept from finishing is tried again
     for (;;) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace wisp::db {
@@ -48,6 +49,7 @@ private:
     static constexpr int kTries = 3;
 
     Connection m_db; // used only by m_thread once it runs
+    const std::string m_wal_path;
     const std::chrono::milliseconds m_quiet;
     const int m_checkpoint_frames;
     std::mutex m_mutex;
