@@ -2,6 +2,7 @@
 
 #include "bridge/dispatcher.h"
 #include "platform/desktop_session.h"
+#include "platform/font_warmup.h"
 #include "platform/hotkeys.h"
 #include "shell/app_commands.h"
 #include "shell/config.h"
@@ -92,10 +93,13 @@ int run(ViewsHook views) {
     }
 
     platform::prefer_xwayland(); // so the quick bar can still be placed and kept above on Wayland
+    // The fonts are read beside QApplication, for the first text field (in the windows).
+    platform::FontWarmup fonts;
     static int argc = 1;
     static char name[] = "wisp";
     static char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
+    fonts.application_built();
     startup::mark("QApplication");
     QApplication::setApplicationName(
         QString::fromUtf8(config::kProductName.data(), static_cast<qsizetype>(config::kProductName.size())));
@@ -118,6 +122,11 @@ int run(ViewsHook views) {
     app_commands::add_shortcut_commands(dispatcher, registry, host);
     startup::mark("hot-key service, commands");
 
+    // Done before the first change of a widget, at which Qt's accessibility bridge may start a
+    // session bus by forking this process: a thread still allocating then can leave the child stuck
+    // with some allocators (the address sanitizer's). It is done by now all but always; the first
+    // text field is in the windows.
+    fonts.wait();
     windows::create_windows();
     startup::mark("windows");
     startup::mark_first_paint(windows::window(windows::kMain), "main window painted");

@@ -1,0 +1,72 @@
+#include "platform/font_warmup.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+#ifdef WISP_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+#include <cstdlib>
+#include <system_error>
+
+namespace wisp::platform {
+
+FontWarmup::FontWarmup() {
+    // With two cores or fewer, the X server, the window manager and the app's own start already
+    // keep them busy: reading the fonts beside QApplication made the start slower there.
+    if (std::thread::hardware_concurrency() <= 2)
+        return;
+    // fontconfig reads the environment as it loads, and Qt's X11 platform (GTK's too, where it is
+    // the platform theme) removes DESKTOP_STARTUP_ID from the environment while the QApplication is
+    // built; the two must not overlap. No other call of Qt's libraries on that path changes it.
+    if (std::getenv("DESKTOP_STARTUP_ID"))
+        return;
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        // No thread: the first text field reads the fonts itself.
+    }
+}
+
+FontWarmup::~FontWarmup() {
+    wait();
+}
+
+void FontWarmup::run() {
+#ifdef WISP_HAVE_FONTCONFIG
+    // Thread-safe; Qt's own call to it later finds the configuration loaded.
+    FcInit();
+#endif
+    std::unique_lock lock(m_mutex);
+    m_told.wait(lock, [this] { return m_next != Next::Wait; });
+    if (m_next != Next::Fill)
+        return;
+    lock.unlock();
+    // Once a QGuiApplication exists, QFontDatabase may be used from any thread: it fills the
+    // database under its own lock, which the main thread's first text then waits on.
+    (void)QFontDatabase::families();
+}
+
+void FontWarmup::application_built() {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_next == Next::Wait)
+            m_next = Next::Fill;
+    }
+    m_told.notify_one();
+}
+
+void FontWarmup::wait() {
+    if (!m_thread.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_next == Next::Wait)
+            m_next = Next::Stop;
+    }
+    m_told.notify_one();
+    m_thread.join();
+}
+
+} // namespace wisp::platform
