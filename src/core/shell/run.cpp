@@ -93,7 +93,7 @@ int run(ViewsHook views) {
     }
 
     platform::prefer_xwayland(); // so the quick bar can still be placed and kept above on Wayland
-    // The fonts are read beside QApplication, for the first text field (in the windows).
+    // The fonts are read beside QApplication, for the first text field (the quick bar's).
     platform::FontWarmup fonts;
     static int argc = 1;
     static char name[] = "wisp";
@@ -122,11 +122,6 @@ int run(ViewsHook views) {
     app_commands::add_shortcut_commands(dispatcher, registry, host);
     startup::mark("hot-key service, commands");
 
-    // Done before the first change of a widget, at which Qt's accessibility bridge may start a
-    // session bus by forking this process: a thread still allocating then can leave the child stuck
-    // with some allocators (the address sanitizer's). It is done by now all but always; the first
-    // text field is in the windows.
-    fonts.wait();
     windows::create_windows();
     startup::mark("windows");
     startup::mark_first_paint(windows::window(windows::kMain), "main window painted");
@@ -149,6 +144,11 @@ int run(ViewsHook views) {
             QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/wisp.svg")));
         startup::mark("window icon");
     });
+    // Done before the first change of a widget (in the quick bar's view), at which Qt's
+    // accessibility bridge may start a session bus by forking this process: a thread still
+    // allocating then can leave the child stuck with some allocators (the address sanitizer's). It
+    // is done by now all but always; the first text field is in that view too.
+    fonts.wait();
     // The views go in before the socket serves, so that commands they add are served too.
     std::shared_ptr<void> view_state = views ? views(dispatcher) : nullptr;
     startup::mark("views");

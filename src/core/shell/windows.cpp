@@ -38,7 +38,7 @@ CloseHides* close_hook() {
     return hook;
 }
 
-// What a window shows until its view is put in.
+// What a window shows when it is shown before its view is put in.
 QWidget* placeholder(const config::WindowDefinition& definition) {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("placeholder"));
@@ -82,7 +82,6 @@ QWidget* make_window(const config::WindowDefinition& definition) {
 
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(placeholder(definition));
 
     // Centred on the primary screen until the user moves it.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -137,8 +136,14 @@ QString other_label(const QString& label) {
 void create_windows() {
     for (const auto& definition : config::window_definitions()) {
         const QString label = QString::fromStdString(definition.label);
-        if (!registry()[label])
-            registry()[label] = make_window(definition);
+        if (registry()[label])
+            continue;
+        registry()[label] = make_window(definition);
+        // Built only for a window shown before its view is put in, which the app's views never let
+        // happen: at every start it was made and thrown away (a text field with its fonts and
+        // style, and a label whose text was the first change of a widget, at which Qt's
+        // accessibility bridge connects to the session bus).
+        builders()[label] = [definition] { return placeholder(definition); };
     }
 }
 

@@ -29,14 +29,16 @@ QWidget* window(const QString& label);
 // A label that names no window only hides the quick bar.
 void show(const QString& label);
 
-// Puts the view that draws a window in place of its placeholder; the window takes ownership.
+// Puts the view that draws a window in (in place of the placeholder, if that was built); the window
+// takes ownership. A window shown before any view is put in shows a placeholder with its title.
 void set_content(const QString& label, QWidget* content);
 
 // Leaves a window's view to be built the first time it is needed: when the window is shown, or
 // when ensure_content() asks for it. So what nothing waits on at start need not delay it.
 void set_content_builder(const QString& label, std::function<QWidget*()> build);
 
-// Puts in the view that set_content_builder() left waiting for the window, if there is one.
+// Puts in the view that set_content_builder() left waiting for the window, or the placeholder when
+// no view was given, unless that is done already.
 void ensure_content(const QString& label);
 
 // Hides the window; an unknown label does nothing.
