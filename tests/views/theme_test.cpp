@@ -46,9 +46,20 @@ TEST(StyleSheet, FillsEveryPlaceholderWithTheSchemesColours) {
         EXPECT_FALSE(sheet.contains(QStringLiteral("url()")));
         const QColor bg = tokens(scheme).surface;
         EXPECT_TRUE(sheet.contains(
-            QStringLiteral("rgba(%1, %2, %3, 1.000)").arg(bg.red()).arg(bg.green()).arg(bg.blue())));
+            QStringLiteral("rgba(%1,%2,%3,1.000)").arg(bg.red()).arg(bg.green()).arg(bg.blue())));
     }
     EXPECT_NE(build_style_sheet(Scheme::Light), build_style_sheet(Scheme::Dark));
+}
+
+// The sheet goes to Qt without its comments and layout, and with every space that means something.
+TEST(StyleSheet, KeepsOnlyTheSpacesThatSeparateWords) {
+    const QString sheet = build_style_sheet(Scheme::Light);
+    EXPECT_FALSE(sheet.contains(QStringLiteral("/*")));
+    EXPECT_FALSE(sheet.contains(QRegularExpression(QStringLiteral(R"(\s\s|\n)"))));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("QLineEdit QToolButton,QLineEdit QToolButton:hover")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral(R"(QScrollArea[proofStrip="true"] > QWidget,)")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("QPushButton,QToolButton{border:2px solid transparent;")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("padding:6px 12px 6px 8px;")));
 }
 
 // The properties pick the looks: the sheet applies to real widgets as intended.

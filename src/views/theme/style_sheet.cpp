@@ -11,7 +11,7 @@ namespace wisp::views {
 namespace {
 
 QString css(const QColor& color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
         .arg(color.red())
         .arg(color.green())
         .arg(color.blue())
@@ -273,11 +273,53 @@ QTableCornerButton::section { background: ${surface-secondary}; border: none; }
 QDialog { background: ${overlay}; color: ${foreground}; }
 )";
 
+// The sheet as Qt reads it: without comments, and without the white space that only lays it out
+// for the reader. Qt's parser makes a token of every run of white space and keeps the sheet's
+// tokens for the life of the app; those runs were about a quarter of them. What is left is what
+// separates words (a space between two selectors, or between two values, stays one space); strings
+// and ${name} placeholders are kept as written.
+QString compact(QStringView sheet) {
+    QString out;
+    out.reserve(sheet.size());
+    const auto joins = [](QChar c) { return c == u'{' || c == u'}' || c == u';' || c == u',' || c == u':'; };
+    bool space = false;
+    bool after_joiner = true; // at the start, as after a rule
+    for (qsizetype i = 0; i < sheet.size(); ++i) {
+        const QChar c = sheet[i];
+        if (c == u'/' && i + 1 < sheet.size() && sheet[i + 1] == u'*') {
+            const qsizetype end = sheet.indexOf(u"*/", i + 2);
+            i = end < 0 ? sheet.size() : end + 1;
+            space = true;
+            continue;
+        }
+        if (c.isSpace()) {
+            space = true;
+            continue;
+        }
+        // A space before a colon stays: "A :hover" is not "A:hover".
+        if (space && !after_joiner && (c == u':' || !joins(c)))
+            out += u' ';
+        space = false;
+        qsizetype stop = i + 1;
+        if (c == u'"' || c == u'\'') {
+            const qsizetype end = sheet.indexOf(c, i + 1);
+            stop = end < 0 ? sheet.size() : end + 1;
+        } else if (c == u'$' && i + 1 < sheet.size() && sheet[i + 1] == u'{') {
+            const qsizetype end = sheet.indexOf(u'}', i + 2);
+            stop = end < 0 ? sheet.size() : end + 1;
+        }
+        out += sheet.mid(i, stop - i);
+        after_joiner = stop == i + 1 && joins(c);
+        i = stop - 1;
+    }
+    return out;
+}
+
 } // namespace
 
 QString build_style_sheet(Scheme scheme) {
     const QHash<QString, QString> v = values(scheme);
-    QString sheet = QString::fromUtf8(kSheet);
+    static const QString sheet = compact(QString::fromUtf8(kSheet));
     static const QRegularExpression placeholder(QStringLiteral(R"(\$\{([a-z-]+)\})"));
     QString out;
     out.reserve(sheet.size() + sheet.size() / 4);
