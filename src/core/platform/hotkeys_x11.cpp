@@ -114,19 +114,31 @@ public:
         read_modifier_masks();
         const std::uint16_t mods = x_modifiers(key.modifiers);
 
+        // The grabs of all the lock variants go out together and are checked after: one round trip
+        // to the X server instead of one for each. A combination refused in any variant is
+        // released in all, and the first refusal is the one told.
+        const std::vector<std::uint16_t> variants = lock_variants(mods);
+        std::vector<xcb_void_cookie_t> cookies;
+        cookies.reserve(variants.size());
+        for (std::uint16_t variant : variants)
+            cookies.push_back(xcb_grab_key_checked(m_connection, 1, m_root, variant, *code,
+                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::optional<std::string> refused;
         std::vector<std::uint16_t> grabbed;
-        for (std::uint16_t variant : lock_variants(mods)) {
-            auto cookie = xcb_grab_key_checked(m_connection, 1, m_root, variant, *code, XCB_GRAB_MODE_ASYNC,
-                                               XCB_GRAB_MODE_ASYNC);
-            if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
-                std::string description = describe_x_error(*error);
+        for (std::size_t i = 0; i < variants.size(); ++i) {
+            if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookies[i])) {
+                if (!refused)
+                    refused = describe_x_error(*error);
                 std::free(error);
-                for (std::uint16_t done : grabbed)
-                    xcb_ungrab_key(m_connection, *code, m_root, done);
-                xcb_flush(m_connection);
-                return fail(std::move(description));
+            } else {
+                grabbed.push_back(variants[i]);
             }
-            grabbed.push_back(variant);
+        }
+        if (refused) {
+            for (std::uint16_t done : grabbed)
+                xcb_ungrab_key(m_connection, *code, m_root, done);
+            xcb_flush(m_connection);
+            return fail(std::move(*refused));
         }
         m_grabs.push_back(Grab{*code, mods, std::move(grabbed), std::move(handler)});
         return {};
