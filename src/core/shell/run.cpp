@@ -110,8 +110,15 @@ int run(ViewsHook views) {
     QApplication::setQuitOnLastWindowClosed(false); // the tray keeps the app alive
     quit_on_termination_signals();
 
-    // Held unused for the app's life, so that no command's close is the last one (see there).
-    const auto idle_store = db::IdleConnection::open();
+    // Held unused for the rest of the app's life, so that no command's close is the last one (see
+    // there). Opened in the first idle step: before ready only the saved shortcuts are read, and a
+    // close checkpoints only once the WAL has grown, so it can wait, with its memory and its thread.
+    std::unique_ptr<db::IdleConnection> idle_store;
+    startup::after_ready([&idle_store] {
+        if (auto held = db::IdleConnection::open())
+            idle_store = std::move(*held);
+        startup::mark("store held");
+    });
 
     // Services, then the one shared state object, then the command table.
     std::unique_ptr<platform::HotkeyService> hotkeys = platform::make_hotkey_service();
