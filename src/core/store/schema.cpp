@@ -1,9 +1,13 @@
 #include "store/schema.h"
 
+#include <sqlite3.h>
+
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace wisp::schema {
 
@@ -88,6 +92,22 @@ constexpr std::array<Migration, 7> kMigrations{{
 // column checks.
 constexpr std::int64_t kSchemaVersion = 1;
 
+// Switching a database to WAL needs it to itself for a moment. When another connection is switching
+// it at the same time (a new database opened by two processes at once), SQLite refuses at once
+// instead of waiting, as it would for any other lock: so the switch is tried again, within the same
+// 5000 ms that a connection waits for a lock.
+Status switch_to_wal(db::Connection& db) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(5000);
+    const std::string locked = sqlite3_errstr(SQLITE_BUSY);
+    for (;;) {
+        auto wal = db.exec("PRAGMA journal_mode = WAL");
+        if (wal || wal.error() != locked || Clock::now() >= deadline)
+            return wal;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 Result<std::int64_t> schema_version(db::Connection& db) {
     auto st = db.prepare("PRAGMA user_version");
     if (!st)
@@ -170,7 +190,7 @@ Status init(db::Connection& db) {
         return {};
 
     // The journal mode cannot change inside a transaction; it is kept in the file once set.
-    if (auto wal = db.exec("PRAGMA journal_mode = WAL"); !wal)
+    if (auto wal = switch_to_wal(db); !wal)
         return wal;
     // The tables and columns are brought in under the write lock, and the mark read again under
     // it: two processes opening a new or older database at once (a git hook staging while the app
