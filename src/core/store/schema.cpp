@@ -177,12 +177,11 @@ Result<bool> has_column(db::Connection& db, const std::string& table, const std:
 }
 
 Status init(db::Connection& db) {
-    // Both hold only for this connection, so they are set at every open. Each command's connection
-    // starts with an empty page cache; mapped, the database's pages are read in place instead of
-    // copied in one read call each: the waiting count scans a long queue in about 60% of the time.
-    if (auto per_connection = db.exec("PRAGMA synchronous = FULL; PRAGMA mmap_size = 268435456");
-        !per_connection)
-        return per_connection;
+    // synchronous holds only for this connection, so it is set at every open. (Mapping the file
+    // would make the waiting count's scans of a long queue faster, but a read error in a mapped
+    // page ends the process instead of failing the command, and the capture's typed text with it.)
+    if (auto durable = db.exec("PRAGMA synchronous = FULL"); !durable)
+        return durable;
     auto version = schema_version(db);
     if (!version)
         return version.take_error();
