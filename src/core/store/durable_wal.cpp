@@ -93,8 +93,9 @@ Status note_durable_wal(const std::string& wal_path) {
         ::close(fd);
         return flushed;
     }
-    forget_durable_wal();
     std::lock_guard lock(g_mutex);
+    if (g_known)
+        ::close(g_known->fd);
     g_known = Known{wal_path, fd, held.st_dev, held.st_ino};
     return {};
 }
