@@ -6,6 +6,7 @@
 #include "bench_table.h"
 #include "bridge/dispatcher.h"
 #include "store/idle_connection.h"
+#include "store/queue.h"
 #include "temp_home.h"
 
 #include <benchmark/benchmark.h>
@@ -194,6 +195,7 @@ void BM_StageMicroLogApp(benchmark::State& state) {
     }
     std::vector<double> samples;
     std::vector<double> counts;
+    std::vector<double> scans;
     std::int64_t n = 0;
     wisp::bridge::Request count;
     count.command = "queue_pending_count";
@@ -210,11 +212,21 @@ void BM_StageMicroLogApp(benchmark::State& state) {
         auto counted = d.dispatch(count);
         counts.push_back(std::chrono::duration<double, std::micro>(Clock::now() - c0).count());
         benchmark::DoNotOptimize(counted);
+        // What the count costs when it has to be counted: every row of local_queue read.
+        if (auto db = wisp::queue::open()) {
+            auto s0 = Clock::now();
+            auto scanned = wisp::queue::waiting_count(*db);
+            scans.push_back(std::chrono::duration<double, std::micro>(Clock::now() - s0).count());
+            benchmark::DoNotOptimize(scanned);
+        }
         std::this_thread::sleep_for(kBetweenCaptures);
     }
     const auto name = label("stage_micro_log, app (idle connection held)", rows);
     wisp::bench::record(name, samples, "whole command, durable");
-    wisp::bench::record(label("queue_pending_count, app", rows), counts, "the waiting count's three scans");
+    wisp::bench::record(label("queue_pending_count, app", rows), counts,
+                        "whole command, nothing changed since");
+    wisp::bench::record(label("waiting count, counted", rows), scans,
+                        "its three scans, on an open connection");
     wisp::bench::ratios().emplace_back(name, label("floor, synchronous FULL", rows));
     wisp::bench::ratios().emplace_back(name, label("floor, synchronous FULL, paused like the app", rows));
 }

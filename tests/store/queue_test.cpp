@@ -1,6 +1,8 @@
 // The staging queue through its commands.
 #include "store_fixture.h"
 
+#include "store/db.h"
+
 #include <cmath>
 
 using namespace wisp;
@@ -98,6 +100,59 @@ TEST_F(Queue, WaitingCountAddsEntriesOutboxRowsAndPendingCommits) {
     EXPECT_EQ(ok("queue_pending_count"), 2);
     ok("commit_create_local", new_commit("c", {"b"})); // b is still counted, and so is the commit
     EXPECT_EQ(ok("queue_pending_count"), 3);
+}
+
+// With a connection held open, as the app holds one, a capture remembers the count it answered and
+// the next capture or count answers from it while nothing else has written. Whatever another
+// connection does in between, the count answered is the count of what the database holds.
+TEST_F(Queue, WaitingCountAnsweredWithoutCountingIsAlwaysTheCountOfTheRows) {
+    stage("first");
+    sqlite3* held = nullptr;
+    ASSERT_EQ(sqlite3_open(db_path().c_str(), &held), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(held, "SELECT COUNT(*) FROM local_queue", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto counted = [&] {
+        return rows("SELECT (SELECT COUNT(*) FROM local_queue WHERE synced = 0) + (SELECT COUNT(*) FROM "
+                    "local_outbox) + (SELECT COUNT(*) FROM local_commits WHERE status = 'pending')")[0][0]
+            .get<std::int64_t>();
+    };
+    // The SQLite calls one capture makes: fewer when it answers from what it remembered.
+    int n = 0;
+    const auto capture_calls = [&] {
+        db::fault_seam::reset();
+        const auto r = ok("stage_micro_log", {{"clientLogId", "e" + std::to_string(++n)}, {"rawText", "x"}});
+        EXPECT_EQ(r["totalPendingCount"], counted()) << "capture " << n;
+        EXPECT_EQ(ok("queue_pending_count"), counted()) << "after capture " << n;
+        return db::fault_seam::calls();
+    };
+    const std::int64_t counting = capture_calls(); // nothing remembered yet
+    EXPECT_LT(capture_calls(), counting);          // this one is answered from the last
+
+    const struct {
+        const char* what;
+        const char* statements;
+    } others[] = {
+        {"stages an entry", "INSERT INTO local_queue (client_log_id, raw_text, source, created_at, synced) "
+                            "VALUES ('other', 'x', 'desktop', 'now', 0)"},
+        {"marks entries synced", "UPDATE local_queue SET synced = 1 WHERE client_log_id IN ('first', 'e1')"},
+        {"queues an outbox row", "INSERT INTO local_outbox (op, client_log_id, payload, created_at) "
+                                 "VALUES ('delete', 'first', '{}', 'now')"},
+        {"writes and rolls back", "BEGIN; DELETE FROM local_queue; ROLLBACK"},
+        {"starts the WAL afresh", "PRAGMA wal_checkpoint(TRUNCATE)"},
+        {"removes every entry", "DELETE FROM local_queue; DELETE FROM local_outbox"},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.what);
+        ASSERT_EQ(sqlite3_exec(held, other.statements, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(held);
+        EXPECT_EQ(ok("queue_pending_count"), counted());
+        capture_calls();
+        EXPECT_LT(capture_calls(), counting);
+    }
+    // An id staged before changes nothing, and what is remembered still holds.
+    ok("stage_micro_log", {{"clientLogId", "e1"}, {"rawText", "again"}});
+    EXPECT_EQ(ok("queue_pending_count"), counted());
+    capture_calls();
+    sqlite3_close(held);
 }
 
 TEST_F(Queue, ListingsFollowTheEntryStates) {

@@ -70,7 +70,7 @@ void add_queue_commands(Dispatcher& d) {
         return answer(queue::list_pending_logs(limit, now_iso()));
     });
     d.add("queue_pending_count", [](const Request&) {
-        return with_db([](db::Connection& db) { return answer(queue::waiting_count(db)); });
+        return with_db([](db::Connection& db) { return answer(queue::current_waiting_count(db)); });
     });
     d.add("queue_edit", [](const Request& r) {
         Args a(r);

@@ -3,9 +3,13 @@
 #include "store/home.h"
 #include "store/schema.h"
 #include "store/text.h"
+#include "store/wal_state.h"
+
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -49,6 +53,39 @@ Status queue_deletion(db::Connection& db, const std::string& client_log_id, cons
     return {};
 }
 
+// The waiting count as last counted by a capture in this process, with the committed state it is the
+// count of. A capture or a count that finds the database still in that state answers from it
+// instead of reading every row of local_queue again; any other commit, here or in another process,
+// puts the database in another state, and the next capture counts afresh.
+struct Tally {
+    std::string database;
+    db::WalState state;
+    std::int64_t waiting = 0;
+};
+
+std::mutex g_tally_mutex;
+std::optional<Tally> g_tally;
+
+std::string database_of(db::Connection& db) {
+    const char* name = sqlite3_db_filename(db.handle(), "main");
+    return name ? name : "";
+}
+
+// The tallied count, when `state` is the state it was counted in.
+std::optional<std::int64_t> tallied(const std::string& database, const std::optional<db::WalState>& state) {
+    if (!state || database.empty())
+        return std::nullopt;
+    std::lock_guard lock(g_tally_mutex);
+    if (!g_tally || g_tally->database != database || !(g_tally->state == *state))
+        return std::nullopt;
+    return g_tally->waiting;
+}
+
+void keep_tally(std::string database, const db::WalState& state, std::int64_t waiting) {
+    std::lock_guard lock(g_tally_mutex);
+    g_tally = Tally{std::move(database), state, waiting};
+}
+
 } // namespace
 
 Result<db::Connection> open() {
@@ -69,6 +106,9 @@ Result<OverlayCaptureResult> stage(db::Connection& db, const std::string& client
     auto tx = db::Transaction::begin(db, db::Transaction::Mode::Immediate);
     if (!tx)
         return tx.take_error();
+    // Under the write lock the state cannot move: `before` is the one this transaction starts from.
+    const std::string database = database_of(db);
+    const auto before = db::wal_state(db);
     const auto started = std::chrono::steady_clock::now();
     OverlayCaptureResult result;
     result.client_log_id = client_log_id;
@@ -82,13 +122,23 @@ Result<OverlayCaptureResult> stage(db::Connection& db, const std::string& client
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
     result.latency_ms = std::round(elapsed.count() * 100.0) / 100.0;
 
-    auto waiting = waiting_count(db);
-    if (!waiting)
-        return waiting.take_error();
-    result.total_pending_count = *waiting;
+    const auto known = tallied(database, before);
+    if (known) {
+        result.total_pending_count = *known + *inserted; // the new entry is not on the server yet
+    } else {
+        auto waiting = waiting_count(db);
+        if (!waiting)
+            return waiting.take_error();
+        result.total_pending_count = *waiting;
+    }
     result.flushed_to_cloud = false;
     if (auto committed = tx->commit(); !committed)
         return committed.take_error();
+    if (*inserted > 0 && before) {
+        // One commit more than before is this one: no other can have come between it and now.
+        if (const auto after = db::wal_state(db); after && after->commits() == before->commits() + 1)
+            keep_tally(database, *after, result.total_pending_count);
+    }
     return result;
 }
 
@@ -171,6 +221,13 @@ Result<std::int64_t> count(db::Connection& db, const char* sql) {
         return std::int64_t{0};
     const std::int64_t n = st->integer(0);
     return n < 0 ? 0 : n;
+}
+
+Result<std::int64_t> current_waiting_count(db::Connection& db) {
+    // The state read now is the newest committed one, so its tally is an answer as current as a count.
+    if (auto known = tallied(database_of(db), db::wal_state(db)))
+        return *known;
+    return waiting_count(db);
 }
 
 Result<std::int64_t> waiting_count(db::Connection& db) {

@@ -31,8 +31,11 @@ Result<std::vector<PendingLog>> list_pending_logs(std::int64_t limit, const std:
 
 // Runs one COUNT statement.
 Result<std::int64_t> count(db::Connection& db, const char* sql);
-// Entries not yet on the server + outbox rows + unpublished commits.
+// Entries not yet on the server + outbox rows + unpublished commits, counted.
 Result<std::int64_t> waiting_count(db::Connection& db);
+// The same, answered without counting when the database is in the state a capture in this process
+// last counted it in.
+Result<std::int64_t> current_waiting_count(db::Connection& db);
 
 // Changes a staged entry's text and link; for an entry the server holds or may hold (sent, no
 // answer yet), queues the change in the outbox. Applied whole or not at all.
