@@ -166,4 +166,15 @@ grep -q '"quick":"Alt+Space","main":"CommandOrControl+Shift+L"' "$tmp/status" ||
   fail "unexpected shortcuts: $(cat "$tmp/status")"
 kill -TERM "$app"
 ended_with 0
+
+step "a lock file left empty by an app killed as it took the lock does not hold up the next start"
+lock_dir=/tmp/io.wispapp.Wisp-$(id -u)
+case "${XDG_RUNTIME_DIR:-}" in /*) lock_dir=$XDG_RUNTIME_DIR/io.wispapp.Wisp ;; esac
+: >"$lock_dir/instance.lock"
+touch -d '-5 seconds' "$lock_dir/instance.lock"
+start_app
+"$wispctl" show main
+wait_for "the app started over the empty lock answers" visible "Wisp"
+kill -TERM "$app"
+ended_with 0
 echo "all steps passed"

@@ -9,11 +9,44 @@
 #include <string_view>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace wisp::single_instance {
 namespace {
 
 // How long a second launch waits for an app that holds the lock but is not answering yet.
 constexpr auto kStartingAppWait = std::chrono::seconds(10);
+
+// How old an empty lock file must be before it counts as left behind. An app
+// writes its process id into the file at once after creating it (and holds a lock on the file
+// before that); only one killed in between leaves it empty.
+constexpr auto kUnwrittenLockAge = std::chrono::seconds(1);
+
+// Removes a lock file that no app holds and none ever finished writing (its owner was killed as it
+// took the lock): the lock's own check, by process id, cannot tell that file from a live app's, and
+// would keep every later start waiting for an app that does not exist. A lock that another app
+// holds, or that names its owner, or that was made a moment ago, is left alone.
+void remove_unwritten_lock(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return;
+    struct stat held {
+    }, named{};
+    // The holder of a live lock keeps this lock on it for its whole life.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && held.st_size == 0 &&
+        ::stat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
+        const auto written = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(held.st_mtim.tv_sec) + std::chrono::nanoseconds(held.st_mtim.tv_nsec)));
+        const auto age = std::chrono::system_clock::now() - written;
+        if (age > kUnwrittenLockAge)
+            ::unlink(path.c_str());
+    }
+    ::close(fd);
+}
 
 Result<Claim> show_running_app(const std::string& path) {
     bridge::Request request;
@@ -58,11 +91,17 @@ Result<Claim> claim() {
     if (ipc::is_listening(path))
         return show_running_app(path);
 
-    auto lock = std::make_unique<QLockFile>(QString::fromStdString(ipc::lock_path(*dir)));
+    const std::string lock_path = ipc::lock_path(*dir);
+    auto lock = std::make_unique<QLockFile>(QString::fromStdString(lock_path));
     // A lock is stale only when its process is gone, however old it is.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0))
         return Claim{true, {}, std::move(lock), path};
+    if (lock->error() == QLockFile::LockFailedError) {
+        remove_unwritten_lock(lock_path);
+        if (lock->tryLock(0))
+            return Claim{true, {}, std::move(lock), path};
+    }
     if (lock->error() != QLockFile::LockFailedError)
         return fail("Cannot take the instance lock in " + *dir + ".");
 
