@@ -10,12 +10,27 @@
 #include <cstdlib>
 #include <system_error>
 
+#include <sched.h>
+
 namespace wisp::platform {
+
+namespace {
+
+// The cores this process may run on: fewer than the machine has when it is confined to some.
+unsigned usable_cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
+}
+
+} // namespace
 
 FontWarmup::FontWarmup() {
     // With two cores or fewer, the X server, the window manager and the app's own start already
     // keep them busy: reading the fonts beside QApplication made the start slower there.
-    if (std::thread::hardware_concurrency() <= 2)
+    if (usable_cores() <= 2)
         return;
     // fontconfig reads the environment as it loads, and Qt's X11 platform (GTK's too, where it is
     // the platform theme) removes DESKTOP_STARTUP_ID from the environment while the QApplication is
