@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -53,14 +54,14 @@ Status check_configuration() {
 // After the windows exist: the window levels and the saved shortcuts, which the quick bar needs
 // before the app is ready. The tray, and the notice of a shortcut that could not be taken, follow
 // once it is (see run()).
-void setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry) {
+void setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry, shortcuts::Bindings saved) {
     for (const auto& definition : config::window_definitions()) {
         const QString label = QString::fromStdString(definition.label);
         const bool quick = label == windows::kQuick;
         macos::float_over_fullscreen(windows::window(label),
                                      quick ? macos::kStatusWindowLevel : macos::kFloatingWindowLevel, quick);
     }
-    windows::register_saved(host, registry, shortcuts::load_saved());
+    windows::register_saved(host, registry, saved);
     startup::mark("store open, shortcuts registered");
     // Where no key can be taken for the whole desktop, Settings shows the commands to bind in the
     // desktop's own keyboard settings instead of a recorder.
@@ -91,6 +92,10 @@ int run(ViewsHook views) {
         std::fprintf(stderr, "wisp: %s\n", checked.error().c_str());
         return kConfigurationFailed;
     }
+
+    // Read from the store beside QApplication, which the grabs wait for anyway (where no thread
+    // can be had, on this one when they are needed).
+    auto saved_shortcuts = std::async(std::launch::async | std::launch::deferred, shortcuts::load_saved);
 
     platform::prefer_xwayland(); // so the quick bar can still be placed and kept above on Wayland
     // The fonts are read beside QApplication, for the first text field (the quick bar's).
@@ -132,7 +137,7 @@ int run(ViewsHook views) {
     windows::create_windows();
     startup::mark("windows");
     startup::mark_first_paint(windows::window(windows::kMain), "main window painted");
-    setup(host, registry);
+    setup(host, registry, saved_shortcuts.get());
     // After ready, in idle time: the tray (whose host may be asked over D-Bus), then the notice of
     // a shortcut that could not be taken at start (it may point at the tray), and the window icon
     // (an SVG drawn at several sizes for the window manager).
