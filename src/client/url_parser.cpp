@@ -194,6 +194,12 @@ std::optional<QString> domain_to_ascii(const QString& domain) {
     QString out = ascii && !punycode ? domain.toLower() : QUrl::toAce(domain);
     if (out.isEmpty())
         return std::nullopt;
+    // A label written in ACE form must be what its Unicode name encodes to. One that only decodes
+    // by leniency ("xn--bcher-kv") is no valid name, and the address that opens would be another
+    // one than the address shown.
+    if (punycode &&
+        QUrl::toAce(QUrl::fromAce(out.toLatin1(), QUrl::IgnoreIDNWhitelist)).compare(out.toLatin1()) != 0)
+        return std::nullopt;
     for (QChar ch : out)
         if (forbidden_domain_char(ch.unicode()))
             return std::nullopt;
