@@ -182,25 +182,74 @@ void BM_FloorInsert(benchmark::State& state) {
     }
 }
 
-// The command as the app runs it: the app holds its idle connection for its whole life.
+// A bare durable insert into a copy of a filled queue, on a connection held open: the floor that
+// the app's capture is compared with.
+class BareInsert {
+public:
+    explicit BareInsert(const fs::path& path) {
+        sqlite3_open(path.c_str(), &m_db);
+        sqlite3_exec(m_db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr,
+                     nullptr);
+        sqlite3_prepare_v2(m_db,
+                           "INSERT OR IGNORE INTO local_queue (client_log_id, raw_text, source, artifact_id, "
+                           "github_pr_url, created_at, synced) VALUES (?1, ?2, 'desktop', NULL, NULL, ?3, 0)",
+                           -1, &m_insert, nullptr);
+    }
+    ~BareInsert() {
+        sqlite3_finalize(m_insert);
+        sqlite3_close(m_db);
+    }
+    BareInsert(const BareInsert&) = delete;
+    BareInsert& operator=(const BareInsert&) = delete;
+
+    // The time one insert took, in µs; negative when it failed.
+    double insert(const std::string& id) {
+        auto t0 = Clock::now();
+        sqlite3_bind_text(m_insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_insert, 2, "shipped the capture bar benchmark", -1, SQLITE_STATIC);
+        sqlite3_bind_text(m_insert, 3, "2026-01-01T00:00:00.000Z", -1, SQLITE_STATIC);
+        const int rc = sqlite3_step(m_insert);
+        sqlite3_reset(m_insert);
+        auto t1 = Clock::now();
+        return rc == SQLITE_DONE ? std::chrono::duration<double, std::micro>(t1 - t0).count() : -1.0;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_insert = nullptr;
+};
+
+// The command as the app runs it: the app holds its idle connection for its whole life. Each
+// capture is followed, after the same pause, by the bare durable insert into a copy of the same
+// queue on the same disk, so that both meet the disk in the same state: its speed drifts over a run
+// by more than the difference being measured.
 void BM_StageMicroLogApp(benchmark::State& state) {
     TempHome home;
     const auto d = wisp::bridge::make_core_dispatcher();
     const std::int64_t rows = state.range(0);
     fill(home, d, rows);
+    std::error_code copied;
+    fs::copy_file(home.db(), home.dir / "floor.sqlite", copied); // the WAL is gone with the last close
+    if (copied) {
+        state.SkipWithError("cannot copy the queue for the floor");
+        return;
+    }
+    BareInsert floor(home.dir / "floor.sqlite");
     auto held = wisp::db::IdleConnection::open(kAppQuiet);
     if (!held) {
         state.SkipWithError(held.error().c_str());
         return;
     }
     std::vector<double> samples;
+    std::vector<double> floors;
     std::vector<double> counts;
     std::vector<double> scans;
     std::int64_t n = 0;
     wisp::bridge::Request count;
     count.command = "queue_pending_count";
     for (auto _ : state) {
-        auto request = stage_request("app-" + std::to_string(n++));
+        const std::string id = "app-" + std::to_string(n++);
+        auto request = stage_request(id);
         auto t0 = Clock::now();
         auto response = d.dispatch(request);
         auto t1 = Clock::now();
@@ -220,13 +269,21 @@ void BM_StageMicroLogApp(benchmark::State& state) {
             benchmark::DoNotOptimize(scanned);
         }
         std::this_thread::sleep_for(kBetweenCaptures);
+        const double bare = floor.insert(id);
+        if (bare < 0)
+            state.SkipWithError("the bare insert failed");
+        floors.push_back(bare);
+        std::this_thread::sleep_for(kBetweenCaptures);
     }
     const auto name = label("stage_micro_log, app (idle connection held)", rows);
+    const auto in_turn = label("floor, synchronous FULL, in turn with the app", rows);
     wisp::bench::record(name, samples, "whole command, durable");
+    wisp::bench::record(in_turn, floors, "bare durable insert, each after one capture");
     wisp::bench::record(label("queue_pending_count, app", rows), counts,
                         "whole command, nothing changed since");
     wisp::bench::record(label("waiting count, counted", rows), scans,
                         "its three scans, on an open connection");
+    wisp::bench::ratios().emplace_back(name, in_turn);
     wisp::bench::ratios().emplace_back(name, label("floor, synchronous FULL", rows));
     wisp::bench::ratios().emplace_back(name, label("floor, synchronous FULL, paused like the app", rows));
 }
