@@ -177,26 +177,22 @@ bool measure(const std::string& path, const std::string& marker, StartFigures& o
     return ok;
 }
 
-void run_startup(benchmark::State& state, const std::string& name, const std::string& path,
-                 const std::string& marker) {
-    if (!std::getenv("DISPLAY") || !fs::exists(path)) {
-        state.SkipWithError("needs DISPLAY and the built program");
-        for (auto _ : state) {
-        }
-        return;
-    }
-    TempHome home;
-    setenv("WISP_READY_MARKER", "1", 1);
-    setenv("WISP_STARTUP_PROFILE", "1", 1);
+// One program's starts, as the bench takes them.
+struct StartSeries {
+    StartSeries(std::string n, std::string p, std::string m)
+        : name(std::move(n)), path(std::move(p)), marker(std::move(m)) {}
+
+    std::string name;
+    std::string path;
+    std::string marker;
     std::vector<double> times, rss;
     std::vector<std::string> order;
     std::map<std::string, std::vector<double>> phase_samples;
-    for (auto _ : state) {
+
+    bool take() {
         StartFigures f;
-        if (!measure(path, marker, f)) {
-            state.SkipWithError(("no ready marker from " + path).c_str());
-            break;
-        }
+        if (!measure(path, marker, f))
+            return false;
         times.push_back(f.us);
         rss.push_back(double(f.rss_kib) * 1024.0 / 1e6); // recorded in MB in the µs columns
         for (const auto& [phase, us] : f.phase_us) {
@@ -204,22 +200,45 @@ void run_startup(benchmark::State& state, const std::string& name, const std::st
                 order.push_back(phase);
             phase_samples[phase].push_back(us);
         }
+        return true;
+    }
+
+    void record() {
+        wisp::bench::record(name + ": start-up to ready", times, "process start until ready, µs");
+        wisp::bench::record(name + ": peak RSS at ready (MB)", rss, "VmHWM, MB (not µs)");
+        for (const auto& phase : order)
+            wisp::bench::record("  " + name + " phase: " + phase, phase_samples[phase],
+                                phase == "main" ? "exec, libraries, static init"
+                                                : "since the previous phase");
+    }
+};
+
+// The minimal program and the app started in turn, so that both meet the machine in the same
+// state: on a shared machine its speed drifts over a run by more than the difference measured.
+void BM_Startup(benchmark::State& state) {
+    StartSeries floor{"minimal Qt Widgets app", std::string(WISP_BINARY_DIR) + "/bench/minimal_qt_app",
+                      "ready"};
+    StartSeries app{"wisp", std::string(WISP_BINARY_DIR) + "/src/wisp", "wisp: ready"};
+    if (!std::getenv("DISPLAY") || !fs::exists(floor.path) || !fs::exists(app.path)) {
+        state.SkipWithError("needs DISPLAY and the built programs");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    TempHome home;
+    setenv("WISP_READY_MARKER", "1", 1);
+    setenv("WISP_STARTUP_PROFILE", "1", 1);
+    for (auto _ : state) {
+        for (StartSeries* series : {&floor, &app}) {
+            if (!series->take()) {
+                state.SkipWithError(("no ready marker from " + series->path).c_str());
+                break;
+            }
+        }
     }
     unsetenv("WISP_STARTUP_PROFILE");
-    wisp::bench::record(name + ": start-up to ready", times, "process start until ready, µs");
-    wisp::bench::record(name + ": peak RSS at ready (MB)", rss, "VmHWM, MB (not µs)");
-    for (const auto& phase : order)
-        wisp::bench::record("  " + name + " phase: " + phase, phase_samples[phase],
-                            phase == "main" ? "exec, libraries, static init" : "since the previous phase");
-}
-
-void BM_StartupFloor(benchmark::State& state) {
-    run_startup(state, "minimal Qt Widgets app", std::string(WISP_BINARY_DIR) + "/bench/minimal_qt_app",
-                "ready");
-}
-
-void BM_StartupWisp(benchmark::State& state) {
-    run_startup(state, "wisp", std::string(WISP_BINARY_DIR) + "/src/wisp", "wisp: ready");
+    floor.record();
+    app.record();
     wisp::bench::ratios().emplace_back("wisp: start-up to ready",
                                        "minimal Qt Widgets app: start-up to ready");
     wisp::bench::ratios().emplace_back("wisp: peak RSS at ready (MB)",
@@ -302,7 +321,6 @@ void BM_IdleCpu(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_StartupFloor)->Iterations(15)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupWisp)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstShowMain)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleCpu)->Iterations(1)->Unit(benchmark::kSecond);
