@@ -55,12 +55,12 @@ Status check_configuration() {
 // before the app is ready. The tray, and the notice of a shortcut that could not be taken, follow
 // once it is (see run()).
 void setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry, shortcuts::Bindings saved) {
-    for (const auto& definition : config::window_definitions()) {
-        const QString label = QString::fromStdString(definition.label);
-        const bool quick = label == windows::kQuick;
-        macos::float_over_fullscreen(windows::window(label),
-                                     quick ? macos::kStatusWindowLevel : macos::kFloatingWindowLevel, quick);
-    }
+    // The quick bar's level is set before ready, so that the first summons finds it above the rest;
+    // the main window's once the app is ready (its native window is made then too).
+    macos::float_over_fullscreen(windows::window(windows::kQuick), macos::kStatusWindowLevel, true);
+    startup::after_ready([] {
+        macos::float_over_fullscreen(windows::window(windows::kMain), macos::kFloatingWindowLevel, false);
+    });
     windows::register_saved(host, registry, saved);
     startup::mark("store open, shortcuts registered");
     // Where no key can be taken for the whole desktop, Settings shows the commands to bind in the

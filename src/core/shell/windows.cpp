@@ -90,8 +90,10 @@ QWidget* make_window(const config::WindowDefinition& definition) {
         window->move(frame.topLeft());
     }
     window->installEventFilter(close_hook());
-    // The native window exists from now on, so window-manager hints can be set before it maps.
-    window->winId();
+    // A window that needs window-manager hints before it maps gets its native window now, so that
+    // they can be set; any other gets it when it is first shown (or given a hint).
+    if (definition.skip_taskbar || definition.always_on_top)
+        window->winId();
     if (definition.skip_taskbar)
         x11::set_skip_taskbar(window, true);
     return window;
