@@ -93,22 +93,17 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
     m_connection->setObjectName(QStringLiteral("connectionChip"));
     m_connection->hide();
     // The switcher reads the stored credentials (the system keychain, over D-Bus), which the bar
-    // need not wait for to come up: it and the chip after it join the toolbar once the app is ready.
+    // need not wait for to come up: it and the chip after it join the toolbar once the app is ready,
+    // and the waiting count the chip shows is read from then on.
     startup::after_ready([self = QPointer<QuickBarView>(this)] {
         if (!self)
             return;
         self->m_projects = new ProjectSwitcher(self->m_context, ProjectSwitcher::Form::Compact, self->m_card);
         self->m_composer->add_toolbar_item(self->m_projects);
         self->m_composer->add_toolbar_item(self->m_connection);
+        self->follow_waiting_count();
         self->update_connection();
     });
-
-    m_count = client::queries::pending_count(context.cache(), context.core(),
-                                             [this](const client::CacheSnapshot& snapshot) {
-                                                 if (snapshot.data && snapshot.data->is_number_integer())
-                                                     m_waiting = snapshot.data->get<std::int64_t>();
-                                                 update_connection();
-                                             });
     connect(m_online, &client::OnlineStatus::changed, this, [this] { update_connection(); });
     // The network information's plugin and its conversation with the system's network service
     // cost more than a quarter of building the bar; the bar counts as online until they are done.
@@ -137,6 +132,15 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
 }
 
 QuickBarView::~QuickBarView() = default;
+
+void QuickBarView::follow_waiting_count() {
+    m_count = client::queries::pending_count(m_context.cache(), m_context.core(),
+                                             [this](const client::CacheSnapshot& snapshot) {
+                                                 if (snapshot.data && snapshot.data->is_number_integer())
+                                                     m_waiting = snapshot.data->get<std::int64_t>();
+                                                 update_connection();
+                                             });
+}
 
 void QuickBarView::update_connection() {
     if (!m_projects)

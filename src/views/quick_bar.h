@@ -61,6 +61,7 @@ private:
                     client::ActiveWindow active = client::ActiveWindow::ThisWindow);
     // The window Qt has made active, as the rules see it.
     client::ActiveWindow active_in_qt() const;
+    void follow_waiting_count();
     void update_connection();
     void update_shape();
     void on_deactivated();
