@@ -60,8 +60,7 @@ std::optional<QString> QuickBarView::connection_text(bool online, std::int64_t w
 
 QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
     : QWidget(parent), m_context(context), m_card(new QFrame(this)),
-      m_online(new client::OnlineStatus(this, client::OnlineStatus::Follow::Later)),
-      m_surface(platform::WindowSurface::create()) {
+      m_online(new client::OnlineStatus(this, client::OnlineStatus::Follow::Later)) {
     setObjectName(QStringLiteral("quickBar"));
     setAttribute(Qt::WA_TranslucentBackground);
 
@@ -124,14 +123,27 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
         focus_content();
     });
     connect(&context, &WindowContext::deactivated, this, &QuickBarView::on_deactivated);
-    connect(m_surface.get(), &platform::WindowSurface::active_window_changed, this,
-            &QuickBarView::on_active_window);
-    connect(m_surface.get(), &platform::WindowSurface::compositing_changed, this,
-            &QuickBarView::update_shape);
+    // Asking the X server about the compositor and the active window can wait until the bar is
+    // ready, or about to be shown.
+    startup::after_ready([self = QPointer<QuickBarView>(this)] {
+        if (self)
+            (void)self->surface();
+    });
     update_connection();
 }
 
 QuickBarView::~QuickBarView() = default;
+
+platform::WindowSurface& QuickBarView::surface() {
+    if (!m_surface) {
+        m_surface = platform::WindowSurface::create();
+        connect(m_surface.get(), &platform::WindowSurface::active_window_changed, this,
+                &QuickBarView::on_active_window);
+        connect(m_surface.get(), &platform::WindowSurface::compositing_changed, this,
+                &QuickBarView::update_shape);
+    }
+    return *m_surface;
+}
 
 void QuickBarView::follow_waiting_count() {
     m_count = client::queries::pending_count(m_context.cache(), m_context.core(),
@@ -195,7 +207,7 @@ void QuickBarView::on_active_window() {
     // switch came during a key grab).
     if (!window()->isVisible())
         return;
-    const auto active = m_surface->active_window();
+    const auto active = surface().active_window();
     // The window manager gave the bar the focus but Qt saw no focus-in for it (shown again at once
     // after a hide, with no other window to take the focus meanwhile): typing would reach the text
     // area while Qt, and so a screen reader, counted no window as active.
@@ -216,7 +228,7 @@ void QuickBarView::paintEvent(QPaintEvent*) {
     painter.fillPath(path, tokens(scheme).surface);
     // After the fill: the dark hairline lies inside the card's edge. The light layers lie outside
     // it, where a window shaped to the card shows nothing.
-    if (m_surface->compositing() || scheme == Scheme::Dark)
+    if (surface().compositing() || scheme == Scheme::Dark)
         paint_overlay_shadow(painter, card, measures::kCardRadius, scheme);
 }
 
@@ -272,7 +284,7 @@ bool QuickBarView::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Hide:
         case QEvent::Move:
         case QEvent::Resize:
-            if (m_surface->needs_shape())
+            if (surface().needs_shape())
                 update_shape();
             break;
         default:
@@ -285,20 +297,21 @@ bool QuickBarView::eventFilter(QObject* watched, QEvent* event) {
 void QuickBarView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     window()->installEventFilter(this);
-    m_surface->watch(window()->windowHandle());
-    m_surface->follow_compositor(true);
+    surface().watch(window()->windowHandle());
+    surface().follow_compositor(true);
     update_shape();
 }
 
 void QuickBarView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    m_surface->follow_compositor(false);
+    if (m_surface)
+        m_surface->follow_compositor(false);
 }
 
 void QuickBarView::update_shape() {
     QWidget* top = window();
     QList<QRect> shape;
-    const bool cut = m_surface->needs_shape();
+    const bool cut = surface().needs_shape();
     if (cut) {
         shape << top->rect() << QRect(m_card->mapTo(top, QPoint(0, 0)), m_card->size());
         for (QWidget* toast :

@@ -75,7 +75,9 @@ private:
     client::OnlineStatus* m_online;
     std::optional<std::int64_t> m_waiting;
     client::CacheSubscription m_count;
-    // The compositor, the shape it calls for and the window manager's active window.
+    // The compositor, the shape it calls for and the window manager's active window: made in idle
+    // time after ready, or at first use when that comes sooner.
+    platform::WindowSurface& surface();
     std::unique_ptr<platform::WindowSurface> m_surface;
     // What the window's shape was last made from: empty while a compositor runs (no shape).
     std::optional<QList<QRect>> m_shape;
