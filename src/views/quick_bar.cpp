@@ -88,9 +88,6 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
         rows->addWidget(problems);
     }
 
-    m_connection = new Chip(Role::Warning, m_card);
-    m_connection->setObjectName(QStringLiteral("connectionChip"));
-    m_connection->hide();
     // The switcher reads the stored credentials (the system keychain, over D-Bus), which the bar
     // need not wait for to come up: it and the chip after it join the toolbar once the app is ready,
     // and the waiting count the chip shows is read from then on.
@@ -98,6 +95,9 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
         if (!self)
             return;
         self->m_projects = new ProjectSwitcher(self->m_context, ProjectSwitcher::Form::Compact, self->m_card);
+        self->m_connection = new Chip(Role::Warning, self->m_card);
+        self->m_connection->setObjectName(QStringLiteral("connectionChip"));
+        self->m_connection->hide();
         self->m_composer->add_toolbar_item(self->m_projects);
         self->m_composer->add_toolbar_item(self->m_connection);
         self->follow_waiting_count();

@@ -40,6 +40,7 @@ public:
     ~QuickBarView() override;
 
     Composer* composer() const { return m_composer; }
+    // Null until the app is ready (see the constructor).
     Chip* connection_chip() const { return m_connection; }
     QFrame* card() const { return m_card; }
 
@@ -71,7 +72,7 @@ private:
     QFrame* m_card;
     Composer* m_composer;
     ProjectSwitcher* m_projects = nullptr;
-    Chip* m_connection;
+    Chip* m_connection = nullptr;
     client::OnlineStatus* m_online;
     std::optional<std::int64_t> m_waiting;
     client::CacheSubscription m_count;

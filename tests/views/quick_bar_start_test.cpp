@@ -1,5 +1,6 @@
 // The quick bar as the app builds it while it starts: what the bar does not show at first (the
-// composer's two menus, its link row with the proof strip, the staged list behind the commit count)
+// composer's two menus, its link row with the proof strip, the spinners of its busy buttons, the
+// staged list behind the commit count)
 // is left for after ready, or for the first show or first use when that comes sooner. Built late, it
 // must read, name and take the keyboard exactly as a bar built at once.
 //
@@ -19,6 +20,7 @@
 #include "views/quick_bar.h"
 #include "views/switchers/project_switcher.h"
 #include "views/widgets/chip.h"
+#include "views/widgets/spinner.h"
 
 #include <QAccessible>
 #include <QMenu>
@@ -86,6 +88,12 @@ views::CommitControls* commit_controls(Composer* composer) {
     return composer->findChild<views::CommitControls*>();
 }
 
+// The Stage and Commit buttons with what they hold (the spinner each shows while busy).
+std::string buttons_tree(Composer* composer) {
+    return spoken_tree(composer->findChild<QPushButton*>(QStringLiteral("stageButton"))) + '\n' +
+           spoken_tree(commit_controls(composer));
+}
+
 class QuickBarAtStartTest : public ViewTest {
 protected:
     QWidget* bar() const { return windows::window(windows::kQuick); }
@@ -107,6 +115,7 @@ TEST_F(QuickBarAtStartTest, WhatIsHiddenAtFirstShowIsBuiltLaterAsIfAtOnce) {
     EXPECT_EQ(commit_controls(reference)->commit_button()->text(), QStringLiteral("Commit 2"));
     const std::string empty_row = spoken_tree(link_row(reference));
     const std::string empty_order = keyboard_order(reference);
+    const std::string buttons = buttons_tree(reference);
     reference->state().set_text(kLinked);
     const std::string linked_row = spoken_tree(link_row(reference));
     const std::string linked_order = keyboard_order(reference);
@@ -127,6 +136,7 @@ TEST_F(QuickBarAtStartTest, WhatIsHiddenAtFirstShowIsBuiltLaterAsIfAtOnce) {
     auto* hidden = new QuickBarView(context(windows::kQuick), &hidden_window);
     for (Composer* c : {view->composer(), hidden->composer()}) {
         EXPECT_TRUE(c->findChildren<QMenu*>().isEmpty());
+        EXPECT_TRUE(c->findChildren<views::Spinner*>().isEmpty());
         EXPECT_EQ(c->findChild<views::ProofChipStrip*>(), nullptr);
         EXPECT_FALSE(link_row(c)->built());
         EXPECT_EQ(commit_controls(c)->commit_button()->text(), QStringLiteral("Commit"));
@@ -139,6 +149,7 @@ TEST_F(QuickBarAtStartTest, WhatIsHiddenAtFirstShowIsBuiltLaterAsIfAtOnce) {
     EXPECT_EQ(commit_controls(composer)->commit_button()->text(), QStringLiteral("Commit 2"));
     EXPECT_EQ(spoken_tree(link_row(composer)), empty_row);
     EXPECT_EQ(keyboard_order(composer), empty_order);
+    EXPECT_EQ(buttons_tree(composer), buttons);
     ASSERT_TRUE(wait_until([&] { return bar()->isVisible(); }));
     bar()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(bar()));
@@ -187,6 +198,7 @@ TEST_F(QuickBarAtStartTest, WhatIsHiddenAtFirstShowIsBuiltLaterAsIfAtOnce) {
     // The bar that stayed hidden.
     EXPECT_EQ(spoken_tree(link_row(hidden->composer())), empty_row);
     EXPECT_EQ(keyboard_order(hidden->composer()), empty_order);
+    EXPECT_EQ(buttons_tree(hidden->composer()), buttons);
     EXPECT_EQ(commit_controls(hidden->composer())->commit_button()->text(), QStringLiteral("Commit 2"));
     EXPECT_EQ(commit_controls(hidden->composer())->findChildren<QMenu*>().size(), 1);
     EXPECT_EQ(lines(spoken_menu(commit_controls(hidden->composer())->menu())), commit_menu);
