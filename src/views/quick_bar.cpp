@@ -60,8 +60,7 @@ std::optional<QString> QuickBarView::connection_text(bool online, std::int64_t w
 
 QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
     : QWidget(parent), m_context(context), m_card(new QFrame(this)),
-      m_online(new client::OnlineStatus(this, client::OnlineStatus::Follow::Later)),
-      m_surface(platform::WindowSurface::create()) {
+      m_online(new client::OnlineStatus(this, client::OnlineStatus::Follow::Later)) {
     setObjectName(QStringLiteral("quickBar"));
     setAttribute(Qt::WA_TranslucentBackground);
 
@@ -89,26 +88,21 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
         rows->addWidget(problems);
     }
 
-    m_connection = new Chip(Role::Warning, m_card);
-    m_connection->setObjectName(QStringLiteral("connectionChip"));
-    m_connection->hide();
     // The switcher reads the stored credentials (the system keychain, over D-Bus), which the bar
-    // need not wait for to come up: it and the chip after it join the toolbar once the app is ready.
+    // need not wait for to come up: it and the chip after it join the toolbar once the app is ready,
+    // and the waiting count the chip shows is read from then on.
     startup::after_ready([self = QPointer<QuickBarView>(this)] {
         if (!self)
             return;
         self->m_projects = new ProjectSwitcher(self->m_context, ProjectSwitcher::Form::Compact, self->m_card);
+        self->m_connection = new Chip(Role::Warning, self->m_card);
+        self->m_connection->setObjectName(QStringLiteral("connectionChip"));
+        self->m_connection->hide();
         self->m_composer->add_toolbar_item(self->m_projects);
         self->m_composer->add_toolbar_item(self->m_connection);
+        self->follow_waiting_count();
         self->update_connection();
     });
-
-    m_count = client::queries::pending_count(context.cache(), context.core(),
-                                             [this](const client::CacheSnapshot& snapshot) {
-                                                 if (snapshot.data && snapshot.data->is_number_integer())
-                                                     m_waiting = snapshot.data->get<std::int64_t>();
-                                                 update_connection();
-                                             });
     connect(m_online, &client::OnlineStatus::changed, this, [this] { update_connection(); });
     // The network information's plugin and its conversation with the system's network service
     // cost more than a quarter of building the bar; the bar counts as online until they are done.
@@ -129,14 +123,36 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
         focus_content();
     });
     connect(&context, &WindowContext::deactivated, this, &QuickBarView::on_deactivated);
-    connect(m_surface.get(), &platform::WindowSurface::active_window_changed, this,
-            &QuickBarView::on_active_window);
-    connect(m_surface.get(), &platform::WindowSurface::compositing_changed, this,
-            &QuickBarView::update_shape);
+    // Asking the X server about the compositor and the active window can wait until the bar is
+    // ready, or about to be shown.
+    startup::after_ready([self = QPointer<QuickBarView>(this)] {
+        if (self)
+            (void)self->surface();
+    });
     update_connection();
 }
 
 QuickBarView::~QuickBarView() = default;
+
+platform::WindowSurface& QuickBarView::surface() {
+    if (!m_surface) {
+        m_surface = platform::WindowSurface::create();
+        connect(m_surface.get(), &platform::WindowSurface::active_window_changed, this,
+                &QuickBarView::on_active_window);
+        connect(m_surface.get(), &platform::WindowSurface::compositing_changed, this,
+                &QuickBarView::update_shape);
+    }
+    return *m_surface;
+}
+
+void QuickBarView::follow_waiting_count() {
+    m_count = client::queries::pending_count(m_context.cache(), m_context.core(),
+                                             [this](const client::CacheSnapshot& snapshot) {
+                                                 if (snapshot.data && snapshot.data->is_number_integer())
+                                                     m_waiting = snapshot.data->get<std::int64_t>();
+                                                 update_connection();
+                                             });
+}
 
 void QuickBarView::update_connection() {
     if (!m_projects)
@@ -191,7 +207,7 @@ void QuickBarView::on_active_window() {
     // switch came during a key grab).
     if (!window()->isVisible())
         return;
-    const auto active = m_surface->active_window();
+    const auto active = surface().active_window();
     // The window manager gave the bar the focus but Qt saw no focus-in for it (shown again at once
     // after a hide, with no other window to take the focus meanwhile): typing would reach the text
     // area while Qt, and so a screen reader, counted no window as active.
@@ -212,7 +228,7 @@ void QuickBarView::paintEvent(QPaintEvent*) {
     painter.fillPath(path, tokens(scheme).surface);
     // After the fill: the dark hairline lies inside the card's edge. The light layers lie outside
     // it, where a window shaped to the card shows nothing.
-    if (m_surface->compositing() || scheme == Scheme::Dark)
+    if (surface().compositing() || scheme == Scheme::Dark)
         paint_overlay_shadow(painter, card, measures::kCardRadius, scheme);
 }
 
@@ -268,7 +284,7 @@ bool QuickBarView::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Hide:
         case QEvent::Move:
         case QEvent::Resize:
-            if (m_surface->needs_shape())
+            if (surface().needs_shape())
                 update_shape();
             break;
         default:
@@ -281,20 +297,21 @@ bool QuickBarView::eventFilter(QObject* watched, QEvent* event) {
 void QuickBarView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     window()->installEventFilter(this);
-    m_surface->watch(window()->windowHandle());
-    m_surface->follow_compositor(true);
+    surface().watch(window()->windowHandle());
+    surface().follow_compositor(true);
     update_shape();
 }
 
 void QuickBarView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    m_surface->follow_compositor(false);
+    if (m_surface)
+        m_surface->follow_compositor(false);
 }
 
 void QuickBarView::update_shape() {
     QWidget* top = window();
     QList<QRect> shape;
-    const bool cut = m_surface->needs_shape();
+    const bool cut = surface().needs_shape();
     if (cut) {
         shape << top->rect() << QRect(m_card->mapTo(top, QPoint(0, 0)), m_card->size());
         for (QWidget* toast :

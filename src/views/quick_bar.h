@@ -40,6 +40,7 @@ public:
     ~QuickBarView() override;
 
     Composer* composer() const { return m_composer; }
+    // Null until the app is ready (see the constructor).
     Chip* connection_chip() const { return m_connection; }
     QFrame* card() const { return m_card; }
 
@@ -61,6 +62,7 @@ private:
                     client::ActiveWindow active = client::ActiveWindow::ThisWindow);
     // The window Qt has made active, as the rules see it.
     client::ActiveWindow active_in_qt() const;
+    void follow_waiting_count();
     void update_connection();
     void update_shape();
     void on_deactivated();
@@ -70,11 +72,13 @@ private:
     QFrame* m_card;
     Composer* m_composer;
     ProjectSwitcher* m_projects = nullptr;
-    Chip* m_connection;
+    Chip* m_connection = nullptr;
     client::OnlineStatus* m_online;
     std::optional<std::int64_t> m_waiting;
     client::CacheSubscription m_count;
-    // The compositor, the shape it calls for and the window manager's active window.
+    // The compositor, the shape it calls for and the window manager's active window: made in idle
+    // time after ready, or at first use when that comes sooner.
+    platform::WindowSurface& surface();
     std::unique_ptr<platform::WindowSurface> m_surface;
     // What the window's shape was last made from: empty while a compositor runs (no shape).
     std::optional<QList<QRect>> m_shape;

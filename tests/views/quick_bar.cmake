@@ -13,3 +13,7 @@ if(TARGET wisp AND TARGET wispctl)
                        ${CMAKE_CURRENT_LIST_DIR}/atspi_names.py
                        WRAPPER x11-keyring ENVIRONMENT WISP_TEST_TRAY=1)
 endif()
+# The same bar built as the app builds it while it starts, with what it hides left for later: its
+# own process, since the start's steps stay held once held.
+wisp_add_grouped_test(GROUP views_tests NAME views_quick_bar_start_tests
+                      SOURCES ${CMAKE_CURRENT_LIST_DIR}/quick_bar_start_test.cpp)

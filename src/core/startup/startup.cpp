@@ -107,6 +107,10 @@ void begin_idle_steps() {
     schedule_next();
 }
 
+bool starting() {
+    return queue().held && !queue().started;
+}
+
 void mark_peak_memory() {
     if (!profiling())
         return;

@@ -19,6 +19,9 @@ void after_ready(std::function<void()> step);
 // Starts running the queued steps; run() calls it once the app is ready.
 void begin_idle_steps();
 
+// True while the app starts: after hold_until_ready() and before begin_idle_steps().
+bool starting();
+
 // With WISP_STARTUP_PROFILE=1, writes "wisp: phase <name> <monotonic ns>" to standard error, so a
 // benchmark can tell what each phase of the start costs; otherwise does nothing.
 void mark(const char* phase);

@@ -1,12 +1,30 @@
 #include "views/composer/busy_button.h"
 
+#include "startup/startup.h"
 #include "views/widgets/spinner.h"
+
+#include <QPointer>
 
 namespace wisp::views {
 
-BusyButton::BusyButton(const QString& text, QWidget* parent)
-    : QPushButton(text, parent), m_spinner(new Spinner(14, this)) {
-    m_spinner->hide();
+BusyButton::BusyButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+    startup::after_ready([self = QPointer<BusyButton>(this)] {
+        if (self)
+            (void)self->spinner();
+    });
+}
+
+Spinner* BusyButton::spinner() {
+    if (!m_spinner) {
+        m_spinner = new Spinner(14, this);
+        m_spinner->hide();
+    }
+    return m_spinner;
+}
+
+void BusyButton::showEvent(QShowEvent* event) {
+    (void)spinner();
+    QPushButton::showEvent(event);
 }
 
 void BusyButton::set_busy(bool busy) {
@@ -20,6 +38,7 @@ void BusyButton::set_busy(bool busy) {
         QPixmap blank(iconSize());
         blank.fill(Qt::transparent);
         setIcon(QIcon(blank));
+        (void)spinner();
         place_spinner();
         m_spinner->show();
     } else {
@@ -34,6 +53,8 @@ void BusyButton::resizeEvent(QResizeEvent* event) {
 }
 
 void BusyButton::place_spinner() {
+    if (!m_spinner)
+        return; // placed once it is made and busy
     const QSize s = m_spinner->sizeHint();
     const int text_width = fontMetrics().horizontalAdvance(text());
     const int content = s.width() + (text().isEmpty() ? 0 : 6 + text_width);

@@ -1,6 +1,7 @@
 #include "views/composer/commit_controls.h"
 
 #include "client/composer_state.h"
+#include "startup/startup.h"
 #include "views/composer/busy_button.h"
 #include "views/composer/texts.h"
 #include "views/menu_placement.h"
@@ -12,6 +13,7 @@
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 
 namespace wisp::views {
@@ -39,8 +41,7 @@ void add_section(QMenu* menu, const QString& title, const client::Choice* choice
 
 CommitControls::CommitControls(client::ComposerState& state, const PlacementProfile& profile, QWidget* parent)
     : QWidget(parent), m_state(state), m_profile(profile),
-      m_commit(new BusyButton(ui_text(composer_texts::kCommit), this)), m_trigger(new QToolButton(this)),
-      m_menu(new QMenu(this)) {
+      m_commit(new BusyButton(ui_text(composer_texts::kCommit), this)), m_trigger(new QToolButton(this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -62,6 +63,19 @@ CommitControls::CommitControls(client::ComposerState& state, const PlacementProf
     m_trigger->setCursor(Qt::PointingHandCursor);
     connect(m_trigger, &QToolButton::clicked, this, &CommitControls::open_menu);
 
+    layout->addWidget(m_commit);
+    layout->addWidget(m_trigger);
+    startup::after_ready([self = QPointer<CommitControls>(this)] {
+        if (self)
+            self->build_menu();
+    });
+    refresh();
+}
+
+void CommitControls::build_menu() {
+    if (m_menu)
+        return;
+    m_menu = new QMenu(this);
     m_menu->setTitle(ui_text(composer_texts::kCommitMenu));
     m_menu->setAccessibleName(ui_text(composer_texts::kCommitMenu));
     m_menu->setMinimumWidth(kMenuMinWidth);
@@ -78,17 +92,20 @@ CommitControls::CommitControls(client::ComposerState& state, const PlacementProf
         else
             m_state.set_domain(value);
     });
+    refresh_marks();
+}
 
-    layout->addWidget(m_commit);
-    layout->addWidget(m_trigger);
-    refresh();
+QMenu* CommitControls::menu() {
+    build_menu();
+    return m_menu;
 }
 
 bool CommitControls::menu_open() const {
-    return m_menu->isVisible();
+    return m_menu && m_menu->isVisible();
 }
 
 void CommitControls::open_menu() {
+    build_menu();
     refresh();
     popup_menu(m_menu, this, m_profile, MenuAlign::End);
 }
@@ -105,6 +122,12 @@ void CommitControls::refresh() {
     m_commit->setEnabled(can);
     m_trigger->setEnabled(can);
     m_commit->set_busy(m_state.pending_action() == client::PendingAction::Commit);
+    refresh_marks();
+}
+
+void CommitControls::refresh_marks() {
+    if (!m_menu)
+        return; // marked as it is built
     for (QAction* action : m_menu->actions()) {
         if (!action->isCheckable())
             continue;

@@ -15,7 +15,9 @@ class BusyButton;
 struct PlacementProfile;
 
 // The commit split button: "Commit" / "Commit <n>" in the primary style, joined to the trigger of
-// the "Commit type and domain" menu.
+// the "Commit type and domain" menu. The menu is built in idle time after the app is ready, or when
+// it is first asked for if that comes sooner; it is a popup of its own, outside the window's
+// accessibility tree and focus chain, so building it late changes neither.
 class CommitControls : public QWidget {
     Q_OBJECT
 public:
@@ -23,7 +25,7 @@ public:
 
     BusyButton* commit_button() const { return m_commit; }
     QToolButton* menu_button() const { return m_trigger; }
-    QMenu* menu() const { return m_menu; }
+    QMenu* menu();
     bool menu_open() const;
 
     // Redraws label, enabled and busy states and the marks from the state.
@@ -34,12 +36,15 @@ signals:
 
 private:
     void open_menu();
+    void build_menu();
+    // The menu's marks: the chosen type and domain.
+    void refresh_marks();
 
     client::ComposerState& m_state;
     const PlacementProfile& m_profile;
     BusyButton* m_commit;
     QToolButton* m_trigger;
-    QMenu* m_menu;
+    QMenu* m_menu = nullptr;
 };
 
 } // namespace wisp::views

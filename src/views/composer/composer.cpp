@@ -3,6 +3,7 @@
 #include "client/composer_actions.h"
 #include "client/queries.h"
 #include "client/readers.h"
+#include "startup/startup.h"
 #include "views/composer/busy_button.h"
 #include "views/composer/commit_controls.h"
 #include "views/composer/hover_tip.h"
@@ -90,7 +91,7 @@ Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m
 
     m_proofs = new ProofControls(context, m_state, this);
 
-    m_link_row = new LinkRow(m_proofs->chip_strip(), group);
+    m_link_row = new LinkRow(group);
     connect(m_link_row, &LinkRow::unlink_requested, this, [this] {
         m_state.unlink();
         focus_text_area();
@@ -138,8 +139,8 @@ Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m
     toolbar->addWidget(m_commit);
     rows->addLayout(toolbar);
 
-    // Keyboard order as the rows read: Unlink, the text, then the toolbar from start to end.
-    setTabOrder(m_link_row->unlink_button(), m_text);
+    // Keyboard order as the rows read: the link row (see build_link_row()), the text, then the
+    // toolbar from start to end.
     setTabOrder(m_text, m_proofs->menu_button());
     setTabOrder(m_proofs->menu_button(), stage);
     setTabOrder(stage, m_commit->commit_button());
@@ -150,17 +151,49 @@ Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m
 
     connect(&m_state, &client::ComposerState::changed, this, &Composer::sync_from_state);
 
-    // The selection follows the staged list (every window reads it through its own cache).
-    m_staged = client::queries::staged(context.cache(), context.core(),
-                                       [this](const client::CacheSnapshot& snapshot) {
-                                           if (snapshot.data)
-                                               m_state.set_listed(client::staged_ids(*snapshot.data));
-                                       });
+    // The selection follows the staged list (every window reads it through its own cache). While
+    // the app starts (the quick bar's composer), only the commit button's count needs it: it is
+    // read once the app is ready, or as the composer is first shown if that comes sooner.
+    if (startup::starting()) {
+        startup::after_ready([self = QPointer<Composer>(this)] {
+            if (self)
+                self->follow_staged();
+        });
+    } else {
+        follow_staged();
+    }
 
+    startup::after_ready([self = QPointer<Composer>(this)] {
+        if (self)
+            self->build_link_row();
+    });
     sync_from_state();
 }
 
 Composer::~Composer() = default;
+
+void Composer::follow_staged() {
+    if (m_staged.active())
+        return;
+    m_staged = client::queries::staged(m_context.cache(), m_context.core(),
+                                       [this](const client::CacheSnapshot& snapshot) {
+                                           if (snapshot.data)
+                                               m_state.set_listed(client::staged_ids(*snapshot.data));
+                                       });
+}
+
+void Composer::build_link_row() {
+    if (m_link_row->built())
+        return;
+    QWidget* strip = m_proofs->chip_strip();
+    m_link_row->build(strip);
+    // The strip and Unlink come right before the text in the keyboard order. setTabOrder() places
+    // only widgets that take focus, so the row takes it for as long as its controls are put after it.
+    m_link_row->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(m_link_row, strip);
+    setTabOrder(strip, m_link_row->unlink_button());
+    m_link_row->setFocusPolicy(Qt::NoFocus);
+}
 
 void Composer::add_toolbar_item(QWidget* item) {
     m_own_items->addWidget(item);
@@ -328,14 +361,23 @@ void Composer::resizeEvent(QResizeEvent* event) {
     m_drop_outline->setGeometry(rect());
 }
 
+void Composer::showEvent(QShowEvent* event) {
+    follow_staged();
+    build_link_row();
+    QWidget::showEvent(event);
+}
+
 void Composer::sync_from_state() {
     if (m_state.text() != m_text->toPlainText()) {
         const QSignalBlocker block(m_text);
         m_text->setPlainText(m_state.text());
     }
-    m_link_row->set_link(m_state.recognised_link());
     const bool has_proofs = !m_state.attached_proofs().empty() || !m_state.uploads().empty();
-    m_link_row->setVisible(m_state.recognised_link().has_value() || has_proofs);
+    const bool row_shown = m_state.recognised_link().has_value() || has_proofs;
+    if (row_shown)
+        build_link_row();
+    m_link_row->set_link(m_state.recognised_link());
+    m_link_row->setVisible(row_shown);
     auto* stage = static_cast<BusyButton*>(m_stage);
     stage->setEnabled(m_state.can_stage());
     stage->set_busy(m_state.pending_action() == client::PendingAction::Stage);

@@ -43,6 +43,10 @@ public:
     // The line of proof problems, for the window to place under the composer.
     QWidget* problems_line() const;
     ProofControls* proofs() const { return m_proofs; }
+    // Fills the link row, which is hidden until there is a link or a proof: in idle time after the
+    // app is ready, before the composer is first shown, or when the row is first needed, whichever
+    // comes first. So a screen reader never meets the window while its tree is still growing.
+    void build_link_row();
 
     // Runs the actions as the keys and buttons do (for the window's shortcuts and for tests).
     void stage();
@@ -59,9 +63,11 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void sync_from_state();
+    void follow_staged();
     // A drag or drop anywhere on the composer, the text area included: files are taken (and
     // attached when dropped); anything else is left to the widget under the pointer. True when
     // taken.

@@ -10,11 +10,17 @@
 
 namespace wisp::views {
 
-LinkRow::LinkRow(QWidget* proof_strip, QWidget* parent)
-    : QWidget(parent), m_chip(new Chip(Role::Neutral, this)), m_unlink(new QToolButton(this)) {
+LinkRow::LinkRow(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
+}
+
+void LinkRow::build(QWidget* proof_strip) {
+    if (built())
+        return;
+    m_chip = new Chip(Role::Neutral, this);
+    m_unlink = new QToolButton(this);
     m_unlink->setIcon(icon(Icon::Cross));
     m_unlink->setIconSize(QSize(12, 12));
     m_unlink->setProperty("variant", QStringLiteral("ghost"));
@@ -22,13 +28,14 @@ LinkRow::LinkRow(QWidget* proof_strip, QWidget* parent)
     m_unlink->setProperty("iconOnly", true);
     m_unlink->setCursor(Qt::PointingHandCursor);
     connect(m_unlink, &QToolButton::clicked, this, &LinkRow::unlink_requested);
-    layout->addWidget(m_chip);
-    layout->addWidget(m_unlink);
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    row->addWidget(m_chip);
+    row->addWidget(m_unlink);
     if (proof_strip)
-        layout->addWidget(proof_strip, 1);
+        row->addWidget(proof_strip, 1);
     // Keeps the chips at the start while the strip is hidden.
-    layout->addStretch(0);
-    set_link(std::nullopt);
+    row->addStretch(0);
+    show_link();
 }
 
 QString LinkRow::linked_text(const client::RecognisedLink& link) {
@@ -40,10 +47,15 @@ QString LinkRow::linked_text(const client::RecognisedLink& link) {
 }
 
 void LinkRow::set_link(const std::optional<client::RecognisedLink>& link) {
-    if (m_shown_once && link == m_link)
+    if (built() && link == m_link)
         return;
-    m_shown_once = true;
     m_link = link;
+    if (built())
+        show_link();
+}
+
+void LinkRow::show_link() {
+    const std::optional<client::RecognisedLink>& link = m_link;
     m_chip->setVisible(link.has_value());
     m_unlink->setVisible(link.has_value());
     if (!link)

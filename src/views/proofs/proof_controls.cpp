@@ -42,6 +42,34 @@ ProofControls::ProofControls(WindowContext& context, client::ComposerState& stat
     set_variant(m_menu_button, Variant::Ghost);
     m_menu_button->setAutoDefault(false);
 
+    connect(m_menu_button, &QPushButton::clicked, this, &ProofControls::open_menu);
+
+    m_problems = new QLabel(composer);
+    set_look(m_problems, Tone::Danger);
+    set_look(m_problems, TextSize::Sm);
+    m_problems->setWordWrap(true);
+    m_problems->setContentsMargins(8, 0, 8, 4);
+    m_problems->hide();
+
+    // The GitHub dialog alone costs about as much as the rest of the quick bar, and nothing needs
+    // either dialog, nor the menu, before the user asks for one. The menu is a popup of its own,
+    // outside the window's accessibility tree and focus chain, so building it late changes neither.
+    startup::after_ready([self = QPointer<ProofControls>(this)] {
+        if (self)
+            self->build_menu();
+    });
+    startup::after_ready([self = QPointer<ProofControls>(this)] {
+        if (self)
+            self->build_dialogs();
+    });
+
+    connect(&state, &client::ComposerState::changed, this, &ProofControls::refresh);
+    refresh();
+}
+
+void ProofControls::build_menu() {
+    if (m_menu)
+        return;
     m_menu = new QMenu(m_menu_button);
     m_menu->setTitle(ui_text(proofs_texts::kAttachProof));
     m_menu->setAccessibleName(ui_text(proofs_texts::kAttachProof));
@@ -51,25 +79,11 @@ ProofControls::ProofControls(WindowContext& context, client::ComposerState& stat
                       &ProofControls::open_github_dialog);
     m_menu->addAction(icon(Icon::Paperclip), ui_text(proofs_texts::kUploadFiles), this,
                       &ProofControls::open_file_chooser);
-    connect(m_menu_button, &QPushButton::clicked, this, &ProofControls::open_menu);
+}
 
-    m_chips = new ProofChipStrip(composer);
-    m_problems = new QLabel(composer);
-    set_look(m_problems, Tone::Danger);
-    set_look(m_problems, TextSize::Sm);
-    m_problems->setWordWrap(true);
-    m_problems->setContentsMargins(8, 0, 8, 4);
-    m_problems->hide();
-
-    // The GitHub dialog alone costs about as much as the rest of the quick bar, and nothing needs
-    // either dialog before the user asks for one.
-    startup::after_ready([self = QPointer<ProofControls>(this)] {
-        if (self)
-            self->build_dialogs();
-    });
-
-    connect(&state, &client::ComposerState::changed, this, &ProofControls::refresh);
-    refresh();
+QMenu* ProofControls::menu() {
+    build_menu();
+    return m_menu;
 }
 
 void ProofControls::build_dialogs() {
@@ -97,7 +111,19 @@ ProofControls::~ProofControls() {
     delete m_file_chooser.data();
 }
 
-QWidget* ProofControls::chip_strip() const {
+QWidget* ProofControls::chip_strip() {
+    // Empty: a chip comes only with a change of the state, which fills the strip (refresh_chips()).
+    if (!m_chips)
+        m_chips = new ProofChipStrip(m_composer);
+    return m_chips;
+}
+
+ProofChipStrip* ProofControls::chips() {
+    // The strip lives in the composer's link row.
+    if (!m_chips) {
+        if (auto* owner = qobject_cast<Composer*>(m_composer))
+            owner->build_link_row();
+    }
     return m_chips;
 }
 
@@ -126,7 +152,14 @@ QFileDialog* ProofControls::file_chooser() const {
 void ProofControls::refresh() {
     m_menu_button->setText(client::proof_menu_label(m_state));
     m_menu_button->setAccessibleName(m_menu_button->text());
+    refresh_chips();
 
+    const auto& problems = m_state.proof_problems();
+    m_problems->setText(problems.value_or(QString()));
+    m_problems->setVisible(problems.has_value());
+}
+
+void ProofControls::refresh_chips() {
     std::vector<ProofChipStrip::Item> items;
     for (const auto& attached : m_state.attached_proofs()) {
         const QString text = client::proof_chip_text(attached.proof);
@@ -134,18 +167,20 @@ void ProofControls::refresh() {
     }
     for (const auto& [id, name] : m_state.uploads())
         items.push_back({id, client::uploading_chip_text(name), name, false});
+    // Until there is a chip to show, the strip need not exist.
+    if (items.empty() && !m_chips)
+        return;
+    ProofChipStrip* strip = chips();
+    if (!strip)
+        return;
     client::CoreApi* core = &m_context.core();
     client::ComposerState* state = &m_state;
-    m_chips->set_items(
+    strip->set_items(
         items, [core, state](const std::string& id) { client::remove_attached_proof(*state, *core, id); });
-
-    const auto& problems = m_state.proof_problems();
-    m_problems->setText(problems.value_or(QString()));
-    m_problems->setVisible(problems.has_value());
 }
 
 void ProofControls::open_menu() {
-    popup_menu(m_menu, m_menu_button, m_context.profile(), MenuAlign::Start);
+    popup_menu(menu(), m_menu_button, m_context.profile(), MenuAlign::Start);
 }
 
 void ProofControls::open_link_dialog() {

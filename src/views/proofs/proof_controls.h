@@ -32,17 +32,18 @@ public:
 
     // For the toolbar's start.
     QWidget* menu_button() const;
-    // For the link row, after the linked chip; shows itself only while there are chips.
-    QWidget* chip_strip() const;
+    // For the link row, after the linked chip; shows itself only while there are chips. Made on
+    // the first call, which the composer makes as it fills its link row.
+    QWidget* chip_strip();
     // One line of small danger text, shown only while the last batch of files had problems.
     QWidget* problems_line() const;
 
     // Files dropped on the composer or chosen in the file chooser, as one batch.
     void add_files(const QList<QUrl>& files);
 
-    // The menu and its three actions, the dialogs (for the window and for tests). The dialogs are
-    // built in idle time after the app is ready, or at first use when that comes sooner.
-    QMenu* menu() const { return m_menu; }
+    // The menu and its three actions, the dialogs (for the window and for tests). The menu and the
+    // dialogs are built in idle time after the app is ready, or at first use when that comes sooner.
+    QMenu* menu();
     void open_menu();
     void open_link_dialog();
     void open_github_dialog();
@@ -50,7 +51,7 @@ public:
     LinkDialog* link_dialog();
     GithubDialog* github_dialog();
     QFileDialog* file_chooser() const;
-    ProofChipStrip* chips() const { return m_chips; }
+    ProofChipStrip* chips();
 
 signals:
     // A batch of files has been handled (tests wait for it).
@@ -58,6 +59,8 @@ signals:
 
 private:
     void refresh();
+    void refresh_chips();
+    void build_menu();
     void build_dialogs();
 
     WindowContext& m_context;
