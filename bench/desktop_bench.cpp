@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <poll.h>
 #include <spawn.h>
@@ -177,6 +178,20 @@ bool measure(const std::string& path, const std::string& marker, StartFigures& o
     return ok;
 }
 
+// Whether the display and every program the benchmark starts are there; when not, the benchmark
+// is skipped with its iterations run empty.
+bool can_start(benchmark::State& state, std::initializer_list<std::string> programs) {
+    bool found = std::getenv("DISPLAY") != nullptr;
+    for (const auto& program : programs)
+        found = found && fs::exists(program);
+    if (found)
+        return true;
+    state.SkipWithError("needs DISPLAY and the built programs");
+    for (auto _ : state) {
+    }
+    return false;
+}
+
 // One program's starts, as the bench takes them.
 struct StartSeries {
     StartSeries(std::string n, std::string p, std::string m)
@@ -219,12 +234,8 @@ void BM_Startup(benchmark::State& state) {
     StartSeries floor{"minimal Qt Widgets app", std::string(WISP_BINARY_DIR) + "/bench/minimal_qt_app",
                       "ready"};
     StartSeries app{"wisp", std::string(WISP_BINARY_DIR) + "/src/wisp", "wisp: ready"};
-    if (!std::getenv("DISPLAY") || !fs::exists(floor.path) || !fs::exists(app.path)) {
-        state.SkipWithError("needs DISPLAY and the built programs");
-        for (auto _ : state) {
-        }
+    if (!can_start(state, {floor.path, app.path}))
         return;
-    }
     TempHome home;
     setenv("WISP_READY_MARKER", "1", 1);
     setenv("WISP_STARTUP_PROFILE", "1", 1);
@@ -250,12 +261,8 @@ void BM_Startup(benchmark::State& state) {
 void BM_FirstShowMain(benchmark::State& state) {
     const std::string path = std::string(WISP_BINARY_DIR) + "/src/wisp";
     const std::string ctl = std::string(WISP_BINARY_DIR) + "/src/cli/wispctl";
-    if (!std::getenv("DISPLAY") || !fs::exists(path) || !fs::exists(ctl)) {
-        state.SkipWithError("needs DISPLAY and the built programs");
-        for (auto _ : state) {
-        }
+    if (!can_start(state, {path, ctl}))
         return;
-    }
     TempHome home;
     setenv("WISP_READY_MARKER", "1", 1);
     setenv("WISP_STARTUP_PROFILE", "1", 1);
@@ -293,12 +300,8 @@ void BM_FirstShowMain(benchmark::State& state) {
 // CPU used over 30 s idle with both windows hidden.
 void BM_IdleCpu(benchmark::State& state) {
     const std::string path = std::string(WISP_BINARY_DIR) + "/src/wisp";
-    if (!std::getenv("DISPLAY") || !fs::exists(path)) {
-        state.SkipWithError("needs DISPLAY and the built program");
-        for (auto _ : state) {
-        }
+    if (!can_start(state, {path}))
         return;
-    }
     TempHome home;
     setenv("WISP_READY_MARKER", "1", 1);
     std::vector<double> cpu_ms;
