@@ -158,7 +158,7 @@ Result<Connection> Connection::open(const std::string& path) {
     }
     Connection db(raw);
     sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, 5000);
+    sqlite3_busy_timeout(raw, static_cast<int>(kLockWait.count()));
     // Every command opens and closes its own connection. Checkpointing (and deleting the WAL) on
     // each close would cost more than the command itself, so close() does it only once the WAL has
     // grown. Commits stay in the WAL meanwhile, valid for every other connection.

@@ -2,6 +2,7 @@
 
 #include "common/result.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -124,6 +125,9 @@ private:
 
     Connection* m_db = nullptr;
 };
+
+// How long a connection waits for another one's lock before it gives up with "database is locked".
+inline constexpr std::chrono::milliseconds kLockWait{5000};
 
 // SQLite's own text for a query that found no row.
 std::string no_row_message();

@@ -94,11 +94,11 @@ constexpr std::int64_t kSchemaVersion = 1;
 
 // Switching a database to WAL needs it to itself for a moment. When another connection is switching
 // it at the same time (a new database opened by two processes at once), SQLite refuses at once
-// instead of waiting, as it would for any other lock: so the switch is tried again, within the same
-// 5000 ms that a connection waits for a lock.
+// instead of waiting, as it would for any other lock: so the switch is tried again, within the time
+// a connection waits for any lock.
 Status switch_to_wal(db::Connection& db) {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(5000);
+    const auto deadline = Clock::now() + db::kLockWait;
     const std::string locked = sqlite3_errstr(SQLITE_BUSY);
     for (;;) {
         auto wal = db.exec("PRAGMA journal_mode = WAL");
