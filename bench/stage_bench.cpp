@@ -129,67 +129,16 @@ void BM_StageMicroLogInMemory(benchmark::State& state) {
 constexpr auto kAppQuiet = std::chrono::milliseconds(10);
 constexpr auto kBetweenCaptures = std::chrono::milliseconds(25);
 
-void BM_FloorInsert(benchmark::State& state) {
-    TempHome home;
-    const auto d = wisp::bridge::make_core_dispatcher();
-    const std::int64_t rows = state.range(0);
-    const bool durable = state.range(1) != 0;
-    // Paused as the app's row is between its captures: a disk that has been idle for a moment
-    // flushes more slowly than one flushing back to back, so this is the floor that row compares to.
-    const bool paused = state.range(2) != 0;
-    fill(home, d, rows);
-    sqlite3* db = nullptr;
-    sqlite3_open(home.db().c_str(), &db);
-    sqlite3_exec(db,
-                 durable ? "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
-                         : "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT OR IGNORE INTO local_queue (client_log_id, raw_text, source, artifact_id, "
-                       "github_pr_url, created_at, synced) VALUES (?1, ?2, 'desktop', NULL, NULL, ?3, 0)",
-                       -1, &st, nullptr);
-    std::vector<double> samples;
-    std::int64_t n = 0;
-    for (auto _ : state) {
-        std::string id = "floor-" + std::to_string(n++);
-        auto t0 = Clock::now();
-        sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, "shipped the capture bar benchmark", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 3, "2026-01-01T00:00:00.000Z", -1, SQLITE_STATIC);
-        int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        auto t1 = Clock::now();
-        if (rc != SQLITE_DONE)
-            state.SkipWithError(sqlite3_errmsg(db));
-        samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        if (paused)
-            std::this_thread::sleep_for(kBetweenCaptures);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    if (paused) {
-        wisp::bench::record(label("floor, synchronous FULL, paused like the app", rows), samples,
-                            "bare durable insert, 25 ms between inserts");
-    } else if (durable) {
-        wisp::bench::record(label("floor, synchronous FULL", rows), samples,
-                            "bare durable insert (one flush)");
-        wisp::bench::ratios().emplace_back(label("floor, synchronous FULL", rows),
-                                           label("floor: prepared INSERT, open WAL", rows));
-    } else {
-        wisp::bench::record(label("floor: prepared INSERT, open WAL", rows), samples,
-                            "bare insert, synchronous NORMAL");
-    }
-}
-
-// A bare durable insert into a copy of a filled queue, on a connection held open: the floor that
-// the app's capture is compared with.
+// A bare prepared insert into the queue at `path`, on a connection held open: the floor that the
+// app's capture is compared with (durable: synchronous FULL, as the store's connections).
 class BareInsert {
 public:
-    explicit BareInsert(const fs::path& path) {
+    BareInsert(const fs::path& path, bool durable) {
         sqlite3_open(path.c_str(), &m_db);
-        sqlite3_exec(m_db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr,
-                     nullptr);
+        sqlite3_exec(m_db,
+                     durable ? "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+                             : "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;",
+                     nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(m_db,
                            "INSERT OR IGNORE INTO local_queue (client_log_id, raw_text, source, artifact_id, "
                            "github_pr_url, created_at, synced) VALUES (?1, ?2, 'desktop', NULL, NULL, ?3, 0)",
@@ -213,11 +162,46 @@ public:
         auto t1 = Clock::now();
         return rc == SQLITE_DONE ? std::chrono::duration<double, std::micro>(t1 - t0).count() : -1.0;
     }
+    const char* error() const { return sqlite3_errmsg(m_db); }
 
 private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_insert = nullptr;
 };
+
+void BM_FloorInsert(benchmark::State& state) {
+    TempHome home;
+    const auto d = wisp::bridge::make_core_dispatcher();
+    const std::int64_t rows = state.range(0);
+    const bool durable = state.range(1) != 0;
+    // Paused as the app's row is between its captures: a disk that has been idle for a moment
+    // flushes more slowly than one flushing back to back, so this is the floor that row compares to.
+    const bool paused = state.range(2) != 0;
+    fill(home, d, rows);
+    BareInsert floor(home.db(), durable);
+    std::vector<double> samples;
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        const double us = floor.insert("floor-" + std::to_string(n++));
+        if (us < 0)
+            state.SkipWithError(floor.error());
+        samples.push_back(us);
+        if (paused)
+            std::this_thread::sleep_for(kBetweenCaptures);
+    }
+    if (paused) {
+        wisp::bench::record(label("floor, synchronous FULL, paused like the app", rows), samples,
+                            "bare durable insert, 25 ms between inserts");
+    } else if (durable) {
+        wisp::bench::record(label("floor, synchronous FULL", rows), samples,
+                            "bare durable insert (one flush)");
+        wisp::bench::ratios().emplace_back(label("floor, synchronous FULL", rows),
+                                           label("floor: prepared INSERT, open WAL", rows));
+    } else {
+        wisp::bench::record(label("floor: prepared INSERT, open WAL", rows), samples,
+                            "bare insert, synchronous NORMAL");
+    }
+}
 
 // The command as the app runs it: the app holds its idle connection for its whole life. Each
 // capture is followed, after the same pause, by the bare durable insert into a copy of the same
@@ -234,7 +218,7 @@ void BM_StageMicroLogApp(benchmark::State& state) {
         state.SkipWithError("cannot copy the queue for the floor");
         return;
     }
-    BareInsert floor(home.dir / "floor.sqlite");
+    BareInsert floor(home.dir / "floor.sqlite", true);
     auto held = wisp::db::IdleConnection::open(kAppQuiet);
     if (!held) {
         state.SkipWithError(held.error().c_str());
