@@ -20,9 +20,9 @@ namespace {
 // How long a second launch waits for an app that holds the lock but is not answering yet.
 constexpr auto kStartingAppWait = std::chrono::seconds(10);
 
-// How old an empty lock file must be before it counts as left behind. An app
-// writes its process id into the file at once after creating it (and holds a lock on the file
-// before that); only one killed in between leaves it empty.
+// How old an empty lock file must be before it counts as left behind. An app writes its process id
+// into the file at once after creating it (and holds a lock on the file before that); only one
+// killed in between leaves it empty.
 constexpr auto kUnwrittenLockAge = std::chrono::seconds(1);
 
 // Removes a lock file that no app holds and none ever finished writing (its owner was killed as it
@@ -33,8 +33,8 @@ void remove_unwritten_lock(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return;
-    struct stat held {
-    }, named{};
+    struct stat held {};
+    struct stat named {};
     // The holder of a live lock keeps this lock on it for its whole life.
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && held.st_size == 0 &&
         ::stat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
