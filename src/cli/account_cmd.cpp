@@ -6,9 +6,11 @@
 #include "client/api.h"
 #include "client/clock.h"
 #include "client/core_api.h"
+#include "platform/http.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 
 #include <QCoro/QCoroTask>
@@ -59,6 +61,8 @@ int run_signin(const std::vector<std::string>& args) {
     char name[] = "wispctl";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
+    // Kept-alive connections close while the application object is still there.
+    const auto release = qScopeGuard([] { http::release_facility(); });
 
     bridge::Dispatcher dispatcher = bridge::make_core_dispatcher();
     client::CoreApi core(dispatcher, "");

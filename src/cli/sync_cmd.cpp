@@ -7,8 +7,10 @@
 #include "client/sync.h"
 #include "client/sync_remote.h"
 #include "ipc/ipc.h"
+#include "platform/http.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <QCoro/QCoroTask>
@@ -100,7 +102,8 @@ std::optional<std::string> text_member(const Json& object, const char* key) {
     return it->get<std::string>();
 }
 
-// Follows the run the app started (or the one it had under way) until it has settled.
+// Follows the run the app started (or the one it had under way), and the runs the app starts at
+// once after it while a backlog lasts, until they have settled.
 int follow_app_run(const Json& answer) {
     if (!member_or(answer, "started", false)) {
         if (auto reason = text_member(answer, "reason")) {
@@ -108,7 +111,8 @@ int follow_app_run(const Json& answer) {
             return kExitFailed;
         }
     }
-    const std::uint64_t run = member_or(answer, "run", std::uint64_t{0});
+    std::uint64_t run = member_or(answer, "run", std::uint64_t{0});
+    std::int64_t sent = 0;
     std::printf("The Wisp app is running; it syncs now.\n");
     std::fflush(stdout);
     for (;;) {
@@ -127,15 +131,24 @@ int follow_app_run(const Json& answer) {
                          "wispctl sync: lost touch with the Wisp app: an answer wispctl cannot read\n");
             return kExitFailed;
         }
-        if (s.at("settledRun").get<std::uint64_t>() >= run) {
-            if (member_or(s, "succeeded", false)) {
-                std::printf("Synced: %" PRId64 " entries and commits sent.\n",
-                            member_or(s, "result", std::int64_t{0}));
-                return kExitOk;
+        const std::uint64_t settled = s.at("settledRun").get<std::uint64_t>();
+        if (settled >= run) {
+            if (!member_or(s, "succeeded", false)) {
+                const auto message = text_member(s, "message");
+                std::fprintf(stderr, "Sync failed%s%s\n", message ? ": " : "", message ? message->c_str() : "");
+                return kExitFailed;
             }
-            const auto message = text_member(s, "message");
-            std::fprintf(stderr, "Sync failed%s%s\n", message ? ": " : "", message ? message->c_str() : "");
-            return kExitFailed;
+            sent += member_or(s, "result", std::int64_t{0});
+            // The app starts the next run before the last one counts as settled: one follows.
+            const std::uint64_t latest = member_or(s, "run", std::uint64_t{0});
+            if (latest > settled) {
+                std::printf("Sent %" PRId64 " so far; the app syncs on.\n", sent);
+                std::fflush(stdout);
+                run = latest;
+                continue;
+            }
+            std::printf("Synced: %" PRId64 " entries and commits sent.\n", sent);
+            return kExitOk;
         }
         QThread::msleep(100);
     }
@@ -167,25 +180,40 @@ int sync_here() {
         std::printf("%s\n", step.text.c_str());
         std::fflush(stdout);
     };
-    auto finished = QCoro::waitFor(run_once(core, api, **credentials, progress));
-    const Result<std::int64_t>& outcome = *finished;
-
+    // A run moves at most 1000 entries: runs follow one another until nothing waits, one fails,
+    // or one leaves the waiting count as it found it (the server took none of a batch).
+    std::int64_t sent = 0;
     int status = kExitOk;
-    if (outcome) {
-        std::printf("Synced: %" PRId64 " entries and commits sent.\n", *outcome);
-    } else {
-        const Error& failure = outcome.failure();
-        // A terminal user gains from the underlying text even where the app shows none.
-        std::fprintf(stderr, "Sync failed: %s\n", failure.message.c_str());
-        status = kExitFailed;
-        if (failure.is_api_status(401)) {
-            auto cleared = core.credentials_clear();
-            if (cleared)
-                std::fprintf(stderr,
-                             "The server refused the key, so you are signed out. Staged entries stay on "
-                             "this device until the next sign-in.\n");
+    std::optional<std::int64_t> before;
+    if (auto waiting = core.queue_pending_count())
+        before = *waiting;
+    for (;;) {
+        auto finished = QCoro::waitFor(run_once(core, api, **credentials, progress));
+        const Result<std::int64_t>& outcome = *finished;
+        if (!outcome) {
+            const Error& failure = outcome.failure();
+            // A terminal user gains from the underlying text even where the app shows none.
+            std::fprintf(stderr, "Sync failed: %s\n", failure.message.c_str());
+            status = kExitFailed;
+            if (failure.is_api_status(401)) {
+                auto cleared = core.credentials_clear();
+                if (cleared)
+                    std::fprintf(stderr,
+                                 "The server refused the key, so you are signed out. Staged entries stay on "
+                                 "this device until the next sign-in.\n");
+            }
+            break;
         }
+        sent += *outcome;
+        auto waiting = core.queue_pending_count();
+        if (!waiting || *waiting == 0 || *outcome == 0 || (before && *waiting >= *before))
+            break;
+        before = *waiting;
+        std::printf("Sent %" PRId64 " so far; %" PRId64 " still waiting, syncing on.\n", sent, *waiting);
+        std::fflush(stdout);
     }
+    if (status == kExitOk)
+        std::printf("Synced: %" PRId64 " entries and commits sent.\n", sent);
     auto waiting = core.queue_pending_count();
     if (waiting)
         std::printf("Waiting to sync: %" PRId64 "\n", *waiting);
@@ -201,6 +229,8 @@ int run_sync(const std::vector<std::string>& args) {
     char name[] = "wispctl";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
+    // Kept-alive connections close while the application object is still there.
+    const auto release = qScopeGuard([] { http::release_facility(); });
 
     // The running app synchronises on its own: ask it, so that two runs never overlap.
     auto answer = ask_app(client::kRemoteSyncRequest);
@@ -219,7 +249,10 @@ const Registration status_registration{
     {"status", "status\n      Who is signed in, against which server, and what waits to be synced",
      run_status}};
 const Registration sync_registration{
-    {"sync", "sync\n      Sync now, a line per step (the running app syncs when it runs)", run_sync}};
+    {"sync",
+     "sync\n      Sync now, a line per step, run after run until nothing waits (the running app syncs "
+     "when it runs)",
+     run_sync}};
 
 } // namespace
 } // namespace wisp::cli

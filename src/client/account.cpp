@@ -247,6 +247,9 @@ QCoro::Task<> Account::sign_in() {
     };
 
     const std::string base = m_sign_in_base;
+    // The server the user chose to sign in to is the team's own: admitted, when it is https (or
+    // loopback http); else the start below is refused with the address named.
+    (void)m_api.admit_server(base);
     CallOptions start_options;
     start_options.body = object_of("deviceName", device_name(m_platform));
     start_options.cancel = cancel;

@@ -97,6 +97,11 @@ ApiClient::ApiClient() : m_facility(nullptr) {}
 
 ApiClient::ApiClient(http::Facility& facility) : m_facility(&facility) {}
 
+Status ApiClient::admit_server(const std::string& base) {
+    http::Facility& facility = m_facility ? *m_facility : http::facility();
+    return facility.admit_server(QUrl(QString::fromStdString(base)));
+}
+
 QCoro::Task<Result<QByteArray>> ApiClient::answer_body(std::string base, std::string path,
                                                        CallOptions options) {
     ++*m_in_flight;
@@ -121,7 +126,7 @@ QCoro::Task<Result<QByteArray>> ApiClient::answer_body(std::string base, std::st
     http::Facility& facility = m_facility ? *m_facility : http::facility();
     auto reply = co_await facility.send(std::move(request), std::move(options.cancel));
     if (!reply)
-        co_return Error::bare(reply.error());
+        co_return reply.failure();
     if (reply->status < 200 || reply->status > 299)
         co_return Error::api(reply->status, path);
     co_return std::move(reply->body);

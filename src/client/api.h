@@ -92,8 +92,9 @@ struct CallOptions {
 
 // The one road from the UI layer to the server: base address + path through the HTTP facility.
 // Yields the parsed JSON of a 2xx answer; an API error for any other status (the body is not
-// read); the parser's error as a message for an empty or non-JSON 2xx body; the facility's bare
-// error text for a transport failure (refused address, cancelled, no connection). No retries.
+// read); the parser's error as a message for an empty or non-JSON 2xx body; the facility's
+// transport error for a transport failure (refused address, no connection, certificate, time-out,
+// an answer cut short) and its bare text for a cancelled call. No retries.
 class ApiClient {
 public:
     // Uses the process's HTTP facility.
@@ -101,6 +102,9 @@ public:
     explicit ApiClient(http::Facility& facility);
 
     QCoro::Task<Result<Json>> call(std::string base, std::string path, CallOptions options = {});
+    // Admits the team's own server (https, or loopback http) to the facility's allow-list: the
+    // server a user signs in to, or that stored credentials name.
+    Status admit_server(const std::string& base);
     // The same with the endpoint's method; `params` fill its path, `query` (name, value) is
     // appended after filling.
     QCoro::Task<Result<Json>> call(std::string base, Endpoint endpoint, PathParams params,

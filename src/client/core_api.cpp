@@ -2,6 +2,9 @@
 
 #include "bridge/dispatcher.h"
 #include "client/uri_encoding.h"
+#include "platform/http.h"
+
+#include <QCoreApplication>
 
 #include <utility>
 
@@ -208,6 +211,11 @@ Result<std::optional<StoredCredentials>> CoreApi::credentials_load() {
     auto c = read_record<StoredCredentials>(*r);
     if (!c)
         return c.take_error();
+    // The server the user signed in to is the team's own: the process's HTTP facility admits it
+    // (https only, loopback http), so every call with these credentials may reach it. Without an
+    // application object no call is made, and nothing is admitted.
+    if (QCoreApplication::instance())
+        (void)http::facility().admit_server(QUrl(QString::fromStdString(c->api_url)));
     return std::optional<StoredCredentials>{std::move(c).value()};
 }
 

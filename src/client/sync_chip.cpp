@@ -18,21 +18,23 @@ SyncFacts sync_facts(const SyncController& controller) {
 SyncChip sync_chip(const SyncFacts& facts) {
     const std::int64_t n = facts.waiting;
     if (!facts.online) {
+        const QString tip = QStringLiteral("The system reports no network. Wisp still tries the server "
+                                           "once a minute, and when you press Retry.");
         if (n > 0)
-            return {SyncPhase::Offline, QStringLiteral("Offline, %1 waiting").arg(n), std::nullopt};
-        return {SyncPhase::Offline, QStringLiteral("Offline"), std::nullopt};
+            return {SyncPhase::Offline, QStringLiteral("Offline, %1 waiting").arg(n), std::nullopt, tip, true};
+        return {SyncPhase::Offline, QStringLiteral("Offline"), std::nullopt, tip, true};
     }
     if (facts.running)
-        return {SyncPhase::Syncing, QStringLiteral("Syncing"), std::nullopt};
+        return {SyncPhase::Syncing, QStringLiteral("Syncing"), std::nullopt, {}, false};
     if (facts.failed) {
         std::optional<QString> message;
         if (facts.failure_message && !facts.failure_message->empty())
             message = QString::fromStdString(*facts.failure_message);
-        return {SyncPhase::Error, QStringLiteral("Sync error"), message};
+        return {SyncPhase::Error, QStringLiteral("Sync error"), message, message.value_or(QString()), true};
     }
     if (n > 0)
-        return {SyncPhase::Waiting, QStringLiteral("%1 waiting").arg(n), std::nullopt};
-    return {SyncPhase::Online, QStringLiteral("Online"), std::nullopt};
+        return {SyncPhase::Waiting, QStringLiteral("%1 waiting").arg(n), std::nullopt, {}, false};
+    return {SyncPhase::Online, QStringLiteral("Online"), std::nullopt, {}, false};
 }
 
 } // namespace wisp::client

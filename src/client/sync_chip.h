@@ -29,6 +29,12 @@ struct SyncChip {
     QString text;
     // In the error phase: the failure's message (none for a failure without one); Retry is offered.
     std::optional<QString> message;
+    // The chip's tooltip: the whole failure message (the line under the chip may be cut short),
+    // or, offline, that the server is still tried; empty otherwise.
+    QString tooltip;
+    // Whether Retry is offered: after a failure, and offline (the system's reachability is advice;
+    // a server it does not see may still answer).
+    bool retry = false;
 };
 
 SyncChip sync_chip(const SyncFacts& facts);

@@ -69,15 +69,18 @@ void SyncController::arm_timer() {
         m_timer = 0;
         arm_timer();
         // Whatever the count: a signed-in window also fetches the server's view once a minute.
-        request_sync();
+        request_sync(Trigger::Timer);
     });
 }
 
 void SyncController::set_online(bool online) {
     if (online == m_online)
         return;
+    const bool was = this->online();
     m_online = online;
-    emit online_changed(online);
+    m_reached = false;
+    if (this->online() != was)
+        emit online_changed(this->online());
     if (online)
         m_cache.on_online();
     after_change();
@@ -111,11 +114,13 @@ void SyncController::on_credentials(const CacheSnapshot& snapshot) {
 
 void SyncController::after_change() {
     if (m_count && *m_count > 0)
-        request_sync();
+        request_sync(Trigger::Change);
 }
 
-bool SyncController::request_sync() {
-    if (!m_credentials || !m_online || m_in_flight)
+bool SyncController::request_sync(Trigger trigger) {
+    if (!m_credentials || m_in_flight)
+        return false;
+    if (!online() && trigger == Trigger::Change)
         return false;
     m_in_flight = true;
     const std::uint64_t run = ++m_run;
@@ -154,8 +159,21 @@ QCoro::Task<> SyncController::run_and_settle(std::uint64_t run, StoredCredential
     if (!self)
         co_return;
 
+    // Whether the server answered at all: a transport failure says it was not reached.
+    const bool reached = outcome || !outcome.failure().is_transport();
+    const bool quiet = !m_online && !reached;
+    if (!m_online && reached != m_reached) {
+        m_reached = reached;
+        emit online_changed(online());
+    }
+
     if (run == m_run) {
-        if (outcome) {
+        if (quiet) {
+            // The system said offline and the server was not reached: the chip says offline, with
+            // no error of its own.
+            m_status = Status::Idle;
+            m_failure.reset();
+        } else if (outcome) {
             m_status = Status::Succeeded;
             m_result = *outcome;
             m_failure.reset();

@@ -54,10 +54,17 @@ public:
     // Starts reading the waiting count and the credentials through the data cache and the timer.
     void start();
 
-    // Starts a run when credentials exist, the flag says online and no run is under way; answers
-    // whether one started. Otherwise nothing happens and the request is forgotten.
-    bool request_sync();
+    // What asks for a run. The system's reachability is advice: while it says offline, a change
+    // starts nothing, but the timer and the user (Retry, wispctl sync) still try one quiet run,
+    // so that a server the system does not see (a routed subnet, a VPN) is reached all the same.
+    enum class Trigger { Change, Timer, User };
 
+    // Starts a run when credentials exist, no run is under way and the flag says online (or the
+    // trigger may try anyway); answers whether one started. Otherwise nothing happens and the
+    // request is forgotten.
+    bool request_sync(Trigger trigger = Trigger::User);
+
+    // The system's reachability.
     void set_online(bool online);
 
     Status status() const { return m_status; }
@@ -66,7 +73,11 @@ public:
     // The result of the last run that succeeded: entries flushed plus commits published.
     std::optional<std::int64_t> last_result() const { return m_result; }
     bool in_flight() const { return m_in_flight; }
-    bool online() const { return m_online; }
+    // Online when the system says so, or when the server answered a run although it says offline
+    // (until a run fails to reach it, or the system's state changes).
+    bool online() const { return m_online || m_reached; }
+    // Whether the system's reachability says online.
+    bool system_online() const { return m_online; }
     std::optional<std::int64_t> waiting_count() const { return m_count; }
     const std::optional<StoredCredentials>& credentials() const { return m_credentials; }
     // The number of the latest run started (0 before the first).
@@ -110,6 +121,7 @@ private:
     bool m_started = false;
 
     bool m_online = true;
+    bool m_reached = false; // the server answered while the system said offline
     std::optional<std::int64_t> m_count;
     std::optional<StoredCredentials> m_credentials;
     bool m_credentials_known = false;

@@ -13,10 +13,9 @@ Json nullable_text(const std::optional<std::string>& text) {
 
 // Why a request started nothing, in the words wispctl prints.
 std::optional<std::string> refusal(const SyncController& controller) {
+    // Offline is no reason: a request from wispctl tries the server all the same.
     if (!controller.credentials())
         return std::string("Wisp is not signed in.");
-    if (!controller.online())
-        return std::string("Wisp is offline.");
     return std::nullopt;
 }
 

@@ -14,8 +14,11 @@ namespace wisp {
 //  - Shown: a text meant for the user ("Sign-in was denied in the browser.").
 //  - Api: the server answered a non-success status; `status` holds it and the message reads
 //    "Wisp API answered <status> on <path>".
+//  - Transport: the server was not reached or its answer did not arrive whole, in words for the
+//    user ("The server did not answer within 30 s."): shown, because "Sync failed" alone leaves a
+//    certificate or proxy fault a mystery.
 struct Error {
-    enum class Kind { Bare, Shown, Api };
+    enum class Kind { Bare, Shown, Api, Transport };
 
     std::string message;
     Kind kind = Kind::Bare;
@@ -25,12 +28,14 @@ struct Error {
     // Keeps the text of an error passed on, whatever it was, as a bare text.
     static Error bare(const Error& error) { return bare(error.message); }
     static Error shown(std::string text) { return Error{std::move(text), Kind::Shown, 0}; }
+    static Error transport(std::string text) { return Error{std::move(text), Kind::Transport, 0}; }
     static Error api(int status, const std::string& path) {
         return Error{"Wisp API answered " + std::to_string(status) + " on " + path, Kind::Api, status};
     }
 
     bool is_api() const { return kind == Kind::Api; }
     bool is_api_status(int code) const { return kind == Kind::Api && status == code; }
+    bool is_transport() const { return kind == Kind::Transport; }
     // The message a screen may show, or none for a bare text.
     std::optional<std::string> shown_message() const {
         if (kind == Kind::Bare)

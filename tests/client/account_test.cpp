@@ -219,17 +219,22 @@ TEST_F(SignInTest, CancelAbortsAPollInFlight) {
     EXPECT_EQ(clock.pending(), 0u);
 }
 
-TEST_F(SignInTest, UnreachableServerFailsWithTheFixedText) {
+TEST_F(SignInTest, UnreachableOrRefusedServerSaysWhatHappened) {
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    account.set_sign_in_base("http://127.0.0.1:" + std::to_string(closed.serverPort()));
+    const std::string dead = "http://127.0.0.1:" + std::to_string(closed.serverPort());
     closed.close();
 
-    auto task = account.sign_in();
-    drive(task);
-
-    EXPECT_EQ(account.sign_in_state().phase, SignInState::Phase::Failed);
-    EXPECT_EQ(account.sign_in_state().message, msg::kSignInFailed);
+    for (const auto& [base, message] : std::vector<std::pair<std::string, std::string>>{
+             {dead, "Connection refused"},
+             // Plain http is admitted on loopback only.
+             {"http://wisp.example-team.test", "http://wisp.example-team.test is not an allowed server address."}}) {
+        account.set_sign_in_base(base);
+        auto task = account.sign_in();
+        drive(task);
+        EXPECT_EQ(account.sign_in_state().phase, SignInState::Phase::Failed) << base;
+        EXPECT_EQ(account.sign_in_state().message, message);
+    }
     EXPECT_TRUE(opened.empty());
 }
 

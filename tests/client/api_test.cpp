@@ -152,16 +152,15 @@ TEST_F(ApiCall, FailuresKeepTheirKind) {
     EXPECT_EQ(page.failure().kind, Error::Kind::Shown);
     EXPECT_NE(page.failure().message.find("parse error"), std::string::npos) << page.failure().message;
 
-    // Nothing listening: the facility's bare text, no message to show.
+    // Nothing listening: the facility's transport error, shown as it stands.
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const std::string dead = "http://127.0.0.1:" + std::to_string(closed.serverPort());
     closed.close();
     auto transport = run(api.call(dead, endpoints::kMe, {}, keyed()));
     ASSERT_FALSE(transport);
-    EXPECT_EQ(transport.failure().kind, Error::Kind::Bare);
-    EXPECT_FALSE(transport.failure().shown_message().has_value());
-    EXPECT_EQ(transport.failure().message_or("Sync failed"), "Sync failed");
+    EXPECT_EQ(transport.failure().kind, Error::Kind::Transport);
+    EXPECT_EQ(transport.failure().shown_message(), "Connection refused");
 }
 
 TEST_F(ApiCall, SuccessWithoutBodyFails) {
@@ -187,8 +186,8 @@ TEST_F(ApiCall, AddressOutsideTheAllowListNeverLeaves) {
     ApiClient limited(narrow);
     auto answer = run(limited.call(server.base(), endpoints::kMe, {}, keyed()));
     ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.failure().kind, Error::Kind::Bare);
-    EXPECT_EQ(answer.failure().message.rfind(http::kNotAllowedPrefix, 0), 0u) << answer.failure().message;
+    EXPECT_EQ(answer.failure().kind, Error::Kind::Transport);
+    EXPECT_EQ(answer.failure().message, server.base() + http::kNotAllowedSuffix);
     EXPECT_TRUE(server.requests().empty());
 }
 

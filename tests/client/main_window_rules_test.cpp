@@ -68,6 +68,12 @@ TEST(SyncChip, PhasesInTheOrderOfTheirConditions) {
         EXPECT_EQ(chip.phase, c.phase) << c.text;
         EXPECT_EQ(chip.text, QString::fromLatin1(c.text));
         EXPECT_EQ(chip.message, c.message) << c.text;
+        // Retry is offered after a failure and offline (the system may not see the server).
+        EXPECT_EQ(chip.retry, c.phase == SyncPhase::Error || c.phase == SyncPhase::Offline) << c.text;
+        if (c.phase == SyncPhase::Error) {
+            EXPECT_EQ(chip.tooltip, c.message.value_or(QString())) << c.text;
+        }
+        EXPECT_EQ(chip.tooltip.isEmpty(), c.phase != SyncPhase::Offline && !c.message) << c.text;
     }
 }
 

@@ -680,6 +680,31 @@ TEST_F(SyncControl, RemoteRequestStartsARunAndReportsHowItSettled) {
     EXPECT_EQ(ask(kRemoteSyncStatus).dump(),
               R"({"run":1,"inFlight":false,"settledRun":1,"succeeded":true,"result":0,"message":null})");
 
+    // Offline by the system's word: a request from wispctl still tries the server.
     controller.set_online(false);
-    EXPECT_EQ(ask(kRemoteSyncRequest).dump(), R"({"started":false,"run":1,"reason":"Wisp is offline."})");
+    EXPECT_EQ(ask(kRemoteSyncRequest).dump(), R"({"started":true,"run":2,"reason":null})");
+    ASSERT_TRUE(wait_until([&] { return ask(kRemoteSyncStatus)["settledRun"] == 2; }));
+}
+
+TEST_F(SyncControl, OfflineIsAdviceTheTimerAndRetryStillTryTheServer) {
+    controller.set_online(false);
+    stage(2);
+    controller.start();
+    ASSERT_TRUE(wait_until([&] { return controller.waiting_count() == 2 && controller.credentials(); }));
+    EXPECT_EQ(controller.current_run(), 0u); // a change alone starts nothing while offline
+
+    clock.advance(SyncController::kTimerPeriod);
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(waiting(), 0);
+    EXPECT_EQ(controller.status(), SyncController::Status::Succeeded);
+    EXPECT_TRUE(controller.online()); // the server answered, whatever the system says
+    EXPECT_FALSE(controller.system_online());
+
+    // A server that is not reached: the attempt stays quiet, and the window is offline again.
+    server.fault({{"method", "GET"}, {"path", "/v1/auth/me"}, {"drop", true}, {"times", 1}});
+    ASSERT_TRUE(controller.request_sync()); // "Retry"
+    ASSERT_TRUE(settled(2));
+    EXPECT_FALSE(controller.online());
+    EXPECT_EQ(controller.status(), SyncController::Status::Idle);
+    EXPECT_FALSE(controller.last_failure()) << controller.last_failure()->message;
 }

@@ -137,7 +137,8 @@ TEST_F(FacilityTest, RefusedAddressSendsNothing) {
     const QUrl refused = listener.url(QStringLiteral("/refused?x=1"));
     auto reply = send(facility, {"POST", refused, {}, QByteArray("secret")});
     ASSERT_FALSE(reply.ok());
-    EXPECT_EQ(reply.error(), "url not allowed on the configured scope: " + refused.toString().toStdString());
+    EXPECT_EQ(reply.failure().kind, Error::Kind::Transport);
+    EXPECT_EQ(reply.error(), listener.base().toStdString() + " is not an allowed server address.");
 
     // Requests on one facility go out in order, so a leaked request would have arrived first.
     ASSERT_TRUE(send(facility, get(QStringLiteral("/allowed/after"))).ok());
@@ -150,7 +151,7 @@ TEST_F(FacilityTest, BuiltInListRefusesOtherLoopbackAddresses) {
     ASSERT_TRUE(other.listening());
     auto reply = send(http::facility(), {"GET", other.url(QStringLiteral("/")), {}, std::nullopt});
     ASSERT_FALSE(reply.ok());
-    EXPECT_EQ(reply.error().rfind(http::kNotAllowedPrefix, 0), 0u) << reply.error();
+    EXPECT_EQ(reply.error(), other.base().toStdString() + http::kNotAllowedSuffix);
     // The built-in list admits 127.0.0.1 on any port.
     ASSERT_TRUE(send(http::facility(), get(QStringLiteral("/any/path"))).ok());
     EXPECT_TRUE(other.received().isEmpty());
@@ -173,8 +174,7 @@ TEST_F(FacilityTest, RedirectsFollowOnlyInsideTheList) {
 
     auto outside = send(facility, get(QStringLiteral("/allowed/out")));
     ASSERT_FALSE(outside.ok());
-    EXPECT_EQ(outside.error(),
-              std::string(http::kNotAllowedPrefix) + listener.base().toStdString() + "/refused/target");
+    EXPECT_EQ(outside.error(), listener.base().toStdString() + http::kNotAllowedSuffix);
     EXPECT_EQ(listener.received().size(), 3);
     EXPECT_EQ(listener.received().last().target, "/allowed/out");
 }
@@ -203,7 +203,7 @@ TEST_F(FacilityTest, CancelledTokenSendsNothing) {
     EXPECT_EQ(listener.received().first().target, "/allowed/after");
 }
 
-TEST_F(FacilityTest, TransportFailuresAreBareErrorTexts) {
+TEST_F(FacilityTest, TransportFailuresSayWhatHappened) {
     // A port nobody listens on: bind one, then close it.
     QUrl closed;
     {
@@ -213,19 +213,58 @@ TEST_F(FacilityTest, TransportFailuresAreBareErrorTexts) {
     http::Facility facility({QStringLiteral("http://127.0.0.1:*/*")});
     auto refused = send(facility, {"GET", closed, {}, std::nullopt});
     ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.failure().kind, Error::Kind::Transport);
     EXPECT_EQ(refused.error(), "Connection refused");
 
-    listener.respond(
-        [](const LoopbackListener::Received&) { return std::optional<QByteArray>(QByteArray()); });
-    auto dropped = send(facility, get(QStringLiteral("/dropped")));
-    ASSERT_FALSE(dropped.ok());
-    EXPECT_FALSE(dropped.error().empty());
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> answer; // nullopt: never answers
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"closed without a word", QByteArray(), "The connection to 127.0.0.1 closed before the server answered."},
+        // A success whose body stops short: never an empty or partial success.
+        {"cut after the headers", QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"logs\":"),
+         "The connection to 127.0.0.1 broke off before the answer was complete."},
+        {"silent", std::nullopt, "The server did not answer within 1 s."},
+    };
+    facility.setTransferTimeout(1000);
+    for (const Case& c : cases) {
+        listener.respond([&c](const LoopbackListener::Received&) { return c.answer; });
+        auto reply = send(facility, get(QStringLiteral("/x")));
+        ASSERT_FALSE(reply.ok()) << c.name;
+        EXPECT_EQ(reply.failure().kind, Error::Kind::Transport) << c.name;
+        EXPECT_EQ(reply.error(), c.message) << c.name;
+    }
+}
 
-    listener.respond([](const LoopbackListener::Received&) { return std::optional<QByteArray>(); });
-    facility.setTransferTimeout(50);
-    auto silent = send(facility, get(QStringLiteral("/silent")));
-    ASSERT_FALSE(silent.ok());
-    EXPECT_FALSE(silent.error().empty());
+TEST(FacilityAdmission, TheTeamsOwnServerOverHttpsOnly) {
+    http::Facility facility(http::builtInAllowList());
+    auto allowed = [&](const char* url) { return http::allowed(QUrl(QString::fromUtf8(url)), facility.allowList()); };
+    ASSERT_FALSE(allowed("https://wisp.example-team.test/v1/auth/me"));
+
+    ASSERT_TRUE(facility.admit_server(QUrl(QStringLiteral("https://Wisp.Example-Team.test"))).ok());
+    ASSERT_TRUE(facility.admit_server(QUrl(QStringLiteral("https://wisp.other-team.test:8443/"))).ok());
+    EXPECT_TRUE(allowed("https://wisp.example-team.test/v1/auth/me"));
+    EXPECT_TRUE(allowed("https://wisp.example-team.test:443/v1/firms/a/stage"));
+    EXPECT_TRUE(allowed("https://wisp.other-team.test:8443/v1/auth/me"));
+    // Only that host and port, only https.
+    EXPECT_FALSE(allowed("https://wisp.example-team.test:8443/"));
+    EXPECT_FALSE(allowed("https://wisp.other-team.test/"));
+    EXPECT_FALSE(allowed("http://wisp.example-team.test/"));
+    EXPECT_FALSE(allowed("https://api.wisp.example-team.test/"));
+    EXPECT_FALSE(allowed("https://example-team.test/"));
+
+    // Loopback may stay http; other plain addresses are refused and named.
+    EXPECT_TRUE(facility.admit_server(QUrl(QStringLiteral("http://127.0.0.1:8787"))).ok());
+    for (const char* refused : {"http://wisp.example-team.test", "ftp://wisp.example-team.test",
+                                "https://user:pw@wisp.evil.test"}) {
+        auto admitted = facility.admit_server(QUrl(QString::fromUtf8(refused)));
+        ASSERT_FALSE(admitted.ok()) << refused;
+        EXPECT_NE(admitted.error().find(" is not an allowed server address."), std::string::npos) << refused;
+    }
+    EXPECT_EQ(facility.admit_server(QUrl(QStringLiteral("http://wisp.example-team.test/x"))).error(),
+              "http://wisp.example-team.test is not an allowed server address.");
 }
 
 } // namespace

@@ -114,6 +114,13 @@ TEST_F(MainWindowTest, OfflineWithThreeWaitingReadsSo) {
     EXPECT_EQ(chip().chip()->role(), Role::Neutral);
     EXPECT_EQ(window->sync().current_run(), 0u);
     EXPECT_TRUE(chip().isVisible());
+
+    // The system's word is advice: Retry still tries the server, and a server that answers is
+    // reached although the system says offline.
+    ASSERT_TRUE(chip().retry()->isVisible());
+    chip().retry()->click();
+    ASSERT_TRUE(wait_until([&] { return chip().chip()->text() == QStringLiteral("Online"); }));
+    EXPECT_EQ(chip().chip()->role(), Role::Success);
 }
 
 TEST_F(MainWindowTest, AFailedRunShowsItsMessageAndRetry) {

@@ -11,7 +11,12 @@ namespace standin {
 namespace {
 
 constexpr std::size_t kMaxBody = 64u * 1024 * 1024; // room for the largest proof file and more
-constexpr std::size_t kThreads = 16;                // injected delays hold a thread each
+// Injected delays hold a thread each, and so does every kept-alive connection while it waits for
+// its next request.
+constexpr std::size_t kThreads = 64;
+// Kept-alive connections as a common real server keeps them: a client meets what users meet.
+constexpr time_t kKeepAliveSeconds = 5;
+constexpr std::size_t kKeepAliveRequests = 1000;
 
 Request from_httplib(const httplib::Request& in) {
     Request req;
@@ -70,15 +75,11 @@ HttpServer::HttpServer(App& app, bool verbose) : m_impl(std::make_unique<Impl>(a
     auto& server = m_impl->server;
     server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
     server.set_payload_max_length(kMaxBody);
-    server.set_keep_alive_timeout(2);
+    server.set_keep_alive_timeout(kKeepAliveSeconds);
+    server.set_keep_alive_max_count(kKeepAliveRequests);
     // An answer goes out as headers, then body: with Nagle's algorithm on, the body waited for the
     // client's delayed acknowledgement of the headers, up to 40 ms a request on loopback.
     server.set_tcp_nodelay(true);
-    // Qt's client leaves Nagle's algorithm on and writes a request's headers and body apart, so on a
-    // connection kept open the body waited for this side's delayed acknowledgement. A fresh
-    // connection acknowledges at once, and on loopback it costs far less than that wait: one request
-    // per connection doubled the sync benchmark's throughput.
-    server.set_keep_alive_max_count(1);
     // The library's default adds SO_REUSEPORT, which would let a second server share a busy port.
     server.set_socket_options([](socket_t sock) {
         int yes = 1;

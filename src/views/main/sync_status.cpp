@@ -90,7 +90,8 @@ void SyncStatus::render() {
     const QString message = chip.message.value_or(QString());
     m_message->set_full_text(message);
     m_message->setVisible(error && !message.isEmpty());
-    m_retry->setVisible(error);
+    m_chip->setToolTip(chip.tooltip);
+    m_retry->setVisible(chip.retry);
     setVisible(m_signed_in);
 }
 
