@@ -135,7 +135,8 @@ int follow_app_run(const Json& answer) {
         if (settled >= run) {
             if (!member_or(s, "succeeded", false)) {
                 const auto message = text_member(s, "message");
-                std::fprintf(stderr, "Sync failed%s%s\n", message ? ": " : "", message ? message->c_str() : "");
+                std::fprintf(stderr, "Sync failed%s%s\n", message ? ": " : "",
+                             message ? message->c_str() : "");
                 return kExitFailed;
             }
             sent += member_or(s, "result", std::int64_t{0});

@@ -21,7 +21,8 @@ SyncChip sync_chip(const SyncFacts& facts) {
         const QString tip = QStringLiteral("The system reports no network. Wisp still tries the server "
                                            "once a minute, and when you press Retry.");
         if (n > 0)
-            return {SyncPhase::Offline, QStringLiteral("Offline, %1 waiting").arg(n), std::nullopt, tip, true};
+            return {SyncPhase::Offline, QStringLiteral("Offline, %1 waiting").arg(n), std::nullopt, tip,
+                    true};
         return {SyncPhase::Offline, QStringLiteral("Offline"), std::nullopt, tip, true};
     }
     if (facts.running)

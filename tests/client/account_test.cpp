@@ -228,7 +228,8 @@ TEST_F(SignInTest, UnreachableOrRefusedServerSaysWhatHappened) {
     for (const auto& [base, message] : std::vector<std::pair<std::string, std::string>>{
              {dead, "Connection refused"},
              // Plain http is admitted on loopback only.
-             {"http://wisp.example-team.test", "http://wisp.example-team.test is not an allowed server address."}}) {
+             {"http://wisp.example-team.test",
+              "http://wisp.example-team.test is not an allowed server address."}}) {
         account.set_sign_in_base(base);
         auto task = account.sign_in();
         drive(task);

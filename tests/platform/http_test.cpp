@@ -222,7 +222,8 @@ TEST_F(FacilityTest, TransportFailuresSayWhatHappened) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"closed without a word", QByteArray(), "The connection to 127.0.0.1 closed before the server answered."},
+        {"closed without a word", QByteArray(),
+         "The connection to 127.0.0.1 closed before the server answered."},
         // A success whose body stops short: never an empty or partial success.
         {"cut after the headers", QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"logs\":"),
          "The connection to 127.0.0.1 broke off before the answer was complete."},
@@ -240,7 +241,9 @@ TEST_F(FacilityTest, TransportFailuresSayWhatHappened) {
 
 TEST(FacilityAdmission, TheTeamsOwnServerOverHttpsOnly) {
     http::Facility facility(http::builtInAllowList());
-    auto allowed = [&](const char* url) { return http::allowed(QUrl(QString::fromUtf8(url)), facility.allowList()); };
+    auto allowed = [&](const char* url) {
+        return http::allowed(QUrl(QString::fromUtf8(url)), facility.allowList());
+    };
     ASSERT_FALSE(allowed("https://wisp.example-team.test/v1/auth/me"));
 
     ASSERT_TRUE(facility.admit_server(QUrl(QStringLiteral("https://Wisp.Example-Team.test"))).ok());

@@ -124,7 +124,9 @@ std::string certificate_message(const QList<QSslError>& errors, const QUrl& url)
     }
     for (const QSslError& e : errors) {
         if (untrusted(e.error()))
-            return QString::fromLatin1(kCertificateUntrusted).arg(host_of(url), e.errorString()).toStdString();
+            return QString::fromLatin1(kCertificateUntrusted)
+                .arg(host_of(url), e.errorString())
+                .toStdString();
     }
     if (!errors.isEmpty())
         return QString::fromLatin1(kCertificateInvalid)
