@@ -4,6 +4,7 @@
 #include "platform/desktop_session.h"
 #include "platform/font_warmup.h"
 #include "platform/hotkeys.h"
+#include "platform/http.h"
 #include "shell/app_commands.h"
 #include "shell/config.h"
 #include "shell/macos.h"
@@ -194,6 +195,8 @@ int run(ViewsHook views) {
     tray::destroy_tray();
     windows::destroy_windows();
     view_state.reset(); // after the widgets that use it
+    // Kept-alive server connections close while the application object still exists.
+    http::release_facility();
     return status;
 }
 
