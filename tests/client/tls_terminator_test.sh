@@ -3,8 +3,8 @@
 # (run inside tests/support/tls-world): HTTP/2 and HTTP/1.1 keep-alive, the team's own server at
 # its own name, a backlog larger than one run, faults a real network brings (5xx, an answer cut
 # short, a certificate for another name or from nobody trusted, a refused address, the terminator
-# stopped). After each, the server's list and the local queue agree: nothing lost, nothing twice;
-# each failure is named, and no command ends with a Qt warning.
+# stopped, a proxy that does not answer). After each, the server's list and the local queue agree:
+# nothing lost, nothing twice; each failure is named, and no command ends with a Qt warning.
 set -euo pipefail
 B=${WISP_TEST_BINARY_DIR:?}
 : "${WISP_TLS_H2:?run inside tests/support/tls-world}"
@@ -81,6 +81,10 @@ ctl sync > "$tmp/o4" 2> "$tmp/e4" || fail "sync after the faults: $(cat "$tmp/e4
 grep -qx "Waiting to sync: 0" "$tmp/o4" || fail "left waiting: $(cat "$tmp/o4")"
 [ ! -s "$tmp/e4" ] || fail "sync wrote to standard error: $(cat "$tmp/e4")"
 agree "HTTP/1.1 after faults"
+
+# A proxy that does not answer is named as Qt names it.
+https_proxy=http://127.0.0.1:9 ctl sync > /dev/null 2> "$tmp/ep" && fail "sync through a dead proxy succeeded"
+grep -qx "Sync failed: Proxy connection refused" "$tmp/ep" || fail "dead proxy: $(cat "$tmp/ep")"
 
 # Certificates: issued for another name, signed by nobody trusted. Nothing is sent.
 stage_many 1 4000

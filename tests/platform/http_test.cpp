@@ -261,7 +261,7 @@ TEST(FacilityAdmission, TheTeamsOwnServerOverHttpsOnly) {
     // Loopback may stay http; other plain addresses are refused and named.
     EXPECT_TRUE(facility.admit_server(QUrl(QStringLiteral("http://127.0.0.1:8787"))).ok());
     for (const char* refused : {"http://wisp.example-team.test", "ftp://wisp.example-team.test",
-                                "https://user:pw@wisp.evil.test"}) {
+                                "https://user:pw@wisp.evil.test", "https://*.example-team.test"}) {
         auto admitted = facility.admit_server(QUrl(QString::fromUtf8(refused)));
         ASSERT_FALSE(admitted.ok()) << refused;
         EXPECT_NE(admitted.error().find(" is not an allowed server address."), std::string::npos) << refused;

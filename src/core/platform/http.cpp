@@ -211,7 +211,8 @@ Facility::~Facility() = default;
 Status Facility::admit_server(const QUrl& base) {
     const QString scheme = base.scheme().toLower();
     const QString host = base.host(QUrl::FullyEncoded).toLower();
-    if (!base.isValid() || host.isEmpty() || !base.userInfo().isEmpty())
+    // A "*" would become a pattern's wildcard and admit every host it stands for.
+    if (!base.isValid() || host.isEmpty() || host.contains(QLatin1Char('*')) || !base.userInfo().isEmpty())
         return fail(not_allowed_message(base));
     if (scheme == QLatin1String("http") && is_loopback_host(host) && allowed(base, m_allowList))
         return {};
