@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # wispctl status and wispctl sync against a real stand-in server, with no app running: the run
-# happens in wispctl, a line per step; a refused key signs out and keeps the queue.
+# happens in wispctl, a line per step, run after run while a backlog lasts; a refused key signs out
+# and keeps the queue.
 set -euo pipefail
 B=${WISP_TEST_BINARY_DIR:?}
 tmp=$(mktemp -d /tmp/wisp-sync-cli.XXXXXX)
@@ -39,6 +40,17 @@ for line in "Current firm: northwind" "Sent 2 entries, 2 synced" "Reconciled wit
             "Renewed the workspace" "Synced: 2 entries and commits sent." "Waiting to sync: 0"; do
   grep -qx "$line" "$tmp/o1" || fail "sync output lacks '$line': $(cat "$tmp/o1")"
 done
+
+# A backlog larger than one run (1,000 entries) goes out run after run in one command.
+sqlite3 "$WISP_HOME_DIR/queue.sqlite" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1001)
+  INSERT INTO local_queue (client_log_id, raw_text, source, artifact_id, github_pr_url, created_at, synced)
+  SELECT 'backlog-' || i, 'backlog entry ' || i, 'cli', NULL, NULL, '2026-01-01T00:00:00.000Z', 0 FROM n"
+ctl sync > "$tmp/ob" 2> "$tmp/eb" || fail "backlog sync failed: $(cat "$tmp/eb")"
+for line in "Sent 1000 so far; 1 still waiting, syncing on." "Synced: 1001 entries and commits sent." \
+            "Waiting to sync: 0"; do
+  grep -qxF "$line" "$tmp/ob" || fail "backlog sync output lacks '$line': $(cat "$tmp/ob")"
+done
+[ ! -s "$tmp/eb" ] || fail "backlog sync wrote to standard error: $(cat "$tmp/eb")"
 
 admin POST keys/revoke >/dev/null
 ctl stage "third thing" >/dev/null
