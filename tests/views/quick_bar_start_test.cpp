@@ -12,6 +12,7 @@
 
 #include "client/composer_state.h"
 #include "startup/startup.h"
+#include "views/composer/busy_button.h"
 #include "views/composer/commit_controls.h"
 #include "views/composer/composer.h"
 #include "views/composer/link_row.h"
