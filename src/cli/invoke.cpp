@@ -5,6 +5,7 @@
 #include "bridge/dispatcher.h"
 #include "cli/io.h"
 #include "cli/subcommand.h"
+#include "common/ascii.h"
 #include "ipc/ipc.h"
 
 #include <cstdio>
@@ -49,9 +50,7 @@ int run_invoke(const std::vector<std::string>& args) {
             auto eq = header ? header->find('=') : std::string::npos;
             if (!header || eq == std::string::npos || eq == 0)
                 return usage_error("--header needs NAME=VALUE");
-            std::string name = header->substr(0, eq);
-            for (auto& c : name)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const std::string name = ascii::lower(header->substr(0, eq));
             request.headers[name] = header->substr(eq + 1);
         } else if (a == "--window") {
             auto label = next("--window");
