@@ -41,10 +41,10 @@ int run_invoke(const std::vector<std::string>& args) {
             auto file = next("--body");
             if (!file)
                 return usage_error("--body needs a file name, or - for standard input");
-            auto bytes = read_file_or_stdin(*file);
-            if (!bytes)
-                return usage_error(bytes.error());
-            request.body = std::move(*bytes);
+            auto source = body_source(*file);
+            if (!source)
+                return usage_error(source.error());
+            request.body_source = std::move(*source);
         } else if (a == "--header") {
             auto header = next("--header");
             auto eq = header ? header->find('=') : std::string::npos;

@@ -43,6 +43,16 @@ for shm in with without; do
   rm -f "$WISP_HOME_DIR/queue.sqlite-wal" "$WISP_HOME_DIR/queue.sqlite-shm"
 done
 
+# A proof file through wispctl, read piece by piece, with a name longer than a file name may be.
+export WISP_HOME_DIR=$tmp/proofs
+head -c 300000 /dev/urandom >"$tmp/body"
+long=$(printf 'n%.0s' $(seq 300)).pdf
+stored=$("$wispctl" invoke proof_file_store --body - --header x-file-name="$long" --header x-unique=u <"$tmp/body")
+stored=${stored//\"/}
+case "$stored" in "$WISP_HOME_DIR"/proofs/u-n*.pdf) ;; *) fail "stored as $stored" ;; esac
+[ "$(basename "$stored" | wc -c)" = 256 ] || fail "name of $(basename "$stored" | wc -c) bytes"
+cmp -s "$tmp/body" "$stored" || fail "the stored copy differs"
+
 # A WISP_HOME_DIR that is not UTF-8 is not used, and the user is told.
 export HOME=$tmp/user WISP_HOME_DIR=$'\xff'
 "$wispctl" list >/dev/null 2>"$tmp/err"
