@@ -121,7 +121,11 @@ std::string immutable_uri(const std::filesystem::path& path) {
 } // namespace
 
 Result<db::Connection> open() {
-    const auto path = wisp_home_dir() / "queue.sqlite";
+    return open_in(wisp_home_dir());
+}
+
+Result<db::Connection> open_in(const std::filesystem::path& home) {
+    const auto path = home / "queue.sqlite";
     Error failure;
     if (auto db = db::Connection::open(path.string()); !db) {
         failure = db.take_error();
