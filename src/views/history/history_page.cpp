@@ -90,6 +90,7 @@ HistoryPage::HistoryPage(WindowContext& context, QWidget* parent)
     m_area->addWidget(m_no_match);
     m_failure = new EmptyState(QString(), m_area);
     m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_failure->setAlignment(Qt::AlignHCenter | Qt::AlignTop); // read from the top, where the list would be
     m_area->addWidget(m_failure);
     layout->addWidget(m_area, 1);
 

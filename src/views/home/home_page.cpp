@@ -55,6 +55,7 @@ HomePage::HomePage(WindowContext& context, QWidget* parent)
     m_area->addWidget(m_empty);
     m_failure = new EmptyState(QString(), m_area);
     m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_failure->setAlignment(Qt::AlignHCenter | Qt::AlignTop); // read from the top, where the list would be
     m_area->addWidget(m_failure);
     m_area->setCurrentIndex(0);
     layout->addWidget(m_area, 1);
