@@ -334,6 +334,10 @@ TEST_F(Database, OnlyADatabaseMarkedWithThisSchemaSkipsTheChecks) {
     EXPECT_EQ(ok("settings_get", {{"key", "k"}}), nullptr);
     EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE name = 'local_settings'"), Json::parse("[[1]]"));
     EXPECT_EQ(rows("PRAGMA user_version"), Json::parse("[[7]]"));
+    // Checked again at the next open, which finds both marks in place and writes nothing.
+    const std::string wal_before = read_file(m_home / "queue.sqlite-wal");
+    EXPECT_EQ(ok("settings_get", {{"key", "k"}}), nullptr);
+    EXPECT_EQ(read_file(m_home / "queue.sqlite-wal"), wal_before);
 
     // Not marked (an earlier release, or a mark lost): checked in full and marked again.
     sql("ALTER TABLE local_queue DROP COLUMN sent_at; PRAGMA user_version = 0;");

@@ -344,11 +344,14 @@ Status init(db::Connection& db) {
     if (!whole)
         return whole.take_error();
     if (*whole) {
-        // A later release's version mark stays: its database is checked in full at every open here.
-        std::string marking = "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
+        // A later release's version mark stays: its database is checked in full at every open here,
+        // with nothing written when both marks are already in place.
+        std::string marking;
+        if (marks->application != kApplicationId)
+            marking += "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
         if (marks->version < kSchemaVersion)
             marking += "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
-        if (auto marked = db.exec(marking.c_str()); !marked)
+        if (auto marked = marking.empty() ? Status{} : db.exec(marking.c_str()); !marked)
             return marked;
     }
     return tx->commit();
