@@ -5,6 +5,7 @@
 #include "bridge/dispatcher.h"
 #include "cli/io.h"
 #include "cli/subcommand.h"
+#include "common/ascii.h"
 #include "ipc/ipc.h"
 
 #include <cstdio>
@@ -40,18 +41,16 @@ int run_invoke(const std::vector<std::string>& args) {
             auto file = next("--body");
             if (!file)
                 return usage_error("--body needs a file name, or - for standard input");
-            auto bytes = read_file_or_stdin(*file);
-            if (!bytes)
-                return usage_error(bytes.error());
-            request.body = std::move(*bytes);
+            auto source = body_source(*file);
+            if (!source)
+                return usage_error(source.error());
+            request.body_source = std::move(*source);
         } else if (a == "--header") {
             auto header = next("--header");
             auto eq = header ? header->find('=') : std::string::npos;
             if (!header || eq == std::string::npos || eq == 0)
                 return usage_error("--header needs NAME=VALUE");
-            std::string name = header->substr(0, eq);
-            for (auto& c : name)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const std::string name = ascii::lower(header->substr(0, eq));
             request.headers[name] = header->substr(eq + 1);
         } else if (a == "--window") {
             auto label = next("--window");

@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::array<const char*, 7> kDayNames = {"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
 
-// `date` at `time` in the same time zone as `now`.
-QDateTime at_zone_of(const QDateTime& now, QDate date, QTime time) {
+// `date` at `time` in the same time zone as `now`, exactly as named (invalid in a gap).
+QDateTime exactly_at(const QDateTime& now, QDate date, QTime time) {
     switch (now.timeSpec()) {
     case Qt::TimeZone:
         return QDateTime(date, time, now.timeZone());
@@ -25,6 +25,36 @@ QDateTime at_zone_of(const QDateTime& now, QDate date, QTime time) {
         break;
     }
     return QDateTime(date, time, Qt::LocalTime);
+}
+
+// `date` at `time` in the zone of `now`; a time the clocks skip that day (the change to summer
+// time) stands for the first minute after it that exists, so the reminder fires late rather than
+// not at all.
+QDateTime at_zone_of(const QDateTime& now, QDate date, QTime time) {
+    QDateTime at = exactly_at(now, date, time);
+    // The longest gap a zone has made is a whole day (Samoa, 2011).
+    QDateTime minute(date, QTime(time.hour(), time.minute()));
+    for (int tried = 0; !at.isValid() && tried < 26 * 60; ++tried) {
+        minute = minute.addSecs(60);
+        at = exactly_at(now, minute.date(), minute.time());
+    }
+    return at;
+}
+
+// The first moment of `date` in the zone of `now`: midnight, or the first time after it that
+// exists where the day starts in a gap.
+QDateTime start_of_day(const QDateTime& now, QDate date) {
+    switch (now.timeSpec()) {
+    case Qt::TimeZone:
+        return date.startOfDay(now.timeZone());
+    case Qt::OffsetFromUTC:
+        return date.startOfDay(Qt::OffsetFromUTC, now.offsetFromUtc());
+    case Qt::UTC:
+        return date.startOfDay(Qt::UTC);
+    case Qt::LocalTime:
+        break;
+    }
+    return date.startOfDay(Qt::LocalTime);
 }
 
 QDateTime next_reminder(const QDateTime& now, const ReminderSettings& settings, const ReminderState& state) {
@@ -154,8 +184,7 @@ ReminderDecision decide_reminder(const QDateTime& now, const ReminderSettings& s
 
 std::pair<std::string, std::string> local_day_span(const QDateTime& now) {
     const QDate today = now.date();
-    return {stamp(at_zone_of(now, today, QTime(0, 0))),
-            stamp(at_zone_of(now, today.addDays(1), QTime(0, 0)))};
+    return {stamp(start_of_day(now, today)), stamp(start_of_day(now, today.addDays(1)))};
 }
 
 } // namespace wisp::client

@@ -3,8 +3,9 @@
 // The tokens of an accelerator text ("CommandOrControl+Shift+L"), shared by the core, which
 // registers shortcuts, and the UI layer, which shows and checks them.
 
+#include "common/ascii.h"
+
 #include <array>
-#include <cctype>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,19 +15,16 @@
 namespace wisp::accelerator {
 
 inline std::string_view trim(std::string_view s) {
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!s.empty() && blank(s.front()))
+    while (!s.empty() && ascii::is_space(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
+    while (!s.empty() && ascii::is_space(s.back()))
         s.remove_suffix(1);
     return s;
 }
 
+// ASCII only, whatever the locale: the tokens are the same words in every language.
 inline std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+    return ascii::upper(s);
 }
 
 // Every part between the "+" signs, untrimmed; "A" gives one part, "Ctrl+" two.

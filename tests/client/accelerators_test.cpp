@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
 using namespace wisp::client;
 
 namespace {
@@ -34,6 +40,56 @@ TEST(AcceleratorCheck, NormalisesOrRefuses) {
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(checked(QString::fromLatin1(text)), expected) << text;
+}
+
+// The user's locale as the app sets it (QCoreApplication takes the C library's from the
+// environment). Locales are built into a private folder, since a machine may have none installed.
+class AcceleratorLocales : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string folder = (std::filesystem::temp_directory_path() / "wisp-locales-XXXXXX").string();
+        if (!mkdtemp(folder.data()))
+            return;
+        s_folder = folder;
+        for (const char* spec :
+             {"tr_TR UTF-8 tr_TR.UTF-8", "tr_TR ISO-8859-9 tr_TR.ISO-8859-9", "de_DE UTF-8 de_DE.UTF-8"}) {
+            std::istringstream words(spec);
+            std::string source, charmap, name;
+            words >> source >> charmap >> name;
+            const std::string command =
+                "localedef -i " + source + " -f " + charmap + " " + folder + "/" + name + " >/dev/null 2>&1";
+            if (std::system(command.c_str()) == 0)
+                s_built.push_back(name);
+        }
+        setenv("LOCPATH", folder.c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        std::setlocale(LC_ALL, "C");
+        unsetenv("LOCPATH");
+        std::error_code ignored;
+        std::filesystem::remove_all(s_folder, ignored);
+    }
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+
+    static inline std::string s_folder;
+    static inline std::vector<std::string> s_built;
+};
+
+TEST_F(AcceleratorLocales, TokensParseTheSameInEveryLocale) {
+    if (s_built.empty())
+        GTEST_SKIP() << "localedef could not build a locale here";
+    for (const std::string& name : s_built) {
+        ASSERT_NE(std::setlocale(LC_ALL, name.c_str()), nullptr) << name;
+        // "Shift", "keyi" and "digit1" each hold an i, which Turkish upper-cases to a dotted I.
+        EXPECT_EQ(checked(QStringLiteral("CommandOrControl+Shift+L")), "CommandOrControl+Shift+L") << name;
+        EXPECT_EQ(checked(QStringLiteral("ctrl+shift+keyi")), "Control+Shift+I") << name;
+        EXPECT_EQ(checked(QStringLiteral("alt+digit1")), "Alt+1") << name;
+        EXPECT_EQ(modifier_alias(QStringLiteral("shift")), QStringLiteral("Shift")) << name;
+        EXPECT_EQ(check_pair(QStringLiteral("CommandOrControl+Shift+L"),
+                             QStringLiteral("CommandOrControl+Shift+K")),
+                  std::nullopt)
+            << name;
+    }
 }
 
 TEST(AcceleratorCheck, CanonicalFormComparesBySystem) {

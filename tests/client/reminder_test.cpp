@@ -3,6 +3,8 @@
 // reminder time. Times carry their UTC offset, so a change of time zone is a change of offset.
 #include "client/reminder.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -199,6 +201,53 @@ TEST(ReminderRule, LocalDaySpanIsTheLocalDayInUtc) {
     std::tie(from, to) = local_day_span(at(14, "23:59:59.999", -5 * 3600));
     EXPECT_EQ(from, "2026-12-14T05:00:00.000Z");
     EXPECT_EQ(to, "2026-12-15T05:00:00.000Z");
+}
+
+// Days on which the clocks skip an hour: a reminder time in the gap fires at the first minute that
+// exists after it, and a day that starts in the gap spans from its first moment.
+TEST(ReminderRule, DaylightSavingDaysInRealZones) {
+    struct Zone {
+        const char* zone;
+        QDate day;
+        QTime reminder;
+        const char* fires_utc; // the first minute after the skipped time
+        const char* day_from;  // the local day's span in UTC
+        const char* day_to;
+    };
+    const Zone zones[] = {
+        {"Europe/Berlin", QDate(2026, 3, 29), QTime(2, 30), "2026-03-29T01:00:00.000Z",
+         "2026-03-28T23:00:00.000Z", "2026-03-29T22:00:00.000Z"},
+        {"America/New_York", QDate(2026, 3, 8), QTime(2, 15), "2026-03-08T07:00:00.000Z",
+         "2026-03-08T05:00:00.000Z", "2026-03-09T04:00:00.000Z"},
+        // The clocks go from midnight to one: the day starts at one.
+        {"America/Havana", QDate(2026, 3, 8), QTime(0, 30), "2026-03-08T05:00:00.000Z",
+         "2026-03-08T05:00:00.000Z", "2026-03-09T04:00:00.000Z"},
+        {"Asia/Beirut", QDate(2026, 3, 29), QTime(0, 0), "2026-03-28T22:00:00.000Z",
+         "2026-03-28T22:00:00.000Z", "2026-03-29T21:00:00.000Z"},
+    };
+    const auto stamp = [](const QDateTime& t) {
+        return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")).toStdString();
+    };
+    for (const auto& z : zones) {
+        const QTimeZone zone(z.zone);
+        ASSERT_TRUE(zone.isValid()) << z.zone;
+        ReminderSettings every_day = on();
+        every_day.days = {true, true, true, true, true, true, true};
+        every_day.time = z.reminder;
+        const QDateTime fires =
+            QDateTime::fromString(QString::fromLatin1(z.fires_utc), Qt::ISODateWithMs).toTimeZone(zone);
+
+        // Looked at the minute before: the next reminder is that first minute, and it fires then.
+        const QDateTime before = fires.addSecs(-60);
+        const ReminderDecision ahead = decide_reminder(before, every_day, {before.addSecs(-60), {}}, false);
+        EXPECT_EQ(stamp(ahead.next), z.fires_utc) << z.zone;
+        const QDateTime woke = fires.addSecs(1);
+        EXPECT_TRUE(decide_reminder(woke, every_day, {before, {}}, false).fire) << z.zone;
+
+        const auto [from, to] = local_day_span(QDateTime(z.day, QTime(12, 0), zone));
+        EXPECT_EQ(from, z.day_from) << z.zone;
+        EXPECT_EQ(to, z.day_to) << z.zone;
+    }
 }
 
 TEST(ReminderSettingsText, ReadsWhatIsStoredAndDefaultsWhatIsNot) {

@@ -114,20 +114,31 @@ TEST_F(ShortcutCommands, ArgumentsAreCheckedBeforeAnythingRuns) {
 }
 
 TEST_F(ShortcutCommands, LoadSavedReadsTheSettingsTable) {
-    EXPECT_EQ(shortcuts::load_saved(), shortcuts::Bindings{});
+    const std::filesystem::path home = m_home.path().toStdString();
+    EXPECT_EQ(shortcuts::load_saved(home), shortcuts::Bindings{});
     save("shortcut.quick", "ctrl + alt + k");
-    EXPECT_EQ(shortcuts::load_saved(), (shortcuts::Bindings{"ctrl + alt + k", "CommandOrControl+Shift+L"}));
+    EXPECT_EQ(shortcuts::load_saved(home),
+              (shortcuts::Bindings{"ctrl + alt + k", "CommandOrControl+Shift+L"}));
     save("shortcut.main", "Control+Alt+KeyK");
-    EXPECT_EQ(shortcuts::load_saved(), shortcuts::Bindings{});
+    EXPECT_EQ(shortcuts::load_saved(home), shortcuts::Bindings{});
     // Nothing is written back when the saved pair is refused.
     EXPECT_EQ(saved("shortcut.quick"), "ctrl + alt + k");
+}
+
+TEST_F(ShortcutCommands, LoadSavedReadsTheHomeItIsGivenNotTheEnvironment) {
+    // It runs on a thread beside the start, which changes the environment: the home directory is
+    // found before the thread starts.
+    save("shortcut.quick", "Alt+K");
+    const std::filesystem::path home = m_home.path().toStdString();
+    qputenv("WISP_HOME_DIR", m_home.filePath(QStringLiteral("elsewhere")).toUtf8());
+    EXPECT_EQ(shortcuts::load_saved(home), (shortcuts::Bindings{"Alt+K", "CommandOrControl+Shift+L"}));
+    EXPECT_FALSE(QFile::exists(m_home.filePath(QStringLiteral("elsewhere"))));
 }
 
 TEST_F(ShortcutCommands, LoadSavedFallsBackWhenTheDatabaseCannotBeOpened) {
     const QString file = m_home.filePath("not-a-dir");
     QFile(file).open(QIODevice::WriteOnly);
-    qputenv("WISP_HOME_DIR", (file + "/home").toUtf8());
-    EXPECT_EQ(shortcuts::load_saved(), shortcuts::Bindings{});
+    EXPECT_EQ(shortcuts::load_saved((file + "/home").toStdString()), shortcuts::Bindings{});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The windows, their commands and the tray menu on the offscreen platform.
 #include "events/event_bus.h"
+#include "ipc/ipc.h"
 #include "shell/app_commands.h"
 #include "shell/single_instance.h"
 #include "shell/tray.h"
@@ -9,12 +10,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -288,6 +291,26 @@ TEST_F(Windows, StepsLeftForAfterReadyRunOnePerTurnOfTheLoop) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 4; }));
     EXPECT_EQ(ran, (std::vector<QString>{QStringLiteral("first"), QStringLiteral("event"),
                                          QStringLiteral("second"), QStringLiteral("added by a step")}));
+}
+
+// An app killed as it took the instance lock leaves the lock file empty. A restart right after
+// finds it less than a second old, too young to count as left behind: it must count as such once
+// it is old enough, while the start waits, instead of keeping the start waiting for an app that
+// does not exist.
+TEST(SingleInstance, AFreshEmptyLockIsClearedDuringTheWait) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    auto dir = ipc::runtime_dir();
+    ASSERT_TRUE(dir) << dir.error();
+    { std::ofstream(ipc::lock_path(*dir)).flush(); }
+
+    auto claimed = single_instance::claim();
+    ASSERT_TRUE(claimed) << claimed.error();
+    EXPECT_TRUE(claimed->first) << claimed->forward_error;
+    claimed->lock.reset();
+    qputenv("XDG_RUNTIME_DIR", saved);
 }
 
 TEST(TrayIcon, IsABlackDiscWithTheBoltCutOut) {

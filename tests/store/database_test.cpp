@@ -88,6 +88,7 @@ TEST_F(Database, OldDatabaseGainsTheNewColumnsAndKeepsItsRows) {
     EXPECT_EQ(ok("commit_list_pending")[0]["commitType"], "output");
     EXPECT_EQ(ok("commit_list_pending")[0]["domain"], nullptr);
     EXPECT_EQ(rows("PRAGMA user_version"), Json::parse("[[1]]"));
+    EXPECT_EQ(rows("PRAGMA application_id"), Json::parse("[[1466528624]]"));
 
     // Opening again finds every column in place and changes nothing.
     const Json schema_before = rows("SELECT sql FROM sqlite_master ORDER BY name");
@@ -141,13 +142,101 @@ TEST_F(Database, HomeDirectoryFallsBackToDotWispInTheUserHome) {
         unsetenv("HOME");
 }
 
-TEST_F(Database, DatabaseThatCannotBeOpenedFailsEveryStoreCommand) {
+TEST_F(Database, DatabaseThatCannotBeOpenedFailsEveryStoreCommandNamingTheFileAndTheCause) {
     write_file(m_root / "plain-file", "x");
-    setenv("WISP_HOME_DIR", (m_root / "plain-file" / "home").c_str(), 1);
-    EXPECT_EQ(error("queue_pending_count"), "unable to open database file");
-    EXPECT_EQ(error("stage_micro_log", {{"clientLogId", "a"}, {"rawText", "t"}}),
-              "unable to open database file");
-    EXPECT_EQ(error("settings_get", {{"key", "k"}}), "unable to open database file");
+    struct Case {
+        fs::path home;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {m_root / "plain-file",
+         "the home folder " + (m_root / "plain-file").string() + " is a file, not a folder"},
+        {m_root / "plain-file" / "home", (m_root / "plain-file").string() +
+                                             " is a file, so the home folder " +
+                                             (m_root / "plain-file" / "home").string() + " cannot be made"},
+    };
+    for (const auto& c : cases) {
+        setenv("WISP_HOME_DIR", c.home.c_str(), 1);
+        const std::string expected =
+            "unable to open database file: " + (c.home / "queue.sqlite").string() + " (" + c.cause + ")";
+        EXPECT_EQ(error("queue_pending_count"), expected);
+        EXPECT_EQ(error("stage_micro_log", {{"clientLogId", "a"}, {"rawText", "t"}}), expected);
+        EXPECT_EQ(error("settings_get", {{"key", "k"}}), expected);
+    }
+}
+
+TEST_F(Database, DamagedDatabaseFailsEveryCommandAndIsLeftAsItIs) {
+    // A capture staged and folded into the main file, whose bytes are then spoilt in two ways.
+    stage("kept", "a line worth keeping");
+    sql("PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode = DELETE;");
+    const std::string good = read_file(db_path());
+    std::string noise(good.size(), '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"random bytes", noise, "file is not a database"},
+        {"cut short", good.substr(0, 1000), "database disk image is malformed"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(m_home);
+        fs::create_directories(m_home);
+        write_file(db_path(), c.bytes);
+        const std::string expected =
+            c.message + ": " + db_path().string() + " (the file is damaged or is not a database)";
+        EXPECT_EQ(error("queue_list_staged"), expected) << c.what;
+        EXPECT_EQ(error("stage_micro_log", {{"clientLogId", "new"}, {"rawText", "t"}}), expected) << c.what;
+        EXPECT_EQ(error("commit_list_pending"), expected) << c.what;
+        EXPECT_EQ(read_file(db_path()), c.bytes) << c.what;
+        EXPECT_FALSE(fs::exists(m_home / "queue.sqlite-wal")) << c.what;
+    }
+}
+
+TEST_F(Database, AnotherProgramsDatabaseIsRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* what;
+        const char* schema;
+    };
+    const Case cases[] = {
+        {"tables of its own", "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"},
+        {"a local_queue of its own", "CREATE TABLE local_queue (id INTEGER PRIMARY KEY, job TEXT NOT NULL, "
+                                     "state TEXT); PRAGMA user_version = 1;"},
+        {"Wisp's tables under another program's mark",
+         "CREATE TABLE local_settings (key TEXT PRIMARY KEY, value TEXT NOT NULL, updated_at TEXT NOT NULL); "
+         "PRAGMA application_id = 1234;"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(m_home);
+        fs::create_directories(m_home);
+        sql(c.schema);
+        const std::string before = read_file(db_path());
+        const std::string expected =
+            db_path().string() + " belongs to another program: its tables are not Wisp's, so Wisp leaves "
+                                 "the file as it is. Move it away, or set WISP_HOME_DIR to another folder.";
+        EXPECT_EQ(error("stage_micro_log", {{"clientLogId", "a"}, {"rawText", "t"}}), expected) << c.what;
+        EXPECT_EQ(error("queue_list_staged"), expected) << c.what;
+        EXPECT_EQ(read_file(db_path()), before) << c.what;
+        EXPECT_EQ(rows("PRAGMA journal_mode"), Json::parse(R"([["delete"]])")) << c.what;
+    }
+}
+
+TEST_F(Database, NewDatabasesCarryTheApplicationIdAndIncompleteTablesAreNotMarked) {
+    ok("queue_pending_count");
+    EXPECT_EQ(rows("PRAGMA application_id"), Json::parse("[[1466528624]]"));
+
+    // Ours by its mark, but a table kept from before lacks a first column: not marked current, so
+    // that every open checks it again.
+    fs::remove_all(m_home);
+    fs::create_directories(m_home);
+    sql("PRAGMA application_id = 1466528624; CREATE TABLE local_settings (key TEXT PRIMARY KEY, value "
+        "TEXT);");
+    EXPECT_EQ(error("settings_set", {{"key", "k"}, {"value", "v"}}),
+              "table local_settings has no column named updated_at");
+    EXPECT_EQ(rows("PRAGMA user_version"), Json::parse("[[0]]"));
 }
 
 TEST_F(Database, WaitsForAnotherWriterThenFailsWithSQLitesMessage) {
@@ -245,6 +334,10 @@ TEST_F(Database, OnlyADatabaseMarkedWithThisSchemaSkipsTheChecks) {
     EXPECT_EQ(ok("settings_get", {{"key", "k"}}), nullptr);
     EXPECT_EQ(rows("SELECT count(*) FROM sqlite_master WHERE name = 'local_settings'"), Json::parse("[[1]]"));
     EXPECT_EQ(rows("PRAGMA user_version"), Json::parse("[[7]]"));
+    // Checked again at the next open, which finds both marks in place and writes nothing.
+    const std::string wal_before = read_file(m_home / "queue.sqlite-wal");
+    EXPECT_EQ(ok("settings_get", {{"key", "k"}}), nullptr);
+    EXPECT_EQ(read_file(m_home / "queue.sqlite-wal"), wal_before);
 
     // Not marked (an earlier release, or a mark lost): checked in full and marked again.
     sql("ALTER TABLE local_queue DROP COLUMN sent_at; PRAGMA user_version = 0;");

@@ -141,6 +141,26 @@ TEST_F(History, SearchNeedsEveryWordSomewhereInTheCommit) {
     EXPECT_EQ(error("history_page", {{"limit", 5}, {"query", many}}), "Search for at most 32 words.");
 }
 
+TEST_F(History, SearchFoldsCaseInEveryScript) {
+    commit("german", "ÜBER die Straße", "2024-05-01T09:00:00.000Z");
+    commit("turkish", "Sabah ÇAY, İSTANBUL ofisi", "2024-05-02T09:00:00.000Z", {"ILIK su"});
+    commit("russian", "Годовой ОТЧЁТ", "2024-05-03T09:00:00.000Z");
+    commit("greek", "Σύνοψη", "2024-05-04T09:00:00.000Z", {"did a thing"},
+           Json::parse(
+               R"([{"id": "p1", "kind": "file", "filePath": "/x/u-a.pdf", "fileName": "ΣΗΜΕΙΏΣΕΙΣ.pdf"}])"));
+
+    const struct {
+        const char* query;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"über", {"german"}},      {"STRASSE", {"german"}},   {"çay", {"turkish"}},
+        {"istanbul", {"turkish"}}, {"ılık", {"turkish"}},     {"отчёт", {"russian"}},
+        {"ΣΎΝΟΨΗ", {"greek"}},     {"σημειώσεις", {"greek"}}, {"über çay", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ids_of(page({{"query", c.query}})), c.found) << "query: " << c.query;
+}
+
 TEST_F(History, RangeTakesSinceAndStopsBeforeUntil) {
     commit("before", "day one, late", "2024-05-01T23:59:59.000Z");
     commit("start", "day two, first", "2024-05-02T00:00:00.000Z");

@@ -54,6 +54,55 @@ TEST_F(ProofFiles, StoreNamesTheCopyAfterTheTokenAndTheSafeName) {
     EXPECT_FALSE(fs::exists(m_root / "escaped-a.txt"));
 }
 
+TEST_F(ProofFiles, ANameTooLongForTheFileSystemIsShortenedKeepingItsExtension) {
+    const std::string unique = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    const std::string prefix = unique + "-";
+    const std::string long_stem(300, 'n');
+    struct Case {
+        std::string name;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {long_stem + ".pdf", prefix + long_stem.substr(0, 255 - prefix.size() - 4) + ".pdf"},
+        {long_stem + ".tar.gz", prefix + long_stem.substr(0, 255 - prefix.size() - 3) + ".gz"},
+        {long_stem, prefix + long_stem.substr(0, 255 - prefix.size())},
+        // What follows the last dot is no extension when it is long.
+        {"a." + long_stem, prefix + ("a." + long_stem).substr(0, 255 - prefix.size())},
+        {std::string(218, 'k'), prefix + std::string(218, 'k')}, // fits exactly as it is
+    };
+    for (const auto& c : cases) {
+        auto r = store("bytes", {{"x-file-name", c.name}, {"x-unique", unique}});
+        ASSERT_EQ(r.kind(), bridge::Response::Kind::Value) << c.name.size() << ": " << r.text();
+        EXPECT_EQ(r.json(), (proofs() / c.stored).string()) << c.name.size();
+        EXPECT_LE(c.stored.size(), 255u);
+        EXPECT_EQ(read_file(proofs() / c.stored), "bytes");
+    }
+}
+
+TEST_F(ProofFiles, ABodyReadPieceByPieceIsStoredWholeAndAFailedReadLeavesNothing) {
+    const std::vector<std::string> pieces = {"first piece ", std::string(70000, 'x'), " last"};
+    std::size_t next = 0;
+    bridge::Request r;
+    r.command = "proof_file_store";
+    r.headers = {{"x-file-name", "big.bin"}, {"x-unique", "u"}};
+    r.body_source = [&]() -> Result<std::string_view> {
+        return next < pieces.size() ? std::string_view(pieces[next++]) : std::string_view();
+    };
+    auto stored = m_commands.dispatch(r);
+    ASSERT_EQ(stored.kind(), bridge::Response::Kind::Value) << stored.text();
+    EXPECT_EQ(read_file(proofs() / "u-big.bin"), pieces[0] + pieces[1] + pieces[2]);
+
+    r.headers["x-unique"] = "broken";
+    r.body_source = []() -> Result<std::string_view> { return fail("Input/output error"); };
+    auto failed = m_commands.dispatch(r);
+    EXPECT_EQ(failed.kind(), bridge::Response::Kind::Error);
+    EXPECT_EQ(failed.text(), "Input/output error");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(proofs()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"u-big.bin"});
+}
+
 TEST_F(ProofFiles, StoringAgainReplacesAndAJsonBodyIsRefused) {
     store("first version, longer", {{"x-file-name", "a.txt"}, {"x-unique", "u"}});
     store("second", {{"x-file-name", "a.txt"}, {"x-unique", "u"}});
@@ -139,10 +188,6 @@ TEST_F(ProofFiles, FileSystemFailuresPassThroughAsTheirMessages) {
     setenv("WISP_HOME_DIR", (m_root / "plain-file").c_str(), 1);
     EXPECT_EQ(store("x", {{"x-file-name", "a"}, {"x-unique", "u"}}).text(), "Not a directory");
     EXPECT_EQ(error("proof_file_read", {{"path", "/etc/hostname"}}), "Not a directory");
-
-    setenv("WISP_HOME_DIR", m_home.c_str(), 1);
-    const std::string long_name(300, 'n');
-    EXPECT_EQ(store("x", {{"x-file-name", long_name}, {"x-unique", "u"}}).text(), "File name too long");
 }
 
 // Hostile names and paths (".." parts, links to files and folders, a link already at the target

@@ -89,6 +89,35 @@ TEST_F(Queue, StagingAnExistingIdChangesNothingButStillAnswers) {
               Json::parse(R"([[""]])"));
 }
 
+TEST_F(Queue, StagingThatBreaksARuleOfALaterReleasesTableFailsAndStoresNothing) {
+    // A later release that rebuilt local_queue with rules of its own: a capture those rules refuse
+    // must be reported as failed, never answered as stored.
+    struct Case {
+        const char* extra;    // the rebuilt table's additional declaration
+        const char* expected; // SQLite's text
+    };
+    const Case cases[] = {
+        {"workspace TEXT NOT NULL", "NOT NULL constraint failed: local_queue.workspace"},
+        {"CHECK (length(raw_text) < 4)", "CHECK constraint failed: length(raw_text) < 4"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(m_home);
+        fs::create_directories(m_home);
+        sql(std::string(
+                "CREATE TABLE local_queue (id INTEGER PRIMARY KEY AUTOINCREMENT, client_log_id TEXT NOT "
+                "NULL UNIQUE, raw_text TEXT NOT NULL, source TEXT NOT NULL DEFAULT 'desktop', "
+                "artifact_id TEXT, github_pr_url TEXT, created_at TEXT NOT NULL, synced INTEGER NOT "
+                "NULL DEFAULT 0, synced_at TEXT, server_id TEXT, deleted INTEGER NOT NULL DEFAULT 0, "
+                "commit_local_id TEXT, updated_at TEXT, sent_at TEXT, ") +
+            c.extra + "); PRAGMA user_version = 2;");
+
+        EXPECT_EQ(error("stage_micro_log", {{"clientLogId", "id-1"}, {"rawText", "a line"}}), c.expected)
+            << c.extra;
+        EXPECT_EQ(rows("SELECT count(*) FROM local_queue"), Json::parse("[[0]]")) << c.extra;
+        EXPECT_EQ(rows("PRAGMA user_version"), Json::parse("[[2]]")) << c.extra;
+    }
+}
+
 TEST_F(Queue, WaitingCountAddsEntriesOutboxRowsAndPendingCommits) {
     EXPECT_EQ(ok("queue_pending_count"), 0);
     stage("a");

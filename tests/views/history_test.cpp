@@ -5,12 +5,15 @@
 #include "client/history_model.h"
 #include "views/history/history_page.h"
 #include "views/history/history_view.h"
+#include "views/home/home_page.h"
 #include "views/main/sidebar.h"
 #include "views/widgets/empty_state.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,6 +86,41 @@ TEST_F(HistoryTest, ReachedFromTheSidebarAndShowsTheEmptyState) {
     EXPECT_EQ(window->settings_heading()->text(), "Settings");
     bus.emit_to(QStringLiteral("main"), QStringLiteral("wisp:navigate"), "history");
     ASSERT_TRUE(wait_until([&] { return window->page() == MainWindowView::Page::History; }));
+}
+
+TEST_F(HistoryTest, ADamagedDatabaseShowsItsFailureOnHomeAndHistoryNeverAnEmptyState) {
+    const QString file = QDir(qEnvironmentVariable("WISP_HOME_DIR")).filePath(QStringLiteral("queue.sqlite"));
+    QByteArray noise(8192, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(noise);
+    }
+    const QString expected =
+        QStringLiteral("Wisp cannot read its database.\nfile is not a database: %1 (the file is "
+                       "damaged or is not a database)\n\nThe file is kept as it is. To "
+                       "start afresh, quit Wisp and move the file away.")
+            .arg(file);
+    // Both pages read at once, each trying again for a few seconds before its read counts as failed.
+    open_window();
+    window->show();
+    bus.emit_to(QStringLiteral("main"), QStringLiteral("wisp:navigate"), "history");
+    ASSERT_TRUE(wait_until([&] { return window->page() == MainWindowView::Page::History; }));
+    views::HistoryPage& page = *window->history();
+    ASSERT_TRUE(wait_until([&] { return page.list_area() != page.placeholder(); }));
+    EXPECT_EQ(page.list_area(), page.failure_state());
+    EXPECT_EQ(page.failure_state()->text(), expected);
+
+    views::HomePage& start = *window->home();
+    ASSERT_TRUE(wait_until([&] { return start.list_area() != start.placeholder(); }));
+    EXPECT_EQ(start.list_area(), start.failure_state());
+    EXPECT_EQ(start.failure_state()->text(), expected);
+
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), noise);
 }
 
 TEST_F(HistoryTest, SearchUnfoldAndCopyAsMarkdown) {

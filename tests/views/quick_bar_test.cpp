@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <sqlite3.h>
+
 namespace wisp::testing {
 namespace {
 
@@ -214,6 +216,32 @@ TEST_F(QuickBarTest, AFailedStageKeepsTheText) {
     EXPECT_EQ(text()->toPlainText(), QStringLiteral("Kept when it fails"));
     EXPECT_TRUE(bar()->isVisible());
     EXPECT_EQ(composer()->state().pending_action(), client::PendingAction::None);
+}
+
+TEST_F(QuickBarTest, ALineALaterReleasesTableRefusesIsKeptNotCleared) {
+    // A later release rebuilt local_queue with a column every row must fill: the capture is not
+    // stored, so the bar must not hide and clear it as if it were.
+    for (const char* file : {"queue.sqlite", "queue.sqlite-wal", "queue.sqlite-shm"})
+        QFile::remove(QDir(home()).filePath(QString::fromLatin1(file)));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QDir(home()).filePath(QStringLiteral("queue.sqlite")).toUtf8().constData(), &db),
+              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "CREATE TABLE local_queue (id INTEGER PRIMARY KEY AUTOINCREMENT, client_log_id TEXT NOT "
+                     "NULL UNIQUE, raw_text TEXT NOT NULL, source TEXT NOT NULL DEFAULT 'desktop', "
+                     "artifact_id TEXT, github_pr_url TEXT, created_at TEXT NOT NULL, synced INTEGER NOT "
+                     "NULL DEFAULT 0, synced_at TEXT, workspace TEXT NOT NULL); PRAGMA user_version = 2;",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+
+    type(QStringLiteral("Not lost"));
+    press(Qt::Key_Return);
+    EXPECT_FALSE(finish(Composer::Action::Stage));
+    EXPECT_TRUE(toast_shown(bar(), QStringLiteral("Could not stage item")));
+    EXPECT_EQ(text()->toPlainText(), QStringLiteral("Not lost"));
+    EXPECT_TRUE(bar()->isVisible());
 }
 
 TEST_F(QuickBarTest, EscapeClosesAnOpenMenuFirstThenHides) {

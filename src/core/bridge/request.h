@@ -1,13 +1,20 @@
 #pragma once
 
 #include "common/json.h"
+#include "common/result.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace wisp::bridge {
+
+// The next piece of a body read as the command goes; an empty piece ends it. A piece stays valid
+// until the next call.
+using BodySource = std::function<Result<std::string_view>()>;
 
 // One call from a window (or wispctl) to the core.
 struct Request {
@@ -16,6 +23,7 @@ struct Request {
     std::optional<std::string> body;            // raw bytes, for proof_file_store only
     std::map<std::string, std::string> headers; // lower-case names, for raw-body calls
     std::string window;                         // label of the calling window ("main", "quick", "" for none)
+    BodySource body_source = {};                // or the same read piece by piece (wispctl, in-process)
 };
 
 // The answer: a JSON value, raw bytes, a command's own error text, or the bridge's rejection

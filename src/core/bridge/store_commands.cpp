@@ -261,7 +261,7 @@ void add_settings_and_cache_commands(Dispatcher& d) {
 
 void add_proof_file_commands(Dispatcher& d) {
     d.add("proof_file_store", [](const Request& r) {
-        if (!r.body)
+        if (!r.body && !r.body_source)
             return Response::error(proof_files::kExpectedBytes);
         const std::string name =
             text::utf8_lossy(proof_files::percent_decode(plain_header(r, "x-file-name")));
@@ -269,6 +269,8 @@ void add_proof_file_commands(Dispatcher& d) {
         auto folder = proof_files::proofs_dir();
         if (!folder)
             return Response::error(folder.error());
+        if (!r.body)
+            return answer(proof_files::store_from(*folder, unique, name, r.body_source));
         return answer(proof_files::store_in(*folder, unique, name, *r.body));
     });
     d.add("proof_file_read", [](const Request& r) {

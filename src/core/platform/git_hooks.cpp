@@ -1,7 +1,8 @@
 #include "platform/git_hooks.h"
 
+#include "common/ascii.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -63,8 +64,8 @@ std::string shell_quote(const std::string& s) {
 }
 
 bool is_hex_sha(const std::string& s) {
-    return (s.size() == 40 || s.size() == 64) && std::all_of(s.begin(), s.end(), [](unsigned char c) {
-               return std::isxdigit(c) && !std::isupper(c);
+    return (s.size() == 40 || s.size() == 64) && std::all_of(s.begin(), s.end(), [](char c) {
+               return ascii::is_hex_digit(c) && !ascii::is_upper(c);
            });
 }
 
@@ -278,10 +279,7 @@ std::optional<std::string> github_commit_link(const std::string& remote, const s
     if (!is_hex_sha(sha))
         return std::nullopt;
     std::string rest;
-    auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-        return s;
-    };
+    auto lower = [](std::string s) { return ascii::lower(s); };
     // The path after the host, for the forms git accepts for github.com.
     if (const auto scheme = remote.find("://"); scheme != std::string::npos) {
         const std::string protocol = lower(remote.substr(0, scheme));
@@ -323,8 +321,8 @@ std::optional<std::string> github_commit_link(const std::string& remote, const s
     const std::string name = rest.substr(slash + 1);
     auto valid = [](const std::string& part, bool dots) {
         return !part.empty() && part != "." && part != ".." &&
-               std::all_of(part.begin(), part.end(), [dots](unsigned char c) {
-                   return std::isalnum(c) || c == '-' || c == '_' || (dots && c == '.');
+               std::all_of(part.begin(), part.end(), [dots](char c) {
+                   return ascii::is_alnum(c) || c == '-' || c == '_' || (dots && c == '.');
                });
     };
     if (!valid(owner, false) || !valid(name, true))

@@ -18,6 +18,7 @@
 #include "shell/tray.h"
 #include "shell/windows.h"
 #include "startup/startup.h"
+#include "store/home.h"
 #include "store/idle_connection.h"
 
 #include <QApplication>
@@ -94,11 +95,14 @@ int run(ViewsHook views) {
         return kConfigurationFailed;
     }
 
-    // Read from the store beside QApplication, which the grabs wait for anyway (where no thread
-    // can be had, on this one when they are needed).
-    auto saved_shortcuts = std::async(std::launch::async | std::launch::deferred, shortcuts::load_saved);
-
+    // The environment is settled before any thread starts: setenv and unsetenv (Qt's, of
+    // DESKTOP_STARTUP_ID, as QApplication is built) may not run beside a getenv.
     platform::prefer_xwayland(); // so the quick bar can still be placed and kept above on Wayland
+    // Read from the store beside QApplication, which the grabs wait for anyway (where no thread
+    // can be had, on this one when they are needed), in the home directory found here.
+    auto saved_shortcuts =
+        std::async(std::launch::async | std::launch::deferred, shortcuts::load_saved, wisp_home_dir());
+
     // The fonts are read beside QApplication, for the first text field (the quick bar's).
     platform::FontWarmup fonts;
     static int argc = 1;

@@ -130,8 +130,8 @@ Bindings load(db::Connection& db) {
     });
 }
 
-Bindings load_saved() {
-    auto db = queue::open();
+Bindings load_saved(const std::filesystem::path& home) {
+    auto db = queue::open_in(home);
     if (!db)
         return Bindings{};
     return load(*db);

@@ -4,6 +4,7 @@
 #include "common/result.h"
 #include "platform/hotkeys.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -76,8 +77,9 @@ using SettingReader = std::function<std::optional<std::string>(const std::string
 Bindings load(const SettingReader& read);
 // The same from the settings table of an open database.
 Bindings load(db::Connection& db);
-// Opens the database in the home directory, loads the saved pair and closes the database again;
-// both defaults when the database cannot be opened.
-Bindings load_saved();
+// Opens the database in the home directory `home`, loads the saved pair and closes the database
+// again; both defaults when the database cannot be opened. Reads no environment variable, so that
+// it can run beside the start, which changes the environment.
+Bindings load_saved(const std::filesystem::path& home);
 
 } // namespace wisp::shortcuts

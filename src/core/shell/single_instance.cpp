@@ -95,23 +95,22 @@ Result<Claim> claim() {
     auto lock = std::make_unique<QLockFile>(QString::fromStdString(lock_path));
     // A lock is stale only when its process is gone, however old it is.
     lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
-        return Claim{true, {}, std::move(lock), path};
-    if (lock->error() == QLockFile::LockFailedError) {
+    // Another app holds the lock and is still starting: wait until it answers. A lock left empty
+    // by an app killed as it took it counts as left behind once it is a moment old, which may come
+    // about during the wait, so it is looked at again on every round.
+    const auto deadline = std::chrono::steady_clock::now() + kStartingAppWait;
+    for (;;) {
+        if (lock->tryLock(0))
+            return Claim{true, {}, std::move(lock), path};
+        if (lock->error() != QLockFile::LockFailedError)
+            return fail("Cannot take the instance lock in " + *dir + ".");
         remove_unwritten_lock(lock_path);
         if (lock->tryLock(0))
             return Claim{true, {}, std::move(lock), path};
-    }
-    if (lock->error() != QLockFile::LockFailedError)
-        return fail("Cannot take the instance lock in " + *dir + ".");
-
-    // Another app holds the lock and is still starting: wait until it answers.
-    const auto deadline = std::chrono::steady_clock::now() + kStartingAppWait;
-    while (std::chrono::steady_clock::now() < deadline) {
         if (ipc::is_listening(path))
             return show_running_app(path);
-        if (lock->tryLock(0)) // it ended before it answered
-            return Claim{true, {}, std::move(lock), path};
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     Claim stuck;

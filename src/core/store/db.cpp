@@ -1,6 +1,7 @@
 #include "store/db.h"
 
 #include "store/durable_wal.h"
+#include "store/file_problem.h"
 #include "store/idle_connection.h"
 
 #include <sqlite3.h>
@@ -14,7 +15,8 @@ namespace wisp::db {
 
 namespace {
 Error error_of(sqlite3* db) {
-    return fail(sqlite3_errmsg(db));
+    const char* file = sqlite3_db_filename(db, "main");
+    return fail(with_file(sqlite3_extended_errcode(db), sqlite3_errmsg(db), file ? file : ""));
 }
 
 std::atomic<std::int64_t> g_calls{0};
@@ -146,15 +148,26 @@ std::int64_t Statement::integer(int column) const {
 // ---- Connection
 
 Result<Connection> Connection::open(const std::string& path) {
+    return open_with(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+Result<Connection> Connection::open_read_only(const std::string& path) {
+    return open_with(path, SQLITE_OPEN_READONLY);
+}
+
+Result<Connection> Connection::open_with(const std::string& path, int mode) {
     if (injected_failure())
         return injected_error();
     sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    const int flags = mode | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, vfs_name());
     if (rc != SQLITE_OK) {
         std::string message = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        const int code = raw ? sqlite3_extended_errcode(raw) : rc;
         sqlite3_close(raw);
-        return fail(std::move(message));
+        // A URI names options besides the file: only a plain path is shown.
+        return fail(path.rfind("file:", 0) == 0 ? std::move(message)
+                                                : with_file(code, std::move(message), path));
     }
     Connection db(raw);
     sqlite3_extended_result_codes(raw, 1);

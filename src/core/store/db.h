@@ -66,11 +66,14 @@ private:
     std::optional<std::string> m_bind_error;
 };
 
-// One connection, confined to the thread that opened it. Error texts are SQLite's own.
+// One connection, confined to the thread that opened it. Error texts are SQLite's own; those about
+// the file itself (cannot be opened, read-only, damaged) name the file and the likely cause.
 class Connection {
 public:
     // Opens (creating when missing) for reading and writing; URI file names are accepted.
     static Result<Connection> open(const std::string& path);
+    // Opens an existing database for reading only (a folder or file that may not be written).
+    static Result<Connection> open_read_only(const std::string& path);
 
     Connection(Connection&& other) noexcept;
     Connection& operator=(Connection&& other) noexcept;
@@ -99,6 +102,7 @@ public:
 
 private:
     explicit Connection(sqlite3* db) : m_db(db) {}
+    static Result<Connection> open_with(const std::string& path, int mode);
     void close();
     Result<std::int64_t> run_to_end(Statement& st);
 

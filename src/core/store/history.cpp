@@ -6,6 +6,8 @@
 
 #include "common/json.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <sstream>
 #include <unordered_map>
@@ -20,19 +22,41 @@ bool is_space(char c) {
 }
 
 // One word's test: the SQL text is the same for every word (only the bound pattern, ?N, differs).
-// The entries' and proofs' tests are subqueries that do not refer to the commit row, so SQLite runs
-// each once into a transient set instead of once per commit (the tables have no index on the
-// commit's id, and get none).
+// Both sides are case-folded, the texts by the connection's wisp_case_fold and the bound word
+// before it is bound, so that a word matches in any case in every script, not only in ASCII as
+// LIKE does. The entries' and proofs' tests are subqueries that do not refer to the commit row, so
+// SQLite runs each once into a transient set instead of once per commit (the tables have no index
+// on the commit's id, and get none).
 std::string word_clause(int n) {
-    const std::string p = "?" + std::to_string(n) + " ESCAPE '\\'";
-    return " AND (c.summary LIKE " + p + " OR c.commit_type LIKE " + p + " OR c.domain LIKE " + p +
-           " OR c.short_hash LIKE " + p +
+    const std::string p = ") LIKE ?" + std::to_string(n) + " ESCAPE '\\'";
+    const auto test = [&p](const char* column) { return std::string("wisp_case_fold(") + column + p; };
+    return " AND (" + test("c.summary") + " OR " + test("c.commit_type") + " OR " + test("c.domain") +
+           " OR " + test("c.short_hash") +
            " OR c.id IN (SELECT q.commit_local_id FROM local_queue q WHERE q.commit_local_id IS NOT NULL"
-           " AND q.deleted = 0 AND (q.raw_text LIKE " +
-           p + " OR q.github_pr_url LIKE " + p + "))" +
+           " AND q.deleted = 0 AND (" +
+           test("q.raw_text") + " OR " + test("q.github_pr_url") + "))" +
            " OR c.id IN (SELECT p.commit_local_id FROM local_proofs p WHERE p.commit_local_id IS NOT NULL"
-           " AND (p.url LIKE " +
-           p + " OR p.file_name LIKE " + p + ")))";
+           " AND (" +
+           test("p.url") + " OR " + test("p.file_name") + ")))";
+}
+
+void case_fold_sql(sqlite3_context* context, int, sqlite3_value** values) {
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const std::string folded =
+        text::case_fold(std::string_view(bytes ? bytes : "", std::size_t(sqlite3_value_bytes(values[0]))));
+    sqlite3_result_text64(context, folded.data(), folded.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+Status add_case_fold(db::Connection& db) {
+    if (sqlite3_create_function_v2(db.handle(), "wisp_case_fold", 1,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                   case_fold_sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(sqlite3_errmsg(db.handle()));
+    return {};
 }
 
 constexpr const char* kCommitColumns =
@@ -165,6 +189,10 @@ Result<HistoryPage> page(db::Connection& db, const Query& query) {
     constexpr int kFirstWord = 6;
     for (std::size_t i = 0; i < words.size(); ++i)
         sql += word_clause(kFirstWord + int(i));
+    if (!words.empty()) {
+        if (auto added = add_case_fold(db); !added)
+            return added.take_error();
+    }
     sql += " ORDER BY c.created_at DESC, c.rowid DESC LIMIT ?5";
     auto st = db.prepare(sql);
     if (!st)
@@ -173,7 +201,7 @@ Result<HistoryPage> page(db::Connection& db, const Query& query) {
     // One more than asked tells whether older commits follow.
     st->bind(5, limit + 1);
     for (std::size_t i = 0; i < words.size(); ++i)
-        st->bind(kFirstWord + int(i), like_pattern(words[i]));
+        st->bind(kFirstWord + int(i), like_pattern(text::case_fold(words[i])));
     auto found = st->collect<HistoryCommit>(commit_of);
     if (!found)
         return found.take_error();

@@ -5,6 +5,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -31,10 +33,19 @@ std::filesystem::path user_home() {
 
 std::filesystem::path wisp_home_dir() {
     std::filesystem::path dir;
-    if (const char* env = std::getenv("WISP_HOME_DIR"); env && text::is_valid_utf8(env))
+    const char* env = std::getenv("WISP_HOME_DIR");
+    if (env && text::is_valid_utf8(env)) {
         dir = env;
-    else
+    } else {
         dir = user_home() / ".wisp";
+        // Said once a process: the home directory is looked up by every command.
+        static std::atomic<bool> told{false};
+        if (env && !told.exchange(true))
+            std::fprintf(
+                stderr,
+                "wisp: WISP_HOME_DIR is not valid UTF-8, so it is not used; the home directory is %s\n",
+                dir.c_str());
+    }
     std::error_code ignored;
     std::filesystem::create_directories(dir, ignored);
     return dir;

@@ -120,9 +120,27 @@ std::string percent_decode(std::string_view value) {
     return out;
 }
 
-Result<std::string> store_in(const fs::path& folder, std::string_view unique, std::string_view name,
-                             std::string_view bytes) {
-    const fs::path target = folder / (safe_unique(unique) + "-" + safe_name(name));
+std::string stored_name(std::string_view unique, std::string_view name) {
+    const std::string prefix = safe_unique(unique) + "-";
+    std::string file = safe_name(name);
+    if (prefix.size() + file.size() <= kMaxStoredName)
+        return prefix + file;
+    // Too long for the file system: the end of the name goes, its extension stays (a short one
+    // only: what follows the last dot of a long name that has none is no extension).
+    const std::size_t room = kMaxStoredName > prefix.size() ? kMaxStoredName - prefix.size() : 0;
+    const auto dot = file.rfind('.');
+    std::string extension;
+    if (dot != std::string::npos && dot > 0 && file.size() - dot <= kMaxExtension)
+        extension = file.substr(dot);
+    if (extension.size() >= room)
+        extension.clear();
+    file = file.substr(0, room - extension.size()) + extension;
+    return (prefix + file).substr(0, kMaxStoredName);
+}
+
+Result<std::string> store_from(const fs::path& folder, std::string_view unique, std::string_view name,
+                               const Source& source) {
+    const fs::path target = folder / stored_name(unique, name);
     // Written to a new file of our own and renamed into place: whatever sits at the target name,
     // a symbolic link included, is replaced, never written through. The copy reaches the disk
     // before it is answered, like the commit that will refer to it.
@@ -130,23 +148,30 @@ Result<std::string> store_in(const fs::path& folder, std::string_view unique, st
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return os_error(errno);
-    auto abandon = [&](int code) {
+    auto abandon = [&](Error error) {
         ::close(fd);
         ::unlink(temp.c_str());
-        return os_error(code);
+        return error;
     };
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return abandon(errno);
+    for (;;) {
+        auto chunk = source();
+        if (!chunk)
+            return abandon(chunk.take_error());
+        if (chunk->empty())
+            break;
+        std::size_t written = 0;
+        while (written < chunk->size()) {
+            const ssize_t n = ::write(fd, chunk->data() + written, chunk->size() - written);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return abandon(os_error(errno));
+            }
+            written += static_cast<std::size_t>(n);
         }
-        written += static_cast<std::size_t>(n);
     }
     if (::fsync(fd) != 0)
-        return abandon(errno);
+        return abandon(os_error(errno));
     if (::close(fd) != 0 && errno != EINTR) {
         const int code = errno;
         ::unlink(temp.c_str());
@@ -162,6 +187,17 @@ Result<std::string> store_in(const fs::path& folder, std::string_view unique, st
         ::close(dir);
     }
     return text::utf8_lossy(target.native());
+}
+
+Result<std::string> store_in(const fs::path& folder, std::string_view unique, std::string_view name,
+                             std::string_view bytes) {
+    bool given = false;
+    return store_from(folder, unique, name, [&]() -> Result<std::string_view> {
+        if (given)
+            return std::string_view();
+        given = true;
+        return bytes;
+    });
 }
 
 Result<std::string> locate_in(const fs::path& folder, const std::string& path) {

@@ -2,7 +2,9 @@
 
 #include "common/result.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,7 +27,22 @@ std::string safe_unique(std::string_view token);
 // "%XY" with two hex digits becomes that byte; everything else stays as it is.
 std::string percent_decode(std::string_view value);
 
-// Writes `bytes` to folder/(unique-safe_name), replacing a file of that name, and answers its path.
+// The longest file name the file systems of Linux take, and the longest extension kept when a
+// name is shortened to fit.
+inline constexpr std::size_t kMaxStoredName = 255;
+inline constexpr std::size_t kMaxExtension = 16;
+// The stored copy's file name: safe_unique(unique) + "-" + safe_name(name), shortened at the end
+// of the name to kMaxStoredName bytes, its extension kept.
+std::string stored_name(std::string_view unique, std::string_view name);
+
+// The next piece of a body; an empty piece ends it. A piece stays valid until the next call.
+using Source = std::function<Result<std::string_view>()>;
+
+// Writes what `source` gives to folder/stored_name, replacing a file of that name, and answers its
+// path; on a failure nothing is left behind.
+Result<std::string> store_from(const std::filesystem::path& folder, std::string_view unique,
+                               std::string_view name, const Source& source);
+// store_from with the bytes in memory.
 Result<std::string> store_in(const std::filesystem::path& folder, std::string_view unique,
                              std::string_view name, std::string_view bytes);
 // The bytes of a file that lies inside the folder once symbolic links and ".." are resolved.

@@ -1,5 +1,6 @@
 #include "store/queue.h"
 
+#include "store/file_problem.h"
 #include "store/home.h"
 #include "store/schema.h"
 #include "store/text.h"
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -88,14 +90,67 @@ void keep_tally(std::string database, const db::WalState& state, std::int64_t wa
 
 } // namespace
 
+namespace {
+
+// A connection that only reads, to a database of ours.
+Result<db::Connection> read_only(const std::string& name) {
+    auto reader = db::Connection::open_read_only(name);
+    if (!reader)
+        return reader.take_error();
+    if (auto ours = schema::check_owner(*reader); !ours)
+        return ours.take_error();
+    return reader;
+}
+
+// The file as a URI that opens it immutable: SQLite neither locks it nor looks for its WAL.
+std::string immutable_uri(const std::filesystem::path& path) {
+    std::string uri = "file:";
+    for (const char c : std::filesystem::absolute(path).lexically_normal().string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[static_cast<unsigned char>(c) & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+} // namespace
+
 Result<db::Connection> open() {
-    const auto path = wisp_home_dir() / "queue.sqlite";
-    auto db = db::Connection::open(path.string());
-    if (!db)
-        return db.take_error();
-    if (auto ready = schema::init(*db); !ready)
-        return ready.take_error();
-    return db;
+    return open_in(wisp_home_dir());
+}
+
+Result<db::Connection> open_in(const std::filesystem::path& home) {
+    const auto path = home / "queue.sqlite";
+    Error failure;
+    if (auto db = db::Connection::open(path.string()); !db) {
+        failure = db.take_error();
+    } else if (auto ready = schema::init(*db); !ready) {
+        failure = ready.take_error();
+    } else {
+        return db;
+    }
+    // A home folder or file that may not be written (a read-only mount, a backup restored without
+    // its write permissions): read-only, the entries can still be listed and exported, and every
+    // write fails with the file and its cause named.
+    std::error_code ec;
+    if (db::writable(path) || !std::filesystem::is_regular_file(path, ec))
+        return failure;
+    auto reader = read_only(path.string());
+    if (!reader && reader.error().rfind(sqlite3_errstr(SQLITE_READONLY), 0) == 0 &&
+        !std::filesystem::exists(path.string() + "-wal", ec)) {
+        // A database in WAL mode cannot be read without its shared-memory file, which a folder
+        // that may not be written cannot hold. With no WAL beside it the main file holds every
+        // commit, and it is read as a file nobody changes.
+        reader = read_only(immutable_uri(path));
+    }
+    if (!reader && reader.error().rfind(sqlite3_errstr(SQLITE_READONLY), 0) == 0)
+        return failure;
+    return reader;
 }
 
 Result<OverlayCaptureResult> stage(db::Connection& db, const std::string& client_log_id,
@@ -113,9 +168,13 @@ Result<OverlayCaptureResult> stage(db::Connection& db, const std::string& client
     OverlayCaptureResult result;
     result.client_log_id = client_log_id;
     result.raw_text = text::trim(raw_text);
-    auto inserted = db.execute("INSERT OR IGNORE INTO local_queue (client_log_id, raw_text, source, "
+    // Only a repeated id is let go (the entry is already stored): OR IGNORE would also drop a row
+    // that breaks a NOT NULL or CHECK rule of a later release's table and still answer success, and
+    // the quick bar would clear a line that was never stored.
+    auto inserted = db.execute("INSERT INTO local_queue (client_log_id, raw_text, source, "
                                "artifact_id, github_pr_url, created_at, synced) "
-                               "VALUES (?1, ?2, 'desktop', NULL, ?3, ?4, 0)",
+                               "VALUES (?1, ?2, 'desktop', NULL, ?3, ?4, 0) "
+                               "ON CONFLICT(client_log_id) DO NOTHING",
                                client_log_id, result.raw_text, github_pr_url, now);
     if (!inserted)
         return inserted.take_error();

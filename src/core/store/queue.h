@@ -5,6 +5,7 @@
 #include "store/db.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,9 @@ namespace wisp::queue {
 
 // A new connection to the home directory's queue.sqlite with the schema in place.
 Result<db::Connection> open();
+// The same in a home directory found before (for a thread, which must not read the environment
+// while the main thread may change it).
+Result<db::Connection> open_in(const std::filesystem::path& home);
 
 // Stores a micro log (trimmed; an existing id is left as it is) and answers the capture result.
 Result<OverlayCaptureResult> stage(db::Connection& db, const std::string& client_log_id,

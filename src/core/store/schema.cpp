@@ -2,12 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_set>
 
 namespace wisp::schema {
 
@@ -92,6 +94,10 @@ constexpr std::array<Migration, 7> kMigrations{{
 // column checks.
 constexpr std::int64_t kSchemaVersion = 1;
 
+// The application id in the header of every database this program creates ("Wisp" in ASCII), so that
+// a file is known for ours, or for another program's, before anything is written to it.
+constexpr std::int64_t kApplicationId = 0x57697370;
+
 // Switching a database to WAL needs it to itself for a moment. When another connection is switching
 // it at the same time (a new database opened by two processes at once), SQLite refuses at once
 // instead of waiting, as it would for any other lock: so the switch is tried again, within the time
@@ -108,14 +114,121 @@ Status switch_to_wal(db::Connection& db) {
     }
 }
 
-Result<std::int64_t> schema_version(db::Connection& db) {
-    auto st = db.prepare("PRAGMA user_version");
+// The two marks in the database header: the schema version and the program the file belongs to.
+struct Marks {
+    std::int64_t version = 0;
+    std::int64_t application = 0;
+    bool current() const { return version == kSchemaVersion && application == kApplicationId; }
+};
+
+Result<Marks> read_marks(db::Connection& db) {
+    auto st = db.prepare("SELECT * FROM pragma_user_version, pragma_application_id");
     if (!st)
         return st.take_error();
     auto row = st->step();
     if (!row)
         return row.take_error();
-    return *row ? st->integer(0) : 0;
+    if (!*row)
+        return Marks{};
+    return Marks{st->integer(0), st->integer(1)};
+}
+
+// Each table's columns of the first release, which every release since has kept.
+struct BaseTable {
+    const char* name;
+    std::array<const char*, 9> columns; // unused places are null
+};
+constexpr std::array<BaseTable, 6> kBaseTables{{
+    {"local_queue",
+     {"id", "client_log_id", "raw_text", "source", "artifact_id", "github_pr_url", "created_at", "synced",
+      "synced_at"}},
+    {"local_commits", {"id", "summary", "created_at", "status", "short_hash", "attempts", "last_error"}},
+    {"local_proofs",
+     {"id", "commit_local_id", "kind", "url", "file_path", "file_name", "artifact_id", "created_at"}},
+    {"local_outbox", {"id", "op", "client_log_id", "payload", "created_at", "attempts", "last_error"}},
+    {"cache_workspace", {"key", "json", "updated_at"}},
+    {"local_settings", {"key", "value", "updated_at"}},
+}};
+
+// The columns a table has, empty when there is no such table.
+Result<std::unordered_set<std::string>> columns_of(db::Connection& db, const char* table) {
+    auto st = db.prepare("SELECT name FROM pragma_table_info(?1)");
+    if (!st)
+        return st.take_error();
+    st->bind(1, table);
+    std::unordered_set<std::string> names;
+    for (;;) {
+        auto row = st->step();
+        if (!row)
+            return row.take_error();
+        if (!*row)
+            return names;
+        names.insert(st->text(0));
+    }
+}
+
+bool has_base_columns(const BaseTable& table, const std::unordered_set<std::string>& columns) {
+    return std::all_of(table.columns.begin(), table.columns.end(),
+                       [&](const char* c) { return !c || columns.count(c) > 0; });
+}
+
+enum class Owner { Empty, Wisp, Other };
+
+// Whom the file belongs to, read before anything is written to it. Files made before the
+// application id was set are told by their tables: at least one of ours, each with its base columns.
+Result<Owner> owner_of(db::Connection& db, const Marks& marks) {
+    if (marks.application == kApplicationId)
+        return Owner::Wisp;
+    if (marks.application != 0)
+        return Owner::Other;
+    auto any = db.prepare("SELECT count(*) FROM sqlite_master");
+    if (!any)
+        return any.take_error();
+    auto counted = any->step();
+    if (!counted)
+        return counted.take_error();
+    if (*counted && any->integer(0) == 0)
+        return Owner::Empty;
+    bool ours = false;
+    for (const auto& table : kBaseTables) {
+        auto columns = columns_of(db, table.name);
+        if (!columns)
+            return columns.take_error();
+        if (columns->empty())
+            continue;
+        if (!has_base_columns(table, *columns))
+            return Owner::Other;
+        ours = true;
+    }
+    return ours ? Owner::Wisp : Owner::Other;
+}
+
+// Whether every table is there with every column of the first release.
+Result<bool> complete(db::Connection& db) {
+    for (const auto& table : kBaseTables) {
+        auto columns = columns_of(db, table.name);
+        if (!columns)
+            return columns.take_error();
+        if (!has_base_columns(table, *columns) || columns->empty())
+            return false;
+    }
+    return true;
+}
+
+std::string database_path(db::Connection& db) {
+    const char* name = sqlite3_db_filename(db.handle(), "main");
+    return name ? name : "";
+}
+
+// Another program's database is left exactly as it is: no table, column, journal mode or mark of
+// ours is put into it.
+Status check_marked_owner(db::Connection& db, const Marks& marks) {
+    auto owner = owner_of(db, marks);
+    if (!owner)
+        return owner.take_error();
+    if (*owner == Owner::Other)
+        return fail(foreign_database_message(database_path(db)));
+    return {};
 }
 
 // Steps a table_info statement (column 1 is the name) until `column` turns up, then resets it so
@@ -166,6 +279,11 @@ private:
 
 } // namespace
 
+std::string foreign_database_message(const std::string& path) {
+    return path + " belongs to another program: its tables are not Wisp's, so Wisp leaves the file as it is. "
+                  "Move it away, or set WISP_HOME_DIR to another folder.";
+}
+
 Result<bool> has_column(db::Connection& db, const std::string& table, const std::string& column) {
     // A PRAGMA cannot take the table name as a bound parameter; the table-valued form of
     // table_info can, so no name is ever spliced into the SQL.
@@ -182,26 +300,30 @@ Status init(db::Connection& db) {
     // page ends the process instead of failing the command, and the capture's typed text with it.)
     if (auto durable = db.exec("PRAGMA synchronous = FULL"); !durable)
         return durable;
-    auto version = schema_version(db);
-    if (!version)
-        return version.take_error();
-    if (*version == kSchemaVersion)
+    auto marks = read_marks(db);
+    if (!marks)
+        return marks.take_error();
+    if (marks->current())
         return {};
+    if (auto refused = check_marked_owner(db, *marks); !refused)
+        return refused;
 
     // The journal mode cannot change inside a transaction; it is kept in the file once set.
     if (auto wal = switch_to_wal(db); !wal)
         return wal;
-    // The tables and columns are brought in under the write lock, and the mark read again under
+    // The tables and columns are brought in under the write lock, and the marks read again under
     // it: two processes opening a new or older database at once (a git hook staging while the app
     // starts) would otherwise both add a column, and the later one would fail its command.
     auto tx = db::Transaction::begin(db, db::Transaction::Mode::Immediate);
     if (!tx)
         return tx.take_error();
-    version = schema_version(db);
-    if (!version)
-        return version.take_error();
-    if (*version == kSchemaVersion)
+    marks = read_marks(db);
+    if (!marks)
+        return marks.take_error();
+    if (marks->current())
         return tx->commit();
+    if (auto refused = check_marked_owner(db, *marks); !refused)
+        return refused;
 
     if (auto batch = db.exec(kBatch); !batch)
         return batch;
@@ -216,13 +338,30 @@ Status init(db::Connection& db) {
         if (auto added = db.exec(m.statement); !added)
             return added;
     }
-    // A later release's mark stays: its database is checked in full at every open here instead.
-    if (*version < kSchemaVersion) {
-        const std::string mark = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
-        if (auto marked = db.exec(mark.c_str()); !marked)
+    // A table kept from before without all of its first columns is not marked current: the marks
+    // would let the next open skip the checks on a file that does not hold what they promise.
+    auto whole = complete(db);
+    if (!whole)
+        return whole.take_error();
+    if (*whole) {
+        // A later release's version mark stays: its database is checked in full at every open here,
+        // with nothing written when both marks are already in place.
+        std::string marking;
+        if (marks->application != kApplicationId)
+            marking += "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
+        if (marks->version < kSchemaVersion)
+            marking += "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
+        if (auto marked = marking.empty() ? Status{} : db.exec(marking.c_str()); !marked)
             return marked;
     }
     return tx->commit();
+}
+
+Status check_owner(db::Connection& db) {
+    auto marks = read_marks(db);
+    if (!marks)
+        return marks.take_error();
+    return check_marked_owner(db, *marks);
 }
 
 } // namespace wisp::schema

@@ -1,5 +1,8 @@
 #include "store/text.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace wisp::text {
 
 Decoded decode_at(std::string_view bytes, std::size_t pos) {
@@ -132,6 +135,43 @@ std::string trim(std::string_view value) {
             end = pos;
     }
     return std::string(value.substr(begin, end - begin));
+}
+
+namespace {
+
+struct Folding {
+    char32_t from;
+    char32_t to[3]; // unused places are 0
+};
+
+// Every character above ASCII that folding changes, in code point order.
+constexpr Folding kFoldings[] = {
+#include "store/case_fold_table.inc"
+};
+
+} // namespace
+
+std::string case_fold(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for_each_code_point(text, [&out](char32_t c) {
+        if (c < 0x80) {
+            out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            return;
+        }
+        const auto* end = std::end(kFoldings);
+        const auto* at = std::lower_bound(std::begin(kFoldings), end, c,
+                                          [](const Folding& f, char32_t key) { return f.from < key; });
+        if (at == end || at->from != c) {
+            append_utf8(out, c);
+            return;
+        }
+        for (char32_t to : at->to) {
+            if (to != 0)
+                append_utf8(out, to);
+        }
+    });
+    return out;
 }
 
 } // namespace wisp::text

@@ -35,6 +35,11 @@ template <typename Visit> void for_each_code_point(std::string_view bytes, Visit
 
 void append_utf8(std::string& out, char32_t code_point);
 
+// The text case-folded for comparing without regard to case, in any script: Unicode's full case
+// folding ("Straße" and "STRASSE" both give "strasse"), with the Turkish dotted capital and dotless
+// small i both folded to "i". Invalid sequences become U+FFFD.
+std::string case_fold(std::string_view text);
+
 // 0-9 only, whatever the locale.
 constexpr bool is_ascii_digit(char c) {
     return c >= '0' && c <= '9';

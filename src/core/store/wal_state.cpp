@@ -12,15 +12,34 @@ namespace {
 // The wal-index's pages are this size; the header is at the start of the first, twice.
 constexpr int kWalIndexPage = 32768;
 constexpr std::size_t kHeader = 48;
-constexpr std::size_t kCommitsAt = 8; // u32, the change counter
-constexpr std::size_t kIsInitAt = 12; // u8, set once the header is valid
+constexpr std::size_t kVersionAt = 0;   // u32, the wal-index format
+constexpr std::size_t kCommitsAt = 8;   // u32, the change counter
+constexpr std::size_t kIsInitAt = 12;   // u8, set once the header is valid
+constexpr std::size_t kChecksumAt = 40; // u32 x 2, over the bytes before it
+// The only wal-index format there has been; SQLite refuses a header of any other.
+constexpr std::uint32_t kWalIndexVersion = 3007000;
+
+std::uint32_t u32_at(const std::array<unsigned char, kHeader>& header, std::size_t at) {
+    std::uint32_t n = 0;
+    std::memcpy(&n, header.data() + at, sizeof n); // native byte order, as written
+    return n;
+}
+
+// The header's own checksum, as SQLite computes and checks it (over 32-bit words in native order).
+bool checksum_holds(const std::array<unsigned char, kHeader>& header) {
+    std::uint32_t s1 = 0;
+    std::uint32_t s2 = 0;
+    for (std::size_t at = 0; at < kChecksumAt; at += 8) {
+        s1 += u32_at(header, at) + s2;
+        s2 += u32_at(header, at + 4) + s1;
+    }
+    return s1 == u32_at(header, kChecksumAt) && s2 == u32_at(header, kChecksumAt + 4);
+}
 
 } // namespace
 
 std::uint32_t WalState::commits() const {
-    std::uint32_t n = 0;
-    std::memcpy(&n, m_header.data() + kCommitsAt, sizeof n); // native byte order, as written
-    return n;
+    return u32_at(m_header, kCommitsAt);
 }
 
 std::optional<WalState> wal_state(Connection& db) {
@@ -56,7 +75,10 @@ std::optional<WalState> wal_state(Connection& db) {
     std::atomic_thread_fence(std::memory_order_seq_cst);
     for (std::size_t i = 0; i < kHeader; ++i)
         second[i] = bytes[kHeader + i];
-    if (first.m_header != second || first.m_header[kIsInitAt] == 0)
+    // Equal copies can still be a header SQLite would not trust (one it is rebuilding, or of
+    // another format): it reads neither, and neither is a state to remember a count by.
+    if (first.m_header != second || first.m_header[kIsInitAt] == 0 ||
+        u32_at(first.m_header, kVersionAt) != kWalIndexVersion || !checksum_holds(first.m_header))
         return std::nullopt;
     return first;
 }

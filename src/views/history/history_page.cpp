@@ -88,6 +88,10 @@ HistoryPage::HistoryPage(WindowContext& context, QWidget* parent)
     m_area->addWidget(m_empty);
     m_no_match = new EmptyState(ui_text(history_texts::kNoMatch), m_area);
     m_area->addWidget(m_no_match);
+    m_failure = new EmptyState(QString(), m_area);
+    m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_failure->setAlignment(Qt::AlignHCenter | Qt::AlignTop); // read from the top, where the list would be
+    m_area->addWidget(m_failure);
     layout->addWidget(m_area, 1);
 
     // Down from the search field goes into the list, as in a search box with results under it.
@@ -193,9 +197,14 @@ void HistoryPage::on_listing(const client::CacheSnapshot& snapshot) {
         if (page) {
             m_model->set_commits(std::move(page->commits), page->more);
             m_first_load = false;
+            m_failure->clear();
         }
     } else if (!snapshot.loading) {
-        m_first_load = false; // a failing read shows the empty state
+        // Never read: a database that cannot be read is no empty history.
+        m_first_load = false;
+        if (snapshot.error)
+            m_failure->setText(
+                ui_text(history_texts::kUnreadable).arg(QString::fromStdString(*snapshot.error)));
     }
     show_area();
     update_copy_text();
@@ -218,6 +227,8 @@ void HistoryPage::show_area() {
         m_area->setCurrentWidget(m_placeholder);
     } else if (m_model->commit_count() > 0) {
         m_area->setCurrentWidget(m_view);
+    } else if (!m_failure->text().isEmpty()) {
+        m_area->setCurrentWidget(m_failure);
     } else if (m_filter.empty()) {
         m_area->setCurrentWidget(m_empty);
     } else {

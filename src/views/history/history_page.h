@@ -41,8 +41,11 @@ public:
     QPushButton* copy_button() const { return m_copy; }
     EmptyState* empty_state() const { return m_empty; }
     EmptyState* no_match() const { return m_no_match; }
+    // Shown instead of the empty state when the history could not be read.
+    EmptyState* failure_state() const { return m_failure; }
     // What the list area shows now: the placeholder, the list, or one of the empty states.
     QWidget* list_area() const;
+    QWidget* placeholder() const { return m_placeholder; }
     const client::HistoryFilter& filter() const { return m_filter; }
 
     // The wall clock and the zone of the user's days (tests fix them).
@@ -78,6 +81,7 @@ private:
     HistoryView* m_view = nullptr;
     EmptyState* m_empty = nullptr;
     EmptyState* m_no_match = nullptr;
+    EmptyState* m_failure = nullptr;
     client::HistoryFilter m_filter;
     client::CacheSubscription m_listing;
     std::function<QDateTime()> m_now;

@@ -7,6 +7,11 @@ namespace wisp::views::history_texts {
 
 inline constexpr Text kEmpty{
     "History", QT_TRANSLATE_NOOP("History", "Nothing committed yet. Commits you make show here.")};
+// %1: the store's failure, which names the file and what happened to it.
+inline constexpr Text kUnreadable{
+    "History",
+    QT_TRANSLATE_NOOP("History", "Wisp cannot read its database.\n%1\n\nThe file is kept as it is. To "
+                                 "start afresh, quit Wisp and move the file away.")};
 inline constexpr Text kNoMatch{"History", QT_TRANSLATE_NOOP("History", "No commits match your search.")};
 inline constexpr Text kNoneOnDays{"History", QT_TRANSLATE_NOOP("History", "No commits on these days.")};
 inline constexpr Text kCopyShown{"History", QT_TRANSLATE_NOOP("History", "Copies every shown day")};

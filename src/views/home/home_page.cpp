@@ -53,6 +53,10 @@ HomePage::HomePage(WindowContext& context, QWidget* parent)
     m_area->addWidget(m_list);
     m_empty = new EmptyState(ui_text(home_texts::kNothingStaged), m_area);
     m_area->addWidget(m_empty);
+    m_failure = new EmptyState(QString(), m_area);
+    m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_failure->setAlignment(Qt::AlignHCenter | Qt::AlignTop); // read from the top, where the list would be
+    m_area->addWidget(m_failure);
     m_area->setCurrentIndex(0);
     layout->addWidget(m_area, 1);
 
@@ -87,8 +91,12 @@ void HomePage::on_staged(const client::CacheSnapshot& snapshot) {
         // The view keeps its place, focus and open editor: the new list is applied as differences.
         m_model->set_entries(client::staged_from_json(*snapshot.data), m_now());
         m_first_load = false;
+        m_failure->clear();
     } else if (!snapshot.loading) {
-        m_first_load = false; // a failing read shows no message; never read: the empty state
+        // Never read: a database that cannot be read is no empty list.
+        m_first_load = false;
+        if (snapshot.error)
+            m_failure->setText(ui_text(home_texts::kUnreadable).arg(QString::fromStdString(*snapshot.error)));
     }
     show_area();
 }
@@ -98,6 +106,8 @@ void HomePage::show_area() {
         m_area->setCurrentIndex(0);
     else if (m_model->rowCount() > 0)
         m_area->setCurrentWidget(m_list);
+    else if (!m_failure->text().isEmpty())
+        m_area->setCurrentWidget(m_failure);
     else
         m_area->setCurrentWidget(m_empty);
 }

@@ -43,6 +43,8 @@ public:
     QWidget* list_area() const;
     QWidget* placeholder() const { return m_placeholder; }
     EmptyState* empty_state() const { return m_empty; }
+    // Shown instead of the empty state when the list could not be read.
+    EmptyState* failure_state() const { return m_failure; }
 
     // The time ages are measured against (tests fix it).
     void set_now_source(std::function<QDateTime()> now);
@@ -62,6 +64,7 @@ private:
     QWidget* m_placeholder = nullptr;
     StagedList* m_list = nullptr;
     EmptyState* m_empty = nullptr;
+    EmptyState* m_failure = nullptr;
     client::CacheSubscription m_staged;
     std::function<QDateTime()> m_now;
     bool m_first_load = true;

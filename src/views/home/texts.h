@@ -8,6 +8,11 @@ namespace wisp::views::home_texts {
 inline constexpr Text kLoadingStaged{"Home", QT_TRANSLATE_NOOP("Home", "Loading staged items")};
 inline constexpr Text kNothingStaged{"Home",
                                      QT_TRANSLATE_NOOP("Home", "Nothing staged yet. What did you just do?")};
+// %1: the store's failure, which names the file and what happened to it.
+inline constexpr Text kUnreadable{
+    "Home",
+    QT_TRANSLATE_NOOP("Home", "Wisp cannot read its database.\n%1\n\nThe file is kept as it is. To start "
+                              "afresh, quit Wisp and move the file away.")};
 inline constexpr Text kStagedSteps{"Home", QT_TRANSLATE_NOOP("Home", "Staged steps")};
 inline constexpr Text kSelectAll{"Home", QT_TRANSLATE_NOOP("Home", "Select all staged steps")};
 inline constexpr Text kEdit{"Home", QT_TRANSLATE_NOOP("Home", "Edit")};
