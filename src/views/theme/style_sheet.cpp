@@ -107,6 +107,8 @@ QPushButton, QToolButton {
     background: ${default}; color: ${default-foreground}; outline: none;
 }
 QPushButton[small="true"], QToolButton[small="true"] { padding: 0 10px; min-height: 28px; }
+/* A button that holds a layout of its own (the account button: avatar and two lines of text). */
+QPushButton[large="true"] { min-height: 44px; }
 QPushButton[iconOnly="true"], QToolButton[iconOnly="true"] { padding: 0; min-width: 32px; }
 QPushButton[iconOnly="true"][small="true"], QToolButton[iconOnly="true"][small="true"] { min-width: 28px; }
 QPushButton:hover, QToolButton:hover { background: ${default-hover}; }
