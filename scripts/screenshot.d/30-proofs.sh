@@ -37,9 +37,8 @@ scene_github_dialog() {
   open_proof_menu
   press Down Return # From GitHub
   sleep 1
-  # From the filter field: the two kinds, the header check box, then the table; Down moves, Space
-  # ticks.
-  press Tab Tab Tab Tab Down space Down space
+  # From the filter field: the header check box, then the table; Down moves, Space ticks.
+  press Tab Tab Down space Down space
   shot github-dialog quick
   press Escape
 }

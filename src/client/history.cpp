@@ -87,7 +87,13 @@ QString domain_label(const std::string& domain) {
     return QString::fromStdString(domain);
 }
 
+bool publication_failed(const HistoryCommit& commit) {
+    return commit.status != "synced" && commit.last_error && !commit.last_error->empty();
+}
+
 QString publication_label(const HistoryCommit& commit) {
+    if (publication_failed(commit))
+        return QStringLiteral("Publishing failed");
     if (commit.status != "synced")
         return QStringLiteral("Waiting to publish");
     if (commit.short_hash && !commit.short_hash->empty())

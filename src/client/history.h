@@ -60,8 +60,11 @@ QString day_label(const QDate& day, const QDate& today, const QLocale& locale);
 // Texts of a commit's fields, as the History page shows them.
 QString commit_type_label(const std::string& type);
 QString domain_label(const std::string& domain);
-// "Published" (with the short hash when known) or "Waiting to publish".
+// "Published" (with the short hash when known), "Publishing failed" when the last attempt failed
+// (it is tried again with the next sync), or "Waiting to publish".
 QString publication_label(const HistoryCommit& commit);
+// Not published, and the last attempt to publish it failed.
+bool publication_failed(const HistoryCommit& commit);
 
 // Pages of the History through the core (newest first). `before` is the id of the last commit
 // already shown.

@@ -353,6 +353,8 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
             return commit_detail(item);
         case PublishedRole:
             return item.commit.status == "synced";
+        case FailedRole:
+            return publication_failed(item.commit);
         case TimeRole:
             return item.time;
         default:

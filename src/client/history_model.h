@@ -28,6 +28,7 @@ public:
         IdRole,                      // a commit's id (also on its details)
         DetailRole,                  // a commit's line under the summary: type, domain, publication
         PublishedRole,               // bool
+        FailedRole,                  // bool: not published, and its last attempt failed
         TimeRole,                    // the commit's local time of day
         LinkUrlRole,                 // a link proof's or entry's address
         LinkKindRole,                // LinkKind as int, for links

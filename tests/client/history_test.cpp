@@ -173,6 +173,13 @@ TEST(HistoryModelTest, ProofsAndFailuresShowUnfolded) {
     EXPECT_FALSE(m.model.index(3, 0, a).data(HistoryModel::LinkUrlRole).isValid());
     EXPECT_EQ(m.model.index(4, 0, a).data().toString(),
               "Last attempt failed: Wisp API answered 500 on /v1/commits");
+    // Folded, the commit itself reads as failed, not as waiting like the rest.
+    EXPECT_TRUE(a.data(HistoryModel::FailedRole).toBool());
+    EXPECT_FALSE(a.data(HistoryModel::PublishedRole).toBool());
+    EXPECT_EQ(a.data(HistoryModel::DetailRole).toString(), "Output · Publishing failed");
+    EXPECT_EQ(a.data(Qt::AccessibleTextRole).toString(), "Commit a, Output, Publishing failed");
+    m.model.set_commits({commit("a", "2024-06-01T14:00:00.000Z")}, false);
+    EXPECT_FALSE(m.model.commit_index("a").data(HistoryModel::FailedRole).toBool());
 }
 
 // Result has no empty state, which QCoro::waitFor needs; the read lands in an optional instead.

@@ -49,7 +49,7 @@ invoke_fails() {
   if "$wispctl" invoke "$1" "$2" >/dev/null 2>"$tmp/invoke.err"; then fail "$1 $2 succeeded"; fi
   [ "$(cat "$tmp/invoke.err")" = "$3" ] || fail "$1 answered '$(cat "$tmp/invoke.err")', expected '$3'"
 }
-taken=" could not be registered; another app may be using it. (BadAccess: attempt to access private resource denied)"
+taken=" could not be registered; another app may be using it. (the desktop reports it as taken)"
 defaults='{"quick":"Alt+Space","main":"CommandOrControl+Shift+L","error":null}'
 
 step "start with no saved settings: the defaults, no error"

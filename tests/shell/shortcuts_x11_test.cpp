@@ -34,7 +34,7 @@ using windows::ShortcutHost;
 using windows::ShortcutRegistry;
 
 const std::string kTaken = " could not be registered; another app may be using it. "
-                           "(BadAccess: attempt to access private resource denied)";
+                           "(the desktop reports it as taken)";
 
 // X modifier masks and keysyms for the grabbing helper.
 constexpr int kShiftMask = 1, kLockMask = 2, kControlMask = 4, kMod1Mask = 8;

@@ -313,7 +313,7 @@ TEST(SingleInstance, AFreshEmptyLockIsClearedDuringTheWait) {
     qputenv("XDG_RUNTIME_DIR", saved);
 }
 
-TEST(TrayIcon, IsABlackDiscWithTheBoltCutOut) {
+TEST(TrayIcon, IsADiscWithTheBoltCutOutInThePanelsVariant) {
     const QImage image = tray::icon_image();
     ASSERT_EQ(image.size(), QSize(44, 44));
     auto alpha = [&](int x, int y) { return qAlpha(image.pixel(x, y)); };
@@ -323,6 +323,10 @@ TEST(TrayIcon, IsABlackDiscWithTheBoltCutOut) {
     EXPECT_EQ(qGray(image.pixel(8, 22)), 0);
     EXPECT_EQ(alpha(22, 22), 0);   // the bolt
     EXPECT_EQ(alpha(22, 35), 255); // below the bolt's lower half, right of its tip
+    // On a dark panel the same shape in white.
+    const QImage light = tray::icon_image(true);
+    EXPECT_EQ(qGray(light.pixel(8, 22)), 255);
+    EXPECT_EQ(qAlpha(light.pixel(22, 22)), 0);
 }
 
 } // namespace

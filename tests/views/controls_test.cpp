@@ -165,6 +165,11 @@ QList<QWidget*> toasts_of(QWidget& window) {
     return out;
 }
 
+// A toast's card: its widget holds the room for the card's shadow too.
+QRect card_of(const QWidget* toast) {
+    return toast->geometry().marginsRemoved(toast->contentsMargins());
+}
+
 TEST(Toast, StacksAtTheBottomEndAndAnnouncesItself) {
     QWidget window;
     window.resize(800, 600);
@@ -177,7 +182,7 @@ TEST(Toast, StacksAtTheBottomEndAndAnnouncesItself) {
 
     const auto toasts = toasts_of(window);
     ASSERT_EQ(toasts.size(), 2);
-    const QRect first = toasts[0]->geometry(), second = toasts[1]->geometry();
+    const QRect first = card_of(toasts[0]), second = card_of(toasts[1]);
     EXPECT_EQ(second.right(), 800 - 16 - 1);
     EXPECT_EQ(second.bottom(), 600 - 16 - 1);
     EXPECT_LT(first.bottom(), second.top()); // the newest at the bottom
@@ -201,7 +206,7 @@ TEST(Toast, StacksAtTheBottomEndAndAnnouncesItself) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return toasts_of(window).size() == 1; }));
     EXPECT_EQ(toasts_of(window)[0]->accessibleName(), QStringLiteral("Committed on this device"));
     // The survivor moves down into the freed place.
-    EXPECT_EQ(toasts_of(window)[0]->geometry().bottom(), 600 - 16 - 1);
+    EXPECT_EQ(card_of(toasts_of(window)[0]).bottom(), 600 - 16 - 1);
 }
 
 TEST(Toast, InASeeThroughWindowSitsAboveItsBottom) {
@@ -212,10 +217,10 @@ TEST(Toast, InASeeThroughWindowSitsAboveItsBottom) {
     show_toast(&window, ToastKind::Success, QStringLiteral("Staged"));
     const auto toasts = toasts_of(window);
     ASSERT_EQ(toasts.size(), 1);
-    EXPECT_EQ(toasts[0]->geometry().bottom(), 600 - 200 - 16 - 1);
+    EXPECT_EQ(card_of(toasts[0]).bottom(), 600 - 200 - 16 - 1);
     // Follows the window when it changes size.
     window.resize(672, 700);
-    EXPECT_EQ(toasts[0]->geometry().bottom(), 700 - 200 - 16 - 1);
+    EXPECT_EQ(card_of(toasts[0]).bottom(), 700 - 200 - 16 - 1);
 }
 
 TEST(Shadow, LightLayersSurroundTheCardAndDarkIsAHairline) {

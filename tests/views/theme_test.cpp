@@ -1,4 +1,5 @@
 // The palette and the style sheet built from the tokens.
+#include "views/theme/oklch.h"
 #include "views/theme/palette.h"
 #include "views/theme/style_sheet.h"
 #include "views/theme/theme.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace wisp::views {
 namespace {
@@ -36,6 +38,54 @@ TEST(Palette, SetsEveryRoleOfEveryGroupFromTheTokens) {
         EXPECT_NE(off, t.foreground);
         EXPECT_EQ(off.lightness() > t.background.lightness(), scheme == Scheme::Dark);
     }
+}
+
+// Every pair of colours the theme shows together, against the WCAG minimums: 4.5:1 for text, 3:1
+// for the boundary of a control and for the focus ring, each against every surface it sits on.
+TEST(Theme, TextAndBoundariesMeetTheContrastMinimums) {
+    constexpr double kText = 4.5, kBoundary = 3.0;
+    struct Pair {
+        const char* what;
+        QColor Tokens::*front;
+        std::vector<QColor Tokens::*> backs;
+        double minimum;
+    };
+    const std::vector<QColor Tokens::*> surfaces = {&Tokens::background,        &Tokens::surface,
+                                                    &Tokens::surface_secondary, &Tokens::surface_tertiary,
+                                                    &Tokens::overlay,           &Tokens::default_fill};
+    const Pair pairs[] = {
+        {"text", &Tokens::foreground, surfaces, kText},
+        {"muted text (key caps on the neutral fill)", &Tokens::muted, surfaces, kText},
+        {"placeholder",
+         &Tokens::field_placeholder,
+         {&Tokens::field_background, &Tokens::default_fill},
+         kText},
+        {"neutral button text", &Tokens::default_foreground, {&Tokens::default_fill}, kText},
+        {"primary button text", &Tokens::accent_foreground, {&Tokens::accent}, kText},
+        {"danger button text", &Tokens::danger_foreground, {&Tokens::danger}, kText},
+        {"field, check box and off switch edge", &Tokens::control_edge, surfaces, kBoundary},
+        {"checked box and on switch", &Tokens::accent, surfaces, kBoundary},
+        {"focus ring", &Tokens::focus, surfaces, kBoundary},
+    };
+    for (Scheme scheme : {Scheme::Light, Scheme::Dark}) {
+        const Tokens& t = tokens(scheme);
+        const char* name = scheme == Scheme::Dark ? "dark" : "light";
+        for (const Pair& pair : pairs)
+            for (QColor Tokens::*back : pair.backs)
+                EXPECT_GE(contrast_ratio(t.*(pair.front), t.*back), pair.minimum)
+                    << name << ": " << pair.what << " on " << (t.*back).name().toStdString();
+        // Soft chips (status, "<n> waiting", the sign-in error): role text on its tint, wherever
+        // the tint lies.
+        for (Role role : {Role::Neutral, Role::Accent, Role::Success, Role::Warning, Role::Danger}) {
+            const SoftColors soft = soft_colors(role, scheme);
+            for (QColor Tokens::*back : {&Tokens::background, &Tokens::surface, &Tokens::overlay})
+                EXPECT_GE(contrast_ratio(soft.text, composite(soft.background, t.*back)), kText)
+                    << name << ": soft role " << int(role) << " on " << (t.*back).name().toStdString();
+        }
+    }
+    // The ratio itself: black on white is 21:1, a colour on itself 1:1.
+    EXPECT_NEAR(contrast_ratio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(contrast_ratio(QColor(0x77, 0x77, 0x77), QColor(0x77, 0x77, 0x77)), 1.0, 1e-9);
 }
 
 TEST(StyleSheet, FillsEveryPlaceholderWithTheSchemesColours) {

@@ -55,31 +55,23 @@ constexpr xcb_keysym_t kNumLock = 0xff7f;
 constexpr xcb_keysym_t kAltL = 0xffe9;
 constexpr xcb_keysym_t kSuperL = 0xffeb;
 
-// The X server's names and texts for its core errors.
+// Why the X server refused a grab, in words for the person who reads it in Settings (its own
+// error names, "BadAccess" and the like, mean nothing to them).
 std::string describe_x_error(const xcb_generic_error_t& error) {
-    static const std::array<std::pair<const char*, const char*>, 17> errors = {{
-        {"BadRequest", "bad request code"},
-        {"BadValue", "integer parameter out of range for operation"},
-        {"BadWindow", "parameter not a Window"},
-        {"BadPixmap", "parameter not a Pixmap"},
-        {"BadAtom", "parameter not an Atom"},
-        {"BadCursor", "parameter not a Cursor"},
-        {"BadFont", "parameter not a Font"},
-        {"BadMatch", "parameter mismatch"},
-        {"BadDrawable", "parameter not a Pixmap or Window"},
-        {"BadAccess", "attempt to access private resource denied"},
-        {"BadAlloc", "insufficient resources for operation"},
-        {"BadColor", "no such colormap"},
-        {"BadGC", "parameter not a GC"},
-        {"BadIDChoice", "invalid resource ID for this connection"},
-        {"BadName", "named color or font does not exist"},
-        {"BadLength", "poly request too large or internal Xlib length error"},
-        {"BadImplementation", "server does not implement operation"},
-    }};
-    const unsigned code = error.error_code;
-    if (code >= 1 && code <= errors.size())
-        return std::string(errors[code - 1].first) + ": " + errors[code - 1].second;
-    return "X error " + std::to_string(code);
+    switch (error.error_code) {
+    case XCB_ACCESS:
+        return "the desktop reports it as taken";
+    case XCB_VALUE:
+        return "the desktop does not accept this key with these modifiers";
+    case XCB_ALLOC:
+        return "the desktop is out of resources";
+    case XCB_WINDOW:
+    case XCB_MATCH:
+    case XCB_IMPLEMENTATION:
+        return "the desktop refused the request";
+    default:
+        return "the desktop refused the request (error " + std::to_string(unsigned(error.error_code)) + ")";
+    }
 }
 
 class X11HotkeyService final : public HotkeyService, public QAbstractNativeEventFilter {

@@ -5,10 +5,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QSystemTrayIcon>
 
 namespace wisp::tray {
@@ -17,6 +20,34 @@ namespace {
 struct Tray {
     QMenu* menu = nullptr;
     QSystemTrayIcon* icon = nullptr;
+};
+
+QIcon tray_icon_for_panel() {
+    QIcon icon(QPixmap::fromImage(icon_image(panel_is_dark())));
+    icon.setIsMask(true); // a template image where the system tints one (macOS)
+    return icon;
+}
+
+// Swaps the icon's variant when the application's colour scheme changes.
+class SchemeWatch : public QObject {
+public:
+    explicit SchemeWatch(QSystemTrayIcon* icon) : QObject(icon), m_icon(icon), m_dark(panel_is_dark()) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange &&
+            panel_is_dark() != m_dark) {
+            m_dark = !m_dark;
+            m_icon->setIcon(tray_icon_for_panel());
+        }
+        return false;
+    }
+
+private:
+    QSystemTrayIcon* m_icon;
+    bool m_dark;
 };
 
 Tray& tray() {
@@ -42,14 +73,22 @@ void show_main_on(const char* page) {
 
 } // namespace
 
-QImage icon_image() {
+bool panel_is_dark() {
+    const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    for (const char* dark_bar : {"GNOME", "Unity", "Pantheon", "ubuntu"})
+        if (desktop.contains(QLatin1String(dark_bar), Qt::CaseInsensitive))
+            return true;
+    return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
+}
+
+QImage icon_image(bool dark_panel) {
     constexpr int kSize = 44;
     QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
+    painter.setBrush(dark_panel ? Qt::white : Qt::black);
     painter.drawEllipse(QRectF(2, 2, kSize - 4, kSize - 4));
 
     // The bolt is cut out, so the menu bar shows through it.
@@ -87,8 +126,7 @@ Status build_tray() {
         QObject::connect(action, &QAction::triggered, menu, [id] { handle_menu_item(id); });
     }
 
-    QIcon icon(QPixmap::fromImage(icon_image()));
-    icon.setIsMask(true); // tinted by the system for light and dark panels where it can
+    const QIcon icon = tray_icon_for_panel();
     if (icon.isNull()) {
         delete menu;
         return fail("Cannot create the tray icon image.");
@@ -102,6 +140,7 @@ Status build_tray() {
                          if (reason == QSystemTrayIcon::Trigger)
                              menu->popup(QCursor::pos());
                      });
+    new SchemeWatch(tray_icon); // owned by the icon
     tray_icon->show();
     t.menu = menu;
     t.icon = tray_icon;

@@ -9,8 +9,12 @@
 
 namespace wisp::tray {
 
-// The tray icon: a 44 x 44 black disc with a lightning bolt cut out of it, on transparent.
-QImage icon_image();
+// The tray icon: a 44 x 44 disc with a lightning bolt cut out of it, on transparent; black for a
+// light panel, white for a dark one. Linux trays show the image as it is (they do not tint it).
+QImage icon_image(bool dark_panel = false);
+// Whether the panel that holds the tray is dark: always on desktops whose top bar is dark in both
+// schemes (GNOME and its kin), else as the colour scheme the application follows.
+bool panel_is_dark();
 
 // Creates the tray icon with its tooltip and menu. The icon lives until destroy_tray(). Where no
 // tray host is running yet the icon appears once one starts.

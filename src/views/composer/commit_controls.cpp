@@ -65,6 +65,11 @@ CommitControls::CommitControls(client::ComposerState& state, const PlacementProf
 
     layout->addWidget(m_commit);
     layout->addWidget(m_trigger);
+    // The two halves are one control: both take the row's full height, which is the taller
+    // half's, and the row keeps that height.
+    m_commit->setSizePolicy(m_commit->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+    m_trigger->setSizePolicy(m_trigger->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     startup::after_ready([self = QPointer<CommitControls>(this)] {
         if (self)
             self->build_menu();

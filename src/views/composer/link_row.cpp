@@ -20,6 +20,7 @@ void LinkRow::build(QWidget* proof_strip) {
     if (built())
         return;
     m_chip = new Chip(Role::Neutral, this);
+    m_chip->set_lifted(true); // it lies on the composer's field group
     m_unlink = new QToolButton(this);
     m_unlink->setIcon(icon(Icon::Cross));
     m_unlink->setIconSize(QSize(12, 12));

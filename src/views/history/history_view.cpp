@@ -258,15 +258,20 @@ void HistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         }
         // The chip and the time at the end, the summary and its line in between.
         const bool published = index.data(HistoryModel::PublishedRole).toBool();
-        const QString chip_text =
-            published ? ui_text(history_texts::kPublished) : ui_text(history_texts::kWaiting);
+        const bool failed = index.data(HistoryModel::FailedRole).toBool();
+        const QString chip_text = published ? ui_text(history_texts::kPublished)
+                                  : failed  ? ui_text(history_texts::kFailed)
+                                            : ui_text(history_texts::kWaiting);
         QFont chip_font = extra_small_font(option.font);
         chip_font.setWeight(QFont::Medium);
         const QFontMetrics chip_metrics(chip_font);
         const int chip_width = chip_metrics.horizontalAdvance(chip_text) + 16;
         const QRect chip(rtl ? cell.left() + 8 : cell.right() - 8 - chip_width,
                          cell.top() + (cell.height() - 20) / 2, chip_width, 20);
-        const SoftColors soft = soft_colors(published ? Role::Success : Role::Warning, theme.scheme());
+        const SoftColors soft = soft_colors(published ? Role::Success
+                                            : failed  ? Role::Danger
+                                                      : Role::Warning,
+                                            theme.scheme());
         painter->setPen(Qt::NoPen);
         painter->setBrush(soft.background);
         painter->drawRoundedRect(chip, 8, 8);

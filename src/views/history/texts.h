@@ -43,5 +43,6 @@ inline constexpr Text kCouldNotOpenFile{"History", QT_TRANSLATE_NOOP("History", 
 inline constexpr Text kCommitsByDay{"History", QT_TRANSLATE_NOOP("History", "Commits by day")};
 inline constexpr Text kPublished{"History", QT_TRANSLATE_NOOP("History", "Published")};
 inline constexpr Text kWaiting{"History", QT_TRANSLATE_NOOP("History", "Waiting")};
+inline constexpr Text kFailed{"History", QT_TRANSLATE_NOOP("History", "Failed")};
 
 } // namespace wisp::views::history_texts

@@ -1,11 +1,22 @@
 #include "views/home/delayed_tip.h"
 
+#include "views/theme/tokens.h"
+
 #include <QCursor>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QToolTip>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace wisp::views {
+namespace {
+
+constexpr int kTipMaxWidth = 384;
+constexpr int kTipPadding = 8; // the sheet's side padding of a tooltip
+
+} // namespace
 
 DelayedTip::DelayedTip(QObject* parent) : QObject(parent) {
     m_timer.setSingleShot(true);
@@ -68,9 +79,22 @@ void DelayedTip::show_now() {
 }
 
 QString wrapped_tip(const QString& text, bool break_anywhere) {
+    // A tip is as wide as its text up to 384 px (its 8 px padding included), and wraps there. Rich
+    // text left to itself would wrap much narrower, at a width of its own choosing; a table of a
+    // set width holds it to the one it needs.
+    QFont font = QToolTip::font();
+    font.setPixelSize(measures::kTextXs);
+    const QFontMetrics metrics(font);
+    int natural = 0;
+    for (const QString& line : text.split(u'\n'))
+        natural = std::max(natural, metrics.horizontalAdvance(line));
+    const int width = std::min(natural + 2, kTipMaxWidth - 2 * kTipPadding);
     const QString style = break_anywhere ? QStringLiteral("white-space:pre-wrap; word-break:break-all")
                                          : QStringLiteral("white-space:pre-wrap");
-    return QStringLiteral("<p style=\"%1\">%2</p>").arg(style, text.toHtmlEscaped());
+    return QStringLiteral("<table width=\"%1\" cellspacing=\"0\" cellpadding=\"0\"><tr><td><p style=\"%2\">%3"
+                          "</p></td></tr></table>")
+        .arg(width)
+        .arg(style, text.toHtmlEscaped());
 }
 
 } // namespace wisp::views

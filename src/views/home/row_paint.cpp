@@ -69,7 +69,7 @@ void paint_check_box(QPainter& painter, const QRect& box, Qt::CheckState state, 
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
     if (state == Qt::Unchecked) {
-        painter.setPen(QPen(colors.muted, 1));
+        painter.setPen(QPen(colors.control_edge, 1));
         painter.setBrush(colors.field_background);
     } else {
         painter.setPen(Qt::NoPen);

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <QCoro/QCoroTask>
 
@@ -158,6 +159,9 @@ void StagedList::open_editor(int row) {
     connect(editor, &InlineEditor::cancel_requested, this, &StagedList::close_editor);
     m_editing = m_model.index(row, StagedListModel::EntryColumn);
     m_editor = editor;
+    // The row's tip would cover the text being edited.
+    m_tip->disarm();
+    QToolTip::hideText();
     setIndexWidget(m_editing, editor);
     move_focus_to(row);
     row_table_accessibility::mark_row_widget(editor);

@@ -66,7 +66,7 @@ AccountButton::AccountButton(WindowContext& context, QWidget* parent) : QWidget(
     m_avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_avatar);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
+    texts->setSpacing(2); // the handle and the server each on a line of their own, apart
     m_handle = new ElidedLabel(m_button);
     QFont handle_font = small_font(m_handle->font());
     handle_font.setWeight(QFont::Medium);

@@ -81,6 +81,9 @@ Sidebar::Sidebar(WindowContext& context, client::SyncController& controller, QWi
     items->addWidget(nav);
     items->addStretch(1);
     scroll->setWidget(column);
+    // One surface from top to bottom: the scrolled column shows the sidebar's own fill.
+    scroll->viewport()->setAutoFillBackground(false);
+    column->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
 
     m_sync = new SyncStatus(context, controller, this);

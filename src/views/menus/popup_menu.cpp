@@ -97,8 +97,9 @@ MenuItem::MenuItem(const QString& title, const QString& description, Look look, 
 
 QSize MenuItem::sizeHint() const {
     const int height = m_description.isEmpty() ? 36 : 48;
-    QFont title = small_font(font());
-    const int text = QFontMetrics(title).horizontalAdvance(m_title);
+    // As wide as the longer of its two lines, so that neither is cut where the screen has room.
+    const int text = std::max(QFontMetrics(small_font(font())).horizontalAdvance(m_title),
+                              QFontMetrics(extra_small_font(font())).horizontalAdvance(m_description));
     return {kItemPadding * 2 + kLeadingSize + 8 + text + 8 + 16, height};
 }
 

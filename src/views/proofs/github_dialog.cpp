@@ -74,10 +74,13 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
       m_source(context.cache(), context.core(), context.api()) {
     QWidget* host = panel();
     // Where the height is capped, the dialog packs tighter so that the table keeps four rows:
-    // the filter joins the picker row, rows are shorter and the gaps smaller.
-    const int gap = m_compact ? 8 : 12;
+    // rows are shorter, the gaps smaller, and the introduction is told to screen readers only.
+    const int gap = m_compact ? 6 : 12;
     body()->setSpacing(gap);
-    body()->addWidget(small_label(ui_text(proofs_texts::kGithubIntro), host, true));
+    if (m_compact)
+        panel()->setAccessibleDescription(ui_text(proofs_texts::kGithubIntro));
+    else
+        body()->addWidget(small_label(ui_text(proofs_texts::kGithubIntro), host, true));
 
     m_stack = new QStackedWidget(host);
     m_message = small_label(QString(), m_stack, true);
@@ -125,9 +128,10 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
         auto* button = new QPushButton(icon(look.second), ui_text(look.first), kinds);
         button->setCheckable(true);
         mark_segment(button);
+        button->setProperty("choice", true);
+        set_variant(button, Variant::Ghost);
         button->setAutoDefault(false);
         button->setChecked(kind == Kind::PullRequests);
-        set_variant(button, kind == Kind::PullRequests ? Variant::Secondary : Variant::Ghost);
         m_kinds->addButton(button, static_cast<int>(kind));
         kinds_layout->addWidget(button);
     }
@@ -138,17 +142,10 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     name_field_action(m_filter->addAction(search_icon(), QLineEdit::LeadingPosition),
                       ui_text(proofs_texts::kSearch));
     name_clear_button(m_filter, ui_text(proofs_texts::kClearFilter));
-    if (m_compact) {
-        pickers->addWidget(m_filter, 1);
-        // Tab follows the row as it reads: the filter before the kind switch.
-        setTabOrder(m_repos, m_filter);
-        setTabOrder(m_filter, kind_button(Kind::PullRequests));
-        setTabOrder(kind_button(Kind::PullRequests), kind_button(Kind::Commits));
-    }
     pickers->addWidget(kinds);
     work_layout->addLayout(pickers);
-    if (!m_compact)
-        work_layout->addWidget(m_filter);
+    // On a row of its own everywhere: beside the pickers it kept only a few letters of its text.
+    work_layout->addWidget(m_filter);
 
     m_table_stack = new QStackedWidget(work);
     auto* spinner_box = new QWidget(m_table_stack);
@@ -245,8 +242,6 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     body()->addLayout(footer);
 
     connect(m_kinds, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        set_variant(static_cast<QPushButton*>(m_kinds->button(id)),
-                    checked ? Variant::Secondary : Variant::Ghost);
         if (!checked)
             return;
         m_source.picker().set_kind(static_cast<Kind>(id));

@@ -1,5 +1,6 @@
 #include "views/proofs/github_rows.h"
 
+#include "views/home/row_paint.h"
 #include "views/proofs/texts.h"
 #include "views/theme/theme.h"
 
@@ -119,15 +120,11 @@ void GithubRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->drawLine(r.topLeft(), r.topRight());
     }
 
-    // The check box, drawn by the style so that it matches the rest of the dialog.
+    // The check box, painted as Home's rows paint theirs.
     QStyleOptionViewItem check = option;
     check.rect = QRect(r.left() + kPad, r.center().y() - kCheck / 2, kCheck, kCheck);
-    check.state = option.state & ~QStyle::State_HasFocus;
-    check.state |= index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked ? QStyle::State_On
-                                                                                         : QStyle::State_Off;
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, widget);
+    staged_row::paint_check_box(*painter, check.rect, index.data(Qt::CheckStateRole).value<Qt::CheckState>(),
+                                false, colors);
 
     // The status chip at the end.
     const QString status = status_label(index.data(GithubRowsModel::StatusRole).toString().toStdString());

@@ -34,6 +34,7 @@ OverlayDialog::OverlayDialog(QWidget* anchor, const PlacementProfile& profile, c
     // it brings Escape and the default button with it.
     m_panel = new QDialog(this);
     m_panel->setWindowFlags(Qt::Widget);
+    m_panel->setProperty("overlayPanel", true); // the rounded surface below paints it
     m_panel->setWindowTitle(heading);
     m_panel->setAccessibleName(heading);
     auto* panel_layout = new QVBoxLayout(m_panel);

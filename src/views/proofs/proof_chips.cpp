@@ -2,6 +2,7 @@
 
 #include "views/proofs/texts.h"
 #include "views/theme/theme.h"
+#include "views/widgets/chip.h"
 #include "views/widgets/icons.h"
 
 #include <QHBoxLayout>
@@ -56,12 +57,8 @@ QString ProofTag::text() const {
 }
 
 void ProofTag::paintEvent(QPaintEvent*) {
-    const SoftColors soft = soft_colors(Role::Neutral, Theme::instance().scheme());
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 8, 8);
-    painter.fillPath(path, soft.background);
+    paint_lifted_tag(painter, QRectF(rect()), Theme::instance().colors());
 }
 
 void ProofTag::apply_colors() {

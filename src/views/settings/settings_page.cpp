@@ -33,10 +33,11 @@ SettingsPage::SettingsPage(WindowContext& context, QWidget* parent) : QWidget(pa
     layout->addWidget(m_git);
     layout->addWidget(m_account);
     layout->addStretch(1);
+    // The column takes the whole width up to its measure (an alignment would hold it to the width
+    // its content asks for); past that, the two stretches centre it.
     outer->addStretch(0);
     outer->addWidget(column, 1);
     outer->addStretch(0);
-    outer->setAlignment(column, Qt::AlignHCenter);
 }
 
 void SettingsPage::showEvent(QShowEvent* event) {

@@ -89,4 +89,20 @@ QColor mix_oklab(const QColor& from, const QColor& to, double amount) {
     return oklab_to_srgb(lerp(x.l, y.l), lerp(x.a, y.a), lerp(x.b, y.b), lerp(from.alphaF(), to.alphaF()));
 }
 
+double contrast_ratio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        return 0.2126 * decode(c.redF()) + 0.7152 * decode(c.greenF()) + 0.0722 * decode(c.blueF());
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+QColor composite(const QColor& over, const QColor& under) {
+    const double a = over.alphaF();
+    const auto blend = [a](double p, double q) { return p * a + q * (1 - a); };
+    return QColor::fromRgbF(static_cast<float>(blend(over.redF(), under.redF())),
+                            static_cast<float>(blend(over.greenF(), under.greenF())),
+                            static_cast<float>(blend(over.blueF(), under.blueF())));
+}
+
 } // namespace wisp::views

@@ -20,4 +20,9 @@ Oklab srgb_to_oklab(const QColor& color);
 // `from` moved toward `to` by `amount` (0: from, 1: to) in OKLab; alpha mixed linearly.
 QColor mix_oklab(const QColor& from, const QColor& to, double amount);
 
+// The WCAG contrast ratio of two opaque sRGB colours (1 to 21; alpha ignored).
+double contrast_ratio(const QColor& a, const QColor& b);
+// `over` (with its alpha) painted on the opaque `under`.
+QColor composite(const QColor& over, const QColor& under);
+
 } // namespace wisp::views

@@ -71,8 +71,12 @@ QHash<QString, QString> values(Scheme scheme) {
         css(alpha(soft_danger.background, std::min(1.0, soft_danger.background.alphaF() * 1.6)));
     v[QStringLiteral("disabled-text")] = css(mix_oklab(t.foreground, t.background, 0.55));
     v[QStringLiteral("disabled-fill")] = css(alpha(t.default_fill, 0.6));
-    v[QStringLiteral("focus")] = css(alpha(t.focus, 0.55));
+    v[QStringLiteral("focus")] = css(t.focus);
     v[QStringLiteral("border")] = css(t.border);
+    v[QStringLiteral("segment")] = css(t.segment);
+    v[QStringLiteral("control-edge")] = css(t.control_edge);
+    v[QStringLiteral("field-group-hover")] = shade(t.default_fill, 0.1);
+    v[QStringLiteral("field-group-pressed")] = shade(t.default_fill, 0.16);
     v[QStringLiteral("separator")] = css(t.separator);
     v[QStringLiteral("field-background")] = css(t.field_background);
     v[QStringLiteral("field-hover")] = shade(t.field_background, 0.03);
@@ -84,6 +88,8 @@ QHash<QString, QString> values(Scheme scheme) {
                                                 : QStringLiteral(":/views/theme/check-white.svg");
     v[QStringLiteral("check")] = dark ? QStringLiteral(":/views/theme/check-white.svg")
                                       : QStringLiteral(":/views/theme/check-ink.svg");
+    v[QStringLiteral("chevron")] = dark ? QStringLiteral(":/views/theme/chevron-white.svg")
+                                        : QStringLiteral(":/views/theme/chevron-ink.svg");
     return v;
 }
 
@@ -98,9 +104,11 @@ QToolTip {
 QPushButton, QToolButton {
     border: 2px solid transparent; border-radius: 6px; background-clip: padding;
     padding: 0 14px; min-height: 32px; font-weight: 500;
-    background: ${default}; color: ${default-foreground};
+    background: ${default}; color: ${default-foreground}; outline: none;
 }
 QPushButton[small="true"], QToolButton[small="true"] { padding: 0 10px; min-height: 28px; }
+/* A button that holds a layout of its own (the account button: avatar and two lines of text). */
+QPushButton[large="true"] { min-height: 44px; }
 QPushButton[iconOnly="true"], QToolButton[iconOnly="true"] { padding: 0; min-width: 32px; }
 QPushButton[iconOnly="true"][small="true"], QToolButton[iconOnly="true"][small="true"] { min-width: 28px; }
 QPushButton:hover, QToolButton:hover { background: ${default-hover}; }
@@ -166,10 +174,35 @@ QPushButton[segment="end"], QToolButton[segment="end"] {
     border-left: 1px solid ${accent-divider}; border-top-left-radius: 0; border-bottom-left-radius: 0;
     padding: 0 6px;
 }
-QPushButton[segment="end"][variant="primary"]:focus, QToolButton[segment="end"][variant="primary"]:focus {
-    border-left-color: ${accent-divider};
+/* With the keyboard on one half, its ring closes on the side where the halves meet. */
+QPushButton[segment="start"]:focus, QToolButton[segment="start"]:focus {
+    border-right-width: 2px; padding-right: 8px;
 }
+QPushButton[segment="end"]:focus, QToolButton[segment="end"]:focus { border-left: 2px solid ${focus}; }
 QPushButton[segment="end"][iconOnly="true"], QToolButton[segment="end"][iconOnly="true"] { padding: 0; }
+
+/* A choice of a segmented switch: the chosen one lifts out of its track in the segment colour. */
+QPushButton[choice="true"] { background: transparent; color: ${muted}; }
+QPushButton[choice="true"]:hover { background: ${field-group-hover}; color: ${foreground}; }
+QPushButton[choice="true"]:checked { background: ${segment}; color: ${foreground}; }
+
+/* Ghost buttons on a field group (Stage, Proof) step further than the group's own fill. */
+QFrame[surface="field-group"] QPushButton[variant="ghost"]:hover,
+QFrame[surface="field-group"] QToolButton[variant="ghost"]:hover { background: ${field-group-hover}; }
+QFrame[surface="field-group"] QPushButton[variant="ghost"]:pressed,
+QFrame[surface="field-group"] QToolButton[variant="ghost"]:pressed { background: ${field-group-pressed}; }
+
+/* A rule between parts of a window, in the separator colour (not the frame's own line). */
+QFrame[separator="true"] { background: ${separator}; border: none; }
+
+/* A dialog panel painted by its rounded surface: nothing square behind the corners. */
+QDialog[overlayPanel="true"] { background: transparent; }
+
+/* Buttons that paint themselves (the icon buttons of rows and headers): none of the sheet's box. */
+QToolButton[painted="true"], QToolButton[painted="true"]:hover, QToolButton[painted="true"]:pressed,
+QToolButton[painted="true"]:disabled, QToolButton[painted="true"]:focus {
+    background: transparent; border: none; padding: 0; min-width: 0; min-height: 0;
+}
 
 QFrame[surface="card"] { background: ${surface}; border-radius: 12px; }
 QFrame[surface="field-group"] { background: ${field-secondary}; border-radius: 8px; }
@@ -188,12 +221,12 @@ QToolButton[chipRemove="true"]:disabled, QToolButton[chipRemove="true"]:focus {
 }
 
 QLabel[tone="muted"] { color: ${muted}; }
-QLabel[tone="danger"] { color: ${danger}; }
+QLabel[tone="danger"] { color: ${danger-text}; }
 QLabel[size="xs"] { font-size: 12px; }
 QLabel[size="sm"] { font-size: 14px; }
 
 QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox {
-    background: ${field-background}; color: ${foreground}; border: 1px solid ${border};
+    background: ${field-background}; color: ${foreground}; border: 1px solid ${control-edge};
     border-radius: 4px; selection-background-color: ${selection}; selection-color: ${foreground};
 }
 QLineEdit, QAbstractSpinBox { padding: 0 8px; min-height: 30px; }
@@ -214,6 +247,25 @@ QLineEdit[field="bare"]:focus, QPlainTextEdit[field="bare"]:focus, QTextEdit[fie
     background: transparent; border-color: transparent; padding: 0;
 }
 
+QComboBox {
+    background: ${field-background}; color: ${foreground}; border: 1px solid ${control-edge};
+    border-radius: 4px; padding: 0 8px; min-height: 30px; selection-background-color: ${selection};
+}
+QComboBox:hover { background: ${field-hover}; }
+QComboBox:focus { border-color: ${focus}; }
+QComboBox:disabled { color: ${disabled-text}; }
+QComboBox::drop-down {
+    subcontrol-origin: padding; subcontrol-position: center right; width: 20px; border: none;
+}
+QComboBox::down-arrow { image: url(${chevron}); width: 16px; height: 16px; }
+QComboBox QLineEdit, QComboBox QLineEdit:hover, QComboBox QLineEdit:focus {
+    background: transparent; border: none; padding: 0; min-height: 0;
+}
+QComboBox QAbstractItemView {
+    background: ${overlay}; color: ${foreground}; border: 1px solid ${border}; padding: 4px;
+    selection-background-color: ${default}; selection-color: ${foreground}; outline: none;
+}
+
 QMenu {
     background: ${overlay}; color: ${foreground}; border: 1px solid ${border};
     border-radius: 4px; padding: 4px;
@@ -231,10 +283,10 @@ QLabel[menuSection="true"] {
 
 QCheckBox { spacing: 8px; color: ${foreground}; }
 QCheckBox::indicator {
-    width: 14px; height: 14px; border: 1px solid ${border}; border-radius: 4px;
+    width: 14px; height: 14px; border: 1px solid ${control-edge}; border-radius: 4px;
     background: ${field-background};
 }
-QCheckBox::indicator:hover { border-color: ${muted}; }
+QCheckBox::indicator:hover { border-color: ${foreground}; }
 QCheckBox::indicator:focus { border-color: ${focus}; }
 QCheckBox::indicator:checked { background: ${accent}; border-color: ${accent}; image: url(${check-on-accent}); }
 QCheckBox::indicator:disabled { background: ${disabled-fill}; border-color: ${border}; }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPixmapCache>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
@@ -36,6 +37,20 @@ QFont system_font() {
     return font;
 }
 
+// The base style with one change: buttons take the focus from the keyboard only. A click leaves
+// the focus where it was (in the text being written), so the focus ring means "the keyboard is
+// here" and never shows after ordinary use of the pointer.
+class KeyboardFocusStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_Button_FocusPolicy)
+            return Qt::TabFocus;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
 } // namespace
 
 Theme& Theme::instance() {
@@ -61,7 +76,7 @@ void Theme::install(SystemFollow follow) {
         QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5 ? Scheme::Dark : Scheme::Light;
     // One base style everywhere, so that the sheet looks the same on every desktop.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+        QApplication::setStyle(new KeyboardFocusStyle(fusion));
     QApplication::setFont(system_font());
 
     if (const auto forced = scheme_override()) {

@@ -20,6 +20,9 @@ struct Tokens {
     QColor danger, danger_foreground;
     QColor backdrop;  // behind an open dialog, dimming the window
     QColor knob_edge; // the faint outline of a switch's knob
+    // The edge of a control that has no fill of its own to tell it from what it sits on (a text
+    // field, a check box, an off switch): at least 3:1 against every surface of the scheme.
+    QColor control_edge;
 };
 
 const Tokens& tokens(Scheme scheme);

@@ -1,5 +1,6 @@
 #include "views/widgets/chip.h"
 
+#include "views/theme/oklch.h"
 #include "views/theme/theme.h"
 
 #include <QEvent>
@@ -27,6 +28,17 @@ QFont chip_font(QFont font) {
 
 } // namespace
 
+void paint_lifted_tag(QPainter& painter, const QRectF& box, const Tokens& colors) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.fillPath(path, colors.field_background);
+    painter.setPen(QPen(mix_oklab(colors.border, colors.foreground, 0.2), 1));
+    painter.drawPath(path);
+    painter.restore();
+}
+
 Chip::Chip(Role role, QWidget* parent) : QWidget(parent), m_role(role) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -42,6 +54,11 @@ void Chip::set_text(const QString& text) {
 
 void Chip::set_role(Role role) {
     m_role = role;
+    update();
+}
+
+void Chip::set_lifted(bool lifted) {
+    m_lifted = lifted;
     update();
 }
 
@@ -73,9 +90,13 @@ void Chip::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box =
         QRectF(rect()).adjusted(0, (height() - kChipHeight) / 2.0, 0, -(height() - kChipHeight) / 2.0);
-    QPainterPath path;
-    path.addRoundedRect(box, kRadius, kRadius);
-    p.fillPath(path, colors.background);
+    if (m_lifted) {
+        paint_lifted_tag(p, box, Theme::instance().colors());
+    } else {
+        QPainterPath path;
+        path.addRoundedRect(box, kRadius, kRadius);
+        p.fillPath(path, colors.background);
+    }
 
     QRect content = box.toRect().adjusted(kPadding, 0, -kPadding, 0);
     if (m_icon) {

@@ -47,6 +47,9 @@ IconButton::IconButton(Icon icon, const QString& name, QWidget* parent) : QToolB
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
     setAttribute(Qt::WA_Hover);
+    // Painted here alone: the sheet's button box (its borders and minimum sizes) would move the
+    // button off the place where rows paint its resting look.
+    setProperty("painted", true);
 }
 
 void IconButton::set_icon_role(Icon icon) {

@@ -16,7 +16,7 @@ constexpr int kInset = 2;
 Switch::Switch(QWidget* parent) : QAbstractButton(parent) {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus); // a click does not take the focus: the ring means the keyboard
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
@@ -46,9 +46,18 @@ void Switch::paintEvent(QPaintEvent*) {
         fill.setAlphaF(fill.alphaF() * 0.5f);
     else if (underMouse() && !isChecked())
         fill = fill.darker(108);
-    p.setPen(Qt::NoPen);
     p.setBrush(fill);
-    p.drawRoundedRect(track, radius, radius);
+    if (isChecked()) {
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(track, radius, radius);
+    } else {
+        // Off, the track's fill is close to the card's: its edge is what shows the control.
+        QColor edge = colors.control_edge;
+        if (!isEnabled())
+            edge.setAlphaF(0.5f);
+        p.setPen(QPen(edge, 1));
+        p.drawRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    }
     const qreal thumb = kSwitchHeight - 2 * kInset;
     const qreal x = isChecked() ? track.right() - kInset - thumb : track.left() + kInset;
     QColor knob = isChecked() ? colors.accent_foreground : colors.surface;

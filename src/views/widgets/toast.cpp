@@ -1,6 +1,7 @@
 #include "views/widgets/toast.h"
 
 #include "views/theme/looks.h"
+#include "views/theme/shadow.h"
 #include "views/theme/theme.h"
 #include "views/widgets/icons.h"
 
@@ -40,6 +41,8 @@ public:
         setAccessibleName(title);
         setAccessibleDescription(description);
 
+        // Room around the card for its shadow, which lifts it off the content it lies over.
+        setContentsMargins(overlay_shadow_margins(Theme::instance().scheme()));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(8);
@@ -78,11 +81,14 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         const Tokens& t = Theme::instance().colors();
+        const Scheme scheme = Theme::instance().scheme();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(rect()).marginsRemoved(QMarginsF(overlay_shadow_margins(scheme)));
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        path.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         p.fillPath(path, t.overlay);
+        paint_overlay_shadow(p, card, 8, scheme);
         p.setPen(QPen(t.border, 1));
         p.drawPath(path);
     }
@@ -100,6 +106,7 @@ protected:
             dismiss();
             return true;
         case QEvent::PaletteChange:
+            setContentsMargins(overlay_shadow_margins(Theme::instance().scheme()));
             refresh_icon();
             break;
         default:
@@ -155,15 +162,18 @@ public:
         if (m_window->testAttribute(Qt::WA_TranslucentBackground))
             area.setBottom(area.bottom() - kTranslucentBottomReserve);
         area.adjust(kMargin, kMargin, -kMargin, -kMargin);
-        const int width = std::min(kMaxWidth, std::max(area.width(), 160));
+        // The cards keep the margins and the gap; their shadows reach past them.
+        const QMargins shadow = overlay_shadow_margins(Theme::instance().scheme());
+        const int width = std::min(kMaxWidth, std::max(area.width(), 160)) + shadow.left() + shadow.right();
         int bottom = area.bottom();
         for (auto it = m_toasts.rbegin(); it != m_toasts.rend(); ++it) {
             Toast* toast = *it;
             const int height =
                 toast->hasHeightForWidth() ? toast->heightForWidth(width) : toast->sizeHint().height();
-            const QRect box(area.right() - width + 1, bottom - height + 1, width, height);
+            const QRect box(area.right() - width + 1 + shadow.right(), bottom - height + 1 + shadow.bottom(),
+                            width, height);
             toast->setGeometry(QStyle::visualRect(m_window->layoutDirection(), m_window->rect(), box));
-            bottom -= height + kToastGap;
+            bottom -= height - shadow.top() - shadow.bottom() + kToastGap;
         }
     }
 
