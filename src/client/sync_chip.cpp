@@ -1,4 +1,5 @@
 #include "client/sync_chip.h"
+#include "client/texts.h"
 
 #include "client/sync_controller.h"
 
@@ -19,20 +20,20 @@ SyncChip sync_chip(const SyncFacts& facts) {
     const std::int64_t n = facts.waiting;
     if (!facts.online) {
         if (n > 0)
-            return {SyncPhase::Offline, QStringLiteral("Offline, %1 waiting").arg(n), std::nullopt};
-        return {SyncPhase::Offline, QStringLiteral("Offline"), std::nullopt};
+            return {SyncPhase::Offline, ui_text(sync_texts::kOfflineWaiting, int(n)), std::nullopt};
+        return {SyncPhase::Offline, ui_text(sync_texts::kOffline), std::nullopt};
     }
     if (facts.running)
-        return {SyncPhase::Syncing, QStringLiteral("Syncing"), std::nullopt};
+        return {SyncPhase::Syncing, ui_text(sync_texts::kSyncing), std::nullopt};
     if (facts.failed) {
         std::optional<QString> message;
         if (facts.failure_message && !facts.failure_message->empty())
             message = QString::fromStdString(*facts.failure_message);
-        return {SyncPhase::Error, QStringLiteral("Sync error"), message};
+        return {SyncPhase::Error, ui_text(sync_texts::kSyncError), message};
     }
     if (n > 0)
-        return {SyncPhase::Waiting, QStringLiteral("%1 waiting").arg(n), std::nullopt};
-    return {SyncPhase::Online, QStringLiteral("Online"), std::nullopt};
+        return {SyncPhase::Waiting, ui_text(sync_texts::kWaiting, int(n)), std::nullopt};
+    return {SyncPhase::Online, ui_text(sync_texts::kOnline), std::nullopt};
 }
 
 } // namespace wisp::client

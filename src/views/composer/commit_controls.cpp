@@ -28,7 +28,7 @@ void add_section(QMenu* menu, const QString& title, const client::Choice* choice
     group->setExclusive(true);
     for (std::size_t i = 0; i < count; ++i) {
         // "&" would mark a mnemonic.
-        QString label = QString::fromUtf8(choices[i].label);
+        QString label = ui_text(choices[i].label);
         QAction* action = menu->addAction(label.replace(QLatin1Char('&'), QStringLiteral("&&")));
         action->setCheckable(true);
         action->setData(QString::fromLatin1(choices[i].value));

@@ -357,7 +357,7 @@ void GithubDialog::refresh() {
     m_message->setAccessibleName(m_message->text().remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
     const QString name = m_source.picker().table_name();
     m_table->setAccessibleName(name);
-    m_header_check->setAccessibleName(ui_text(proofs_texts::kSelectAll).arg(name));
+    m_header_check->setAccessibleName(m_source.picker().select_all_text());
     m_column_title->setText(m_source.picker().column_title());
     const int rows = m_model->rowCount();
     const int room = std::clamp(rows * m_row_height, m_row_height, kTableMaxHeight);
@@ -381,7 +381,7 @@ void GithubDialog::refresh_selection() {
     }
     m_header_check->setEnabled(m_model->rowCount() > 0);
     const auto n = m_source.picker().selected().size();
-    m_selected->setText(n > 0 ? ui_text(proofs_texts::kSelectedCount).arg(n) : QString());
+    m_selected->setText(n > 0 ? ui_text(proofs_texts::kSelectedCount, int(n)) : QString());
     m_attach->setEnabled(n > 0);
 }
 

@@ -19,7 +19,7 @@
 namespace wisp::views {
 namespace {
 
-namespace t = settings_texts;
+using t = settings_texts;
 
 constexpr std::array<Text, 7> kShortDays = {t::kMon, t::kTue, t::kWed, t::kThu, t::kFri, t::kSat, t::kSun};
 constexpr std::array<Text, 7> kRemindOn = {t::kRemindOnMonday,   t::kRemindOnTuesday, t::kRemindOnWednesday,

@@ -24,7 +24,7 @@ enum KeyPage { kCapsPage, kPressPage };
 ShortcutRow::ShortcutRow(client::ShortcutSettings& settings, int row, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_row(row) {
     const auto& shortcut = client::kShortcutRows[static_cast<std::size_t>(row)];
-    m_label = QString::fromLatin1(shortcut.label);
+    m_label = ui_text(shortcut.label);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 12, 0, 12);
@@ -39,7 +39,7 @@ ShortcutRow::ShortcutRow(client::ShortcutSettings& settings, int row, QWidget* p
     medium.setWeight(QFont::Medium);
     label->setFont(medium);
     texts->addWidget(label);
-    auto* description = new QLabel(QString::fromLatin1(shortcut.description), this);
+    auto* description = new QLabel(ui_text(shortcut.description), this);
     set_look(description, Tone::Muted);
     set_look(description, TextSize::Sm);
     description->setWordWrap(true);

@@ -124,7 +124,7 @@ QWidget* ShortcutsSection::make_manual_setup() {
     for (const auto& shortcut : client::kShortcutRows) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        const QString label = QString::fromLatin1(shortcut.label);
+        const QString label = ui_text(shortcut.label);
         auto* name = new QLabel(label, box);
         name->setMinimumWidth(96);
         row->addWidget(name);
