@@ -11,6 +11,7 @@
 #include "views/window_context.h"
 
 #include <QActionGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
@@ -39,6 +40,19 @@ void add_section(QMenu* menu, const QString& title, const client::Choice* choice
 
 } // namespace
 
+void CommitControls::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        mirror_corners();
+}
+
+void CommitControls::mirror_corners() {
+    for (QWidget* part : {static_cast<QWidget*>(m_commit), static_cast<QWidget*>(m_trigger)}) {
+        part->setProperty("mirrored", isRightToLeft());
+        repolish(part);
+    }
+}
+
 CommitControls::CommitControls(client::ComposerState& state, const PlacementProfile& profile, QWidget* parent)
     : QWidget(parent), m_state(state), m_profile(profile),
       m_commit(new BusyButton(ui_text(composer_texts::kCommit), this)), m_trigger(new QToolButton(this)) {
@@ -65,6 +79,7 @@ CommitControls::CommitControls(client::ComposerState& state, const PlacementProf
 
     layout->addWidget(m_commit);
     layout->addWidget(m_trigger);
+    mirror_corners();
     startup::after_ready([self = QPointer<CommitControls>(this)] {
         if (self)
             self->build_menu();

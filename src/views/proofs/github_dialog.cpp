@@ -5,6 +5,7 @@
 #include "platform/url_opener.h"
 #include "views/proofs/github_rows.h"
 #include "views/proofs/texts.h"
+#include "views/theme/fonts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/accessible_roles.h"
@@ -70,7 +71,9 @@ QLabel* small_label(const QString& text, QWidget* parent, bool muted) {
 GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::ComposerState& state)
     : OverlayDialog(anchor, context.profile(), ui_text(proofs_texts::kAddFromGithub), 672), m_state(state),
       m_compact(context.profile().max_dialog_height > 0),
-      m_row_height(m_compact ? kGithubCompactRowHeight : kGithubRowHeight),
+      // The rows' two lines (2.25 rem) grow with the font; the measures are the least.
+      m_row_height(std::max(m_compact ? kGithubCompactRowHeight : kGithubRowHeight,
+                            rem_to_px(2.25) + (m_compact ? 4 : 16))),
       m_source(context.cache(), context.core(), context.api()) {
     QWidget* host = panel();
     // Where the height is capped, the dialog packs tighter so that the table keeps four rows:

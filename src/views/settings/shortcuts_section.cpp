@@ -5,6 +5,7 @@
 #include "client/shortcut_support.h"
 #include "views/settings/shortcut_row.h"
 #include "views/settings/texts.h"
+#include "views/theme/fonts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/skeleton.h"
@@ -132,7 +133,7 @@ QWidget* ShortcutsSection::make_manual_setup() {
         command->setReadOnly(true);
         command->setAccessibleName(ui_text(settings_texts::kCommandName).arg(label));
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setPixelSize(measures::kTextSm);
+        mono.setPixelSize(rem_to_px(rem::kSmall));
         command->setFont(mono);
         command->setCursorPosition(0);
         row->addWidget(command, 1);
