@@ -109,6 +109,13 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     m_repos->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     m_repos->addItem(ui_text(proofs_texts::kAllRepositories), QStringLiteral("all"));
     m_repos->setMinimumContentsLength(m_compact ? 12 : 18);
+    // A chosen name longer than the field shows from its start, not from where the cursor ends.
+    connect(m_repos, &QComboBox::currentIndexChanged, m_repos, [this] {
+        if (!m_repos->lineEdit()->hasFocus())
+            m_repos->lineEdit()->setCursorPosition(0);
+    });
+    connect(m_repos->lineEdit(), &QLineEdit::editingFinished, m_repos,
+            [this] { m_repos->lineEdit()->setCursorPosition(0); });
     pickers->addWidget(m_repos, 1);
 
     auto* kinds = new QFrame(work);
