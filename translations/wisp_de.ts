@@ -1022,6 +1022,23 @@
         <source>Hold Cmd, Ctrl or Option and press a key. Esc cancels.</source>
         <translation>Halte Cmd, Ctrl oder Option gedrückt und drücke eine Taste. Esc bricht ab.</translation>
     </message>
+    <message>
+        <source>Use a modifier (Cmd, Ctrl, Option or Alt) plus one key.</source>
+        <translation>Nimm eine Zusatztaste (Cmd, Strg, Option oder Alt) und eine Taste.</translation>
+    </message>
+    <message>
+        <source>That key cannot be used for a global shortcut.</source>
+        <translation>Diese Taste kann nicht für ein systemweites Tastenkürzel verwendet werden.</translation>
+    </message>
+    <message>
+        <source>Shift alone would block typing. Add Cmd, Ctrl, Option or Alt.</source>
+        <translation>Umschalt allein würde das Tippen blockieren. Nimm Cmd, Strg, Option oder Alt dazu.</translation>
+    </message>
+    <message>
+        <source>Quick stage and Open Wisp need different shortcuts.</source>
+        <extracomment>The core refuses the same pair in these words too; both are shown translated.</extracomment>
+        <translation>„Schnell vormerken“ und „Wisp öffnen“ brauchen verschiedene Tastenkürzel.</translation>
+    </message>
 </context>
 <context>
     <name>Shell</name>

@@ -136,7 +136,8 @@ void ShortcutSettings::save(int row, const QString& accelerator) {
         emit changed();
         return;
     }
-    const QString reason = applied ? QString() : QString::fromStdString(applied.error());
+    // The core's sentence, in the user's language where it is one of ours (the pair check's).
+    const QString reason = applied ? QString() : shortcut_texts::tr(applied.error().c_str());
     set_message(row, reason.isEmpty() ? ui_text(shortcut_texts::kNotSaved) : reason);
 }
 

@@ -93,6 +93,13 @@ public:
     //: The key names (Ctrl, Alt, Win, Esc) stay as printed on the keys.
     static constexpr Text kRecordingHint{&tr,
                                          QT_TR_NOOP("Hold Ctrl, Alt or Win and press a key. Esc cancels.")};
+    static constexpr Text kModifierPlusKey{
+        &tr, QT_TR_NOOP("Use a modifier (Cmd, Ctrl, Option or Alt) plus one key.")};
+    static constexpr Text kUnusableKey{&tr, QT_TR_NOOP("That key cannot be used for a global shortcut.")};
+    static constexpr Text kShiftAlone{
+        &tr, QT_TR_NOOP("Shift alone would block typing. Add Cmd, Ctrl, Option or Alt.")};
+    //: The core refuses the same pair in these words too; both are shown translated.
+    static constexpr Text kSameKeys{&tr, QT_TR_NOOP("Quick stage and Open Wisp need different shortcuts.")};
     static constexpr Text kRecordingHintMac{
         &tr, QT_TR_NOOP("Hold Cmd, Ctrl or Option and press a key. Esc cancels.")};
 };
