@@ -116,6 +116,7 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     });
     connect(m_repos->lineEdit(), &QLineEdit::editingFinished, m_repos,
             [this] { m_repos->lineEdit()->setCursorPosition(0); });
+    m_repos->lineEdit()->setCursorPosition(0);
     pickers->addWidget(m_repos, 1);
 
     auto* kinds = new QFrame(work);
@@ -329,6 +330,8 @@ void GithubDialog::show_work() {
             m_repos->addItem(repo, repo);
         const int index = m_repos->findData(m_source.repository());
         m_repos->setCurrentIndex(index >= 0 ? index : 0);
+        if (!m_repos->lineEdit()->hasFocus())
+            m_repos->lineEdit()->setCursorPosition(0);
     }
     m_model->reload();
     refresh();
