@@ -20,5 +20,5 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.wispapp.io/")
 # time, which no binary names: the SVG plugins Qt loads for the icons, and libsecret, which the
 # keychain loads on its first use.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libsecret-1-0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libsecret-1-0, qt6-translations-l10n")
 include(CPack)

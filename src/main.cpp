@@ -1,6 +1,6 @@
 #include "shell/run.h"
 #include "views/app.h"
 
-int main() {
-    return wisp::run(&wisp::views::install);
+int main(int argc, char** argv) {
+    return wisp::run(argc, argv, &wisp::views::install);
 }

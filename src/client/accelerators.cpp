@@ -1,4 +1,5 @@
 #include "client/accelerators.h"
+#include "client/texts.h"
 
 #include "common/accelerator_tokens.h"
 
@@ -56,19 +57,19 @@ std::variant<QString, Refusal> check_accelerator(const QString& text) {
     const QStringList parts = split_trimmed(text);
     if (parts.size() < 2 ||
         std::any_of(parts.begin(), parts.end(), [](const QString& p) { return p.isEmpty(); }))
-        return Refusal{QString::fromLatin1(accelerator_messages::kModifierPlusKey)};
+        return Refusal{ui_text(shortcut_texts::kModifierPlusKey)};
     const auto key = key_name(parts.back());
     QStringList modifiers;
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
         const auto alias = modifier_alias(parts[i]);
         if (!alias)
-            return Refusal{QString::fromLatin1(accelerator_messages::kUnusableKey)};
+            return Refusal{ui_text(shortcut_texts::kUnusableKey)};
         append_once(modifiers, *alias);
     }
     if (!key)
-        return Refusal{QString::fromLatin1(accelerator_messages::kUnusableKey)};
+        return Refusal{ui_text(shortcut_texts::kUnusableKey)};
     if (std::all_of(modifiers.begin(), modifiers.end(), [](const QString& m) { return m == kShift; }))
-        return Refusal{QString::fromLatin1(accelerator_messages::kShiftAlone)};
+        return Refusal{ui_text(shortcut_texts::kShiftAlone)};
     modifiers.append(*key);
     return modifiers.join(QLatin1Char('+'));
 }
@@ -94,7 +95,7 @@ std::optional<QString> check_pair(const QString& quick, const QString& main, boo
             return refused->message;
     }
     if (canonical_accelerator(quick, mac) == canonical_accelerator(main, mac))
-        return QString::fromLatin1(accelerator_messages::kSameKeys);
+        return ui_text(shortcut_texts::kSameKeys);
     return std::nullopt;
 }
 

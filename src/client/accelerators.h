@@ -13,13 +13,6 @@ namespace wisp::client {
 // The UI layer's side of the accelerator grammar: the checks the Settings page runs before it
 // asks the core, and the canonical form that compares two accelerators.
 
-namespace accelerator_messages {
-inline constexpr char kModifierPlusKey[] = "Use a modifier (Cmd, Ctrl, Option or Alt) plus one key.";
-inline constexpr char kUnusableKey[] = "That key cannot be used for a global shortcut.";
-inline constexpr char kShiftAlone[] = "Shift alone would block typing. Add Cmd, Ctrl, Option or Alt.";
-inline constexpr char kSameKeys[] = "Quick stage and Open Wisp need different shortcuts.";
-} // namespace accelerator_messages
-
 // The modifier a token names ("cmd" -> "Super", "CmdOrCtrl" -> "CommandOrControl", "option" ->
 // "Alt"), or none when it is no modifier alias.
 std::optional<QString> modifier_alias(const QString& token);

@@ -1,4 +1,5 @@
 #include "client/compact_time.h"
+#include "client/texts.h"
 
 #include <cmath>
 #include <cstdint>
@@ -18,19 +19,19 @@ QString compact_relative_time(const QString& iso_time, const QDateTime& now) {
     if (!time.isValid())
         time = QDateTime::fromString(iso_time, Qt::ISODate);
     if (!time.isValid() || !now.isValid())
-        return QStringLiteral("now");
+        return ui_text(time_texts::kNow);
     // Under a full minute reads "now", as the long form reads "just now": half a minute is not
     // yet "1m".
     const double elapsed_minutes = double(time.msecsTo(now)) / 60000.0;
     if (elapsed_minutes < 1.0)
-        return QStringLiteral("now");
+        return ui_text(time_texts::kNow);
     const std::int64_t minutes = round_half_up(elapsed_minutes);
     if (minutes < 60)
-        return QString::number(minutes) + u'm';
+        return ui_text(time_texts::kMinutesShort, int(minutes));
     const std::int64_t hours = round_half_up(double(minutes) / 60.0);
     if (hours < 24)
-        return QString::number(hours) + u'h';
-    return QString::number(round_half_up(double(hours) / 24.0)) + u'd';
+        return ui_text(time_texts::kHoursShort, int(hours));
+    return ui_text(time_texts::kDaysShort, int(round_half_up(double(hours) / 24.0)));
 }
 
 } // namespace wisp::client

@@ -1,4 +1,5 @@
 #include "client/composer_actions.h"
+#include "client/texts.h"
 
 #include "client/change_notice.h"
 #include "client/core_api.h"
@@ -8,7 +9,7 @@ namespace wisp::client {
 namespace {
 
 QString action_message_of(const std::string& error) {
-    return error.empty() ? QString::fromLatin1(composer_texts::kTryAgain) : QString::fromStdString(error);
+    return error.empty() ? ui_text(composer_texts_of_actions::kTryAgain) : QString::fromStdString(error);
 }
 
 std::optional<std::string> link_url(const ComposerState& state) {

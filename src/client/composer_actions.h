@@ -18,14 +18,6 @@ namespace wisp::client {
 class CoreApi;
 class DataCache;
 
-// Fixed texts of the composer's actions.
-namespace composer_texts {
-inline constexpr char kStageFailed[] = "Could not stage item";
-inline constexpr char kCommitFailed[] = "Commit failed";
-inline constexpr char kCommitted[] = "Committed on this device";
-inline constexpr char kTryAgain[] = "Try again.";
-} // namespace composer_texts
-
 // How an action ended: on failure the message for the toast (the core's text, or "Try again.").
 struct ActionOutcome {
     bool ok = false;

@@ -2,6 +2,7 @@
 
 #include "client/core_api.h"
 #include "client/links.h"
+#include "client/texts.h"
 
 #include <QObject>
 #include <QString>
@@ -120,14 +121,15 @@ private:
 // Labels of commit types and domains, in menu order.
 struct Choice {
     const char* value;
-    const char* label;
+    Text label;
 };
-inline constexpr Choice kCommitTypes[] = {{"output", "Output"}, {"insight", "Insight (R&D)"}};
-inline constexpr Choice kDomains[] = {{"engineering", "Engineering"},
-                                      {"research", "Research"},
-                                      {"ops", "Operations"},
-                                      {"finance", "Finance & Legal"},
-                                      {"pitch", "Pitch & Growth"}};
+inline constexpr Choice kCommitTypes[] = {{"output", composer_texts_of_actions::kOutput},
+                                          {"insight", composer_texts_of_actions::kInsight}};
+inline constexpr Choice kDomains[] = {{"engineering", composer_texts_of_actions::kEngineering},
+                                      {"research", composer_texts_of_actions::kResearch},
+                                      {"ops", composer_texts_of_actions::kOperations},
+                                      {"finance", composer_texts_of_actions::kFinance},
+                                      {"pitch", composer_texts_of_actions::kPitch}};
 
 // A new random version-4 UUID in its 36-character text form.
 std::string new_uuid();

@@ -1,4 +1,5 @@
 #include "client/daily_reminder.h"
+#include "client/texts.h"
 
 #include "client/change_notice.h"
 #include "client/core_api.h"
@@ -10,11 +11,11 @@
 namespace wisp::client {
 
 QString reminder_summary() {
-    return QStringLiteral("Nothing staged today. What did you work on?");
+    return ui_text(sync_texts::kReminder);
 }
 
 QString reminder_action_label() {
-    return QStringLiteral("Stage now");
+    return ui_text(sync_texts::kStageNow);
 }
 
 QDateTime DailyReminder::system_now() {

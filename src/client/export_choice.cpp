@@ -1,4 +1,5 @@
 #include "client/export_choice.h"
+#include "client/texts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,10 +17,6 @@ struct Kind {
 
 constexpr std::array<Kind, 3> kKinds{
     {{"json", "json", "JSON (*.json)"}, {"csv", "csv", "CSV (*.csv)"}, {"md", "md", "Markdown (*.md)"}}};
-
-QString plural(qint64 n, const char* one, const char* many) {
-    return QString::number(n) + u' ' + QLatin1String(n == 1 ? one : many);
-}
 
 } // namespace
 
@@ -49,8 +46,8 @@ ExportChoice export_choice(const QString& path, const QString& selected_filter) 
 }
 
 QString export_summary(std::int64_t entries, std::int64_t commits) {
-    return QStringLiteral("Exported %1 and %2.")
-        .arg(plural(entries, "entry", "entries"), plural(commits, "commit", "commits"));
+    return ui_text(export_texts::kExported)
+        .arg(ui_text(export_texts::kEntries, int(entries)), ui_text(export_texts::kCommits, int(commits)));
 }
 
 } // namespace wisp::client

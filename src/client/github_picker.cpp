@@ -1,19 +1,27 @@
 #include "client/github_picker.h"
+#include "client/texts.h"
 
 #include <algorithm>
 
 namespace wisp::client {
 
 QString GithubPicker::table_name() const {
-    return m_kind == Kind::PullRequests ? QStringLiteral("pull requests") : QStringLiteral("commits");
+    return ui_text(m_kind == Kind::PullRequests ? proof_texts::kPullRequestsTable
+                                                : proof_texts::kCommitsTable);
+}
+
+QString GithubPicker::select_all_text() const {
+    return ui_text(m_kind == Kind::PullRequests ? proof_texts::kSelectAllPullRequests
+                                                : proof_texts::kSelectAllCommits);
 }
 
 QString GithubPicker::column_title() const {
-    return m_kind == Kind::PullRequests ? QStringLiteral("Pull request") : QStringLiteral("Commit");
+    return ui_text(m_kind == Kind::PullRequests ? proof_texts::kPullRequestColumn
+                                                : proof_texts::kCommitColumn);
 }
 
 QString GithubPicker::empty_text() const {
-    return QStringLiteral("No ") + table_name() + QStringLiteral(" in the last 30 days");
+    return ui_text(m_kind == Kind::PullRequests ? proof_texts::kNoPullRequests : proof_texts::kNoCommits);
 }
 
 std::vector<GithubRow> GithubPicker::shown_rows() const {

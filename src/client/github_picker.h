@@ -27,6 +27,7 @@ public:
 
     // The table's name ("pull requests" / "commits"), its column title and its empty-state text.
     QString table_name() const;
+    QString select_all_text() const;
     QString column_title() const;
     QString empty_text() const;
 

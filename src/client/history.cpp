@@ -1,4 +1,5 @@
 #include "client/history.h"
+#include "client/texts.h"
 
 #include "client/composer_state.h"
 #include "client/core_api.h"
@@ -67,23 +68,23 @@ QDate local_day(const std::string& stamp, const QTimeZone& zone) {
 
 QString day_label(const QDate& day, const QDate& today, const QLocale& locale) {
     if (day == today)
-        return QStringLiteral("Today");
+        return ui_text(history_texts_of_model::kToday);
     if (day == today.addDays(-1))
-        return QStringLiteral("Yesterday");
+        return ui_text(history_texts_of_model::kYesterday);
     return locale.toString(day, QLocale::LongFormat);
 }
 
 QString commit_type_label(const std::string& type) {
     for (const Choice& c : kCommitTypes)
         if (type == c.value)
-            return QString::fromUtf8(c.label);
+            return ui_text(c.label);
     return QString::fromStdString(type);
 }
 
 QString domain_label(const std::string& domain) {
     for (const Choice& c : kDomains)
         if (domain == c.value)
-            return QString::fromUtf8(c.label);
+            return ui_text(c.label);
     return QString::fromStdString(domain);
 }
 
@@ -95,10 +96,10 @@ QString publication_label(const HistoryCommit& commit) {
     if (publication_failed(commit))
         return QStringLiteral("Publishing failed");
     if (commit.status != "synced")
-        return QStringLiteral("Waiting to publish");
+        return ui_text(history_texts_of_model::kWaitingToPublish);
     if (commit.short_hash && !commit.short_hash->empty())
-        return QStringLiteral("Published %1").arg(QString::fromStdString(*commit.short_hash));
-    return QStringLiteral("Published");
+        return ui_text(history_texts_of_model::kPublishedAs).arg(QString::fromStdString(*commit.short_hash));
+    return ui_text(history_texts_of_model::kPublished);
 }
 
 Result<HistoryPage> read_history_page(CoreApi& core, const HistoryFilter& filter, const QTimeZone& zone,

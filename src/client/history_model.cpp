@@ -1,4 +1,5 @@
 #include "client/history_model.h"
+#include "client/texts.h"
 
 #include <QRegularExpression>
 
@@ -25,8 +26,6 @@ int number_of(const QModelIndex& index) {
 int detail_of(const QModelIndex& index) {
     return int(index.internalId() & 0x7fffffff);
 }
-
-const QString kPublishedNote = QStringLiteral("Its entries went to the server when it was published.");
 
 } // namespace
 
@@ -68,7 +67,7 @@ HistoryModel::Item HistoryModel::make_item(HistoryCommit commit) const {
         Detail d;
         d.kind = Kind::Entry;
         d.text = QString::fromStdString(entry.raw_text);
-        d.spoken = QStringLiteral("Entry, %1").arg(d.text);
+        d.spoken = ui_text(history_texts_of_model::kSpokenEntry).arg(d.text);
         if (entry.github_pr_url) {
             if (auto link = parse_link(QString::fromStdString(*entry.github_pr_url))) {
                 d.url = link->url;
@@ -79,18 +78,19 @@ HistoryModel::Item HistoryModel::make_item(HistoryCommit commit) const {
     }
     if (commit.entries.empty() && commit.status == "synced") {
         Detail note;
-        note.text = kPublishedNote;
-        note.spoken = kPublishedNote;
+        note.text = ui_text(history_texts_of_model::kPublishedNote);
+        note.spoken = note.text;
         item.details.push_back(std::move(note));
     }
     for (const LocalProof& proof : commit.proofs) {
         Detail d;
         d.kind = Kind::Proof;
         if (proof.kind == "file" || (!proof.url && proof.file_name)) {
-            d.text = QString::fromStdString(proof.file_name.value_or("File"));
+            d.text = proof.file_name ? QString::fromStdString(*proof.file_name)
+                                     : ui_text(history_texts_of_model::kFile);
             if (proof.file_path)
                 d.file_path = QString::fromStdString(*proof.file_path);
-            d.spoken = QStringLiteral("File proof, %1").arg(d.text);
+            d.spoken = ui_text(history_texts_of_model::kSpokenFileProof).arg(d.text);
         } else if (proof.url) {
             const QString url = QString::fromStdString(*proof.url);
             if (auto link = parse_link(url)) {
@@ -100,16 +100,17 @@ HistoryModel::Item HistoryModel::make_item(HistoryCommit commit) const {
             } else {
                 d.text = url; // not an address the browser may open: shown, not offered
             }
-            d.spoken = QStringLiteral("Proof, %1").arg(d.text);
+            d.spoken = ui_text(history_texts_of_model::kSpokenProof).arg(d.text);
         } else {
             d.text = QString::fromStdString(proof.kind);
-            d.spoken = QStringLiteral("Proof, %1").arg(d.text);
+            d.spoken = ui_text(history_texts_of_model::kSpokenProof).arg(d.text);
         }
         item.details.push_back(std::move(d));
     }
     if (commit.status != "synced" && commit.last_error && !commit.last_error->empty()) {
         Detail note;
-        note.text = QStringLiteral("Last attempt failed: %1").arg(QString::fromStdString(*commit.last_error));
+        note.text = ui_text(history_texts_of_model::kLastAttemptFailed)
+                        .arg(QString::fromStdString(*commit.last_error));
         note.spoken = note.text;
         item.details.push_back(std::move(note));
     }
@@ -342,7 +343,8 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
         case Qt::AccessibleTextRole:
             return commit_spoken(item);
         case Qt::AccessibleDescriptionRole:
-            return item.time.isEmpty() ? QString() : QStringLiteral("Committed at %1").arg(item.time);
+            return item.time.isEmpty() ? QString()
+                                       : ui_text(history_texts_of_model::kCommittedAt).arg(item.time);
         case Qt::ToolTipRole:
             return QString::fromStdString(item.commit.summary);
         case KindRole:

@@ -1,4 +1,5 @@
 #include "client/links.h"
+#include "client/texts.h"
 
 #include "client/url_parser.h"
 
@@ -250,7 +251,7 @@ QString text_without_link(QStringView text, const RecognisedLink& link) {
         --end;
     out = out.sliced(begin, end - begin);
     if (out.isEmpty())
-        return QStringLiteral("Linked ") + link.label;
+        return ui_text(composer_texts_of_actions::kLinked).arg(link.label);
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "client/proof_attachments.h"
+#include "client/texts.h"
 
 #include "client/links.h"
 #include "client/url_parser.h"
@@ -57,12 +58,12 @@ bool accepted_proof_type(const QString& file_name) {
 
 std::optional<QString> file_refusal(const QString& name, std::int64_t size) {
     if (!accepted_proof_type(name))
-        return name + QLatin1String(proof_texts::kNotAccepted);
+        return ui_text(proof_texts::kNotAccepted).arg(name);
     // A negative size is unknown (the file cannot be looked at); copying it will say why.
     if (size == 0)
-        return name + QLatin1String(proof_texts::kEmpty);
+        return ui_text(proof_texts::kEmpty).arg(name);
     if (size > kMaxProofFileBytes)
-        return name + QLatin1String(proof_texts::kTooLarge);
+        return ui_text(proof_texts::kTooLarge).arg(name);
     return std::nullopt;
 }
 
@@ -71,7 +72,7 @@ QString proof_label(const NewProof& proof) {
         return proof.file_name && !proof.file_name->empty() ? QString::fromStdString(*proof.file_name)
                                                             : QStringLiteral("File");
     if (!proof.url)
-        return QStringLiteral("Link");
+        return ui_text(proof_texts::kLinkLabel);
     const QString url = QString::fromStdString(*proof.url);
     if (auto github = find_github_link(url))
         return github_label(*github);
@@ -81,17 +82,15 @@ QString proof_label(const NewProof& proof) {
 }
 
 QString proof_chip_text(const NewProof& proof) {
-    QString kind = QStringLiteral("Link");
-    if (proof.kind == "github_pr")
-        kind = QStringLiteral("PR");
-    else if (proof.kind == "file")
-        kind = QStringLiteral("File");
-    return kind + QStringLiteral(": ") + proof_label(proof);
+    const Text kind = proof.kind == "github_pr" ? proof_texts::kPullChip
+                      : proof.kind == "file"    ? proof_texts::kFileChip
+                                                : proof_texts::kLinkChip;
+    return ui_text(kind).arg(proof_label(proof));
 }
 
 QString uploading_chip_text(const QString& file_name) {
     (void)file_name;
-    return QStringLiteral("Uploading file");
+    return ui_text(proof_texts::kUploading);
 }
 
 int proof_chip_count(const ComposerState& state) {
@@ -100,7 +99,7 @@ int proof_chip_count(const ComposerState& state) {
 
 QString proof_menu_label(const ComposerState& state) {
     const int n = proof_chip_count(state);
-    return n > 0 ? QStringLiteral("Proof \u00B7 %1").arg(n) : QStringLiteral("Proof");
+    return n > 0 ? ui_text(proof_texts::kProofCount).arg(n) : ui_text(proof_texts::kProof);
 }
 
 QCoro::Task<> attach_files(ComposerState& state_ref, CoreApi& core, std::vector<ProofFileSource> files) {
@@ -137,9 +136,10 @@ QCoro::Task<> attach_files(ComposerState& state_ref, CoreApi& core, std::vector<
 
         state->end_upload(id);
         if (!stored) {
-            problems << file.name + (stored.error().empty()
-                                         ? QLatin1String(proof_texts::kNotCopied)
-                                         : QStringLiteral(": ") + QString::fromStdString(stored.error()));
+            problems << (stored.error().empty()
+                             ? ui_text(proof_texts::kNotCopied).arg(file.name)
+                             : ui_text(proof_texts::kNotCopiedBecause)
+                                   .arg(file.name, QString::fromStdString(stored.error())));
             continue;
         }
         state->add_proof(NewProof{id, "file", std::nullopt, *stored, file.name.toStdString()});

@@ -16,13 +16,6 @@ namespace wisp::client {
 
 // The rules of attaching proofs in the composer, without widgets.
 
-namespace proof_texts {
-inline constexpr char kNotAccepted[] = ": this file type is not accepted as proof.";
-inline constexpr char kEmpty[] = ": the file is empty.";
-inline constexpr char kTooLarge[] = ": larger than 25 MB.";
-inline constexpr char kNotCopied[] = ": could not be copied";
-} // namespace proof_texts
-
 // 25 MiB.
 inline constexpr std::int64_t kMaxProofFileBytes = 25LL * 1024 * 1024;
 

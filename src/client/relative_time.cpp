@@ -1,4 +1,7 @@
 #include "client/relative_time.h"
+#include "client/texts.h"
+
+#include <QLocale>
 
 #include <cmath>
 #include <cstdint>
@@ -14,8 +17,12 @@ QDateTime parse_iso(const QString& text) {
     return t;
 }
 
-// 1234 -> "1,234", as English number formatting writes counts.
+// 1234 -> "1,234" in English, "1.234" in German: the count as the user's language writes it
+// (English grouping where the locale is the plain C one).
 QString grouped(std::int64_t n) {
+    const QLocale locale;
+    if (locale.language() != QLocale::C)
+        return locale.toString(qlonglong(n));
     QString digits = QString::number(n);
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
         digits.insert(i, u',');
@@ -27,31 +34,31 @@ QString grouped(std::int64_t n) {
 QString long_relative_time(const QString& iso_time, const QDateTime& now) {
     const QDateTime time = parse_iso(iso_time);
     if (!time.isValid() || !now.isValid())
-        return QStringLiteral("just now");
+        return ui_text(time_texts::kJustNow);
     const double seconds = double(now.msecsTo(time)) / 1000.0;
-
     struct Unit {
         double size;
-        const char* one;
-        const char* many;
+        Text ago;
+        Text ahead;
     };
-    static constexpr Unit kUnits[] = {
-        {86400, "day", "days"}, {3600, "hour", "hours"}, {60, "minute", "minutes"}};
+    static constexpr Unit kUnits[] = {{86400, time_texts::kDaysAgo, time_texts::kInDays},
+                                      {3600, time_texts::kHoursAgo, time_texts::kInHours},
+                                      {60, time_texts::kMinutesAgo, time_texts::kInMinutes}};
     for (const Unit& unit : kUnits) {
         if (unit.size > std::abs(seconds))
             continue;
         // Halves round upwards: -1.5 -> -1, 2.5 -> 3.
         const auto count = static_cast<std::int64_t>(std::floor(seconds / unit.size + 0.5));
         if (unit.size == 86400 && count == -1)
-            return QStringLiteral("yesterday");
+            return ui_text(time_texts::kYesterday);
         if (unit.size == 86400 && count == 1)
-            return QStringLiteral("tomorrow");
+            return ui_text(time_texts::kTomorrow);
         const std::int64_t magnitude = count < 0 ? -count : count;
-        const QString phrase =
-            grouped(magnitude) + u' ' + QLatin1String(magnitude == 1 ? unit.one : unit.many);
-        return count < 0 ? phrase + QStringLiteral(" ago") : QStringLiteral("in ") + phrase;
+        // The form follows the count; counts past what an int holds take the many-form.
+        const int form = magnitude > 1000000000 ? 1000000000 : int(magnitude);
+        return ui_text(count < 0 ? unit.ago : unit.ahead, form).arg(grouped(magnitude));
     }
-    return QStringLiteral("just now");
+    return ui_text(time_texts::kJustNow);
 }
 
 QString long_relative_time(const QString& iso_time) {

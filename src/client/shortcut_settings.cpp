@@ -18,9 +18,7 @@ std::optional<ShortcutBindings> shortcut_bindings_from_json(const Json& json) {
 }
 
 QString recording_hint(bool mac) {
-    return QStringLiteral("Hold ") +
-           (mac ? QStringLiteral("Cmd, Ctrl or Option") : QStringLiteral("Ctrl, Alt or Win")) +
-           QStringLiteral(" and press a key. Esc cancels.");
+    return ui_text(mac ? shortcut_texts::kRecordingHintMac : shortcut_texts::kRecordingHint);
 }
 
 ShortcutSettings::ShortcutSettings(CoreApi& core, DataCache& cache, bool mac, QObject* parent)
@@ -116,7 +114,7 @@ void ShortcutSettings::save(int row, const QString& accelerator) {
         return;
     }
     if (!m_bindings) {
-        set_message(row, QString::fromLatin1(shortcut_texts::kStillLoading));
+        set_message(row, ui_text(shortcut_texts::kStillLoading));
         return;
     }
     const QString& normalised = std::get<QString>(checked);
@@ -138,8 +136,9 @@ void ShortcutSettings::save(int row, const QString& accelerator) {
         emit changed();
         return;
     }
-    const QString reason = applied ? QString() : QString::fromStdString(applied.error());
-    set_message(row, reason.isEmpty() ? QString::fromLatin1(shortcut_texts::kNotSaved) : reason);
+    // The core's sentence, in the user's language where it is one of ours (the pair check's).
+    const QString reason = applied ? QString() : shortcut_texts::tr(applied.error().c_str());
+    set_message(row, reason.isEmpty() ? ui_text(shortcut_texts::kNotSaved) : reason);
 }
 
 void ShortcutSettings::reset(int row) {

@@ -3,6 +3,7 @@
 #include "client/accelerators.h"
 #include "client/data_cache.h"
 #include "client/shortcut_recorder.h"
+#include "client/texts.h"
 #include "common/json.h"
 
 #include <QObject>
@@ -16,22 +17,16 @@ namespace wisp::client {
 
 class CoreApi;
 
-namespace shortcut_texts {
-inline constexpr char kStillLoading[] = "Shortcuts are still loading. Try again in a moment.";
-inline constexpr char kNotSaved[] = "The shortcut could not be saved.";
-} // namespace shortcut_texts
-
 // The two rows of the Shortcuts section.
 struct ShortcutRowSpec {
     const char* id;
-    const char* label;
-    const char* description;
+    Text label;
+    Text description;
     const char* default_accelerator;
 };
 inline constexpr std::array<ShortcutRowSpec, 2> kShortcutRows = {{
-    {"quick", "Quick stage", "A small bar to stage or commit without leaving what you are doing.",
-     "Alt+Space"},
-    {"main", "Open Wisp", "This window, with everything you have staged.", "CommandOrControl+Shift+L"},
+    {"quick", shortcut_texts::kQuickStage, shortcut_texts::kQuickStageDescription, "Alt+Space"},
+    {"main", shortcut_texts::kOpenWisp, shortcut_texts::kOpenWispDescription, "CommandOrControl+Shift+L"},
 }};
 
 // The bindings as the core reports them (its Status record).

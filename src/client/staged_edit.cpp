@@ -1,4 +1,5 @@
 #include "client/staged_edit.h"
+#include "client/texts.h"
 
 #include "client/change_notice.h"
 #include "client/data_cache.h"
@@ -9,7 +10,7 @@ namespace wisp::client {
 namespace {
 
 QString edit_message_of(const std::string& error) {
-    return error.empty() ? QString::fromLatin1(composer_texts::kTryAgain) : QString::fromStdString(error);
+    return error.empty() ? ui_text(composer_texts_of_actions::kTryAgain) : QString::fromStdString(error);
 }
 
 QCoro::Task<> refresh_after_edit(ComposerRoads& roads) {

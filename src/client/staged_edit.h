@@ -14,12 +14,6 @@
 
 namespace wisp::client {
 
-// Fixed texts of the staged list's actions.
-namespace staged_texts {
-inline constexpr char kSaveFailed[] = "Could not save the change";
-inline constexpr char kRemoveFailed[] = "Could not remove item";
-} // namespace staged_texts
-
 // The staged list as the data cache keeps it (staged_reader's JSON list of LocalEntry), read back;
 // entries that do not read as LocalEntry are skipped.
 std::vector<LocalEntry> staged_from_json(const Json& list);

@@ -1,4 +1,5 @@
 #include "client/staged_list_model.h"
+#include "client/texts.h"
 
 #include "client/compact_time.h"
 #include "client/composer_state.h"
@@ -170,10 +171,6 @@ int StagedListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString StagedListModel::quoted(const QString& verb, const std::string& raw_text) {
-    return verb + QStringLiteral(" \"") + QString::fromStdString(raw_text) + u'"';
-}
-
 QVariant StagedListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
@@ -210,7 +207,7 @@ QVariant StagedListModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::CheckStateRole)
             return is_included(row) ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::AccessibleTextRole)
-            return quoted(QStringLiteral("Include"), e.raw_text);
+            return ui_text(staged_texts::kInclude).arg(QString::fromStdString(e.raw_text));
         break;
     case EntryColumn:
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
@@ -220,8 +217,7 @@ QVariant StagedListModel::data(const QModelIndex& index, int role) const {
         break;
     case ActionsColumn:
         if (role == Qt::AccessibleTextRole)
-            return quoted(QStringLiteral("Edit"), e.raw_text) + QStringLiteral(", ") +
-                   quoted(QStringLiteral("Remove"), e.raw_text);
+            return ui_text(staged_texts::kEditRemove).arg(QString::fromStdString(e.raw_text));
         break;
     default:
         break;
@@ -243,18 +239,18 @@ QVariant StagedListModel::headerData(int section, Qt::Orientation orientation, i
     switch (section) {
     case IncludeColumn:
         if (role == Qt::AccessibleTextRole)
-            return QStringLiteral("Select all staged steps");
+            return ui_text(staged_texts::kSelectAll);
         if (role == Qt::CheckStateRole)
             return all_included();
         break;
     case EntryColumn:
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return QStringLiteral("Staged (%1)").arg(rowCount());
+            return ui_text(staged_texts::kStagedCount).arg(rowCount());
         break;
     case ActionsColumn:
         // Named for screen readers only.
         if (role == Qt::AccessibleTextRole)
-            return QStringLiteral("Actions");
+            return ui_text(staged_texts::kActions);
         break;
     default:
         break;

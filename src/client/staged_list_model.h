@@ -62,9 +62,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // `Verb "text"`: the accessible names of a row's controls.
-    static QString quoted(const QString& verb, const std::string& raw_text);
-
 private:
     struct Row {
         LocalEntry entry;

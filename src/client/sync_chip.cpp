@@ -1,4 +1,5 @@
 #include "client/sync_chip.h"
+#include "client/texts.h"
 
 #include "client/sync_controller.h"
 
@@ -18,24 +19,24 @@ SyncFacts sync_facts(const SyncController& controller) {
 SyncChip sync_chip(const SyncFacts& facts) {
     const std::int64_t n = facts.waiting;
     if (!facts.online) {
-        const QString tip = QStringLiteral("The system reports no network. Wisp still tries the server "
-                                           "once a minute, and when you press Retry.");
+        const QString tip = ui_text(sync_texts::kOfflineTip);
         if (n > 0)
-            return {SyncPhase::Offline, QStringLiteral("Offline, %1 waiting").arg(n), std::nullopt, tip,
+            return {SyncPhase::Offline, ui_text(sync_texts::kOfflineWaiting, int(n)), std::nullopt, tip,
                     true};
-        return {SyncPhase::Offline, QStringLiteral("Offline"), std::nullopt, tip, true};
+        return {SyncPhase::Offline, ui_text(sync_texts::kOffline), std::nullopt, tip, true};
     }
     if (facts.running)
-        return {SyncPhase::Syncing, QStringLiteral("Syncing"), std::nullopt, {}, false};
+        return {SyncPhase::Syncing, ui_text(sync_texts::kSyncing), std::nullopt, {}, false};
     if (facts.failed) {
         std::optional<QString> message;
         if (facts.failure_message && !facts.failure_message->empty())
             message = QString::fromStdString(*facts.failure_message);
-        return {SyncPhase::Error, QStringLiteral("Sync error"), message, message.value_or(QString()), true};
+        return {SyncPhase::Error, ui_text(sync_texts::kSyncError), message, message.value_or(QString()),
+                true};
     }
     if (n > 0)
-        return {SyncPhase::Waiting, QStringLiteral("%1 waiting").arg(n), std::nullopt, {}, false};
-    return {SyncPhase::Online, QStringLiteral("Online"), std::nullopt, {}, false};
+        return {SyncPhase::Waiting, ui_text(sync_texts::kWaiting, int(n)), std::nullopt, {}, false};
+    return {SyncPhase::Online, ui_text(sync_texts::kOnline), std::nullopt, {}, false};
 }
 
 } // namespace wisp::client

@@ -1,4 +1,5 @@
 #include "client/workspace_view.h"
+#include "client/texts.h"
 
 namespace wisp::client {
 
@@ -106,12 +107,12 @@ QString firm_initial(const FirmItem& firm) {
 
 QString firm_description(const FirmItem& firm) {
     if (firm.personal)
-        return QStringLiteral("Just you");
+        return ui_text(workspace_texts::kJustYou);
     return u'/' + firm.slug;
 }
 
 QString project_display_name(const WorkspaceView& view) {
-    return view.active_project ? view.active_project->name : QStringLiteral("No project");
+    return view.active_project ? view.active_project->name : ui_text(workspace_texts::kNoProject);
 }
 
 } // namespace wisp::client

@@ -13,6 +13,7 @@
 #include "views/main_window.h"
 #include "views/quick_bar.h"
 #include "views/theme/theme.h"
+#include "views/widgets/direction.h"
 #include "views/window_context.h"
 
 namespace wisp::views {
@@ -53,6 +54,7 @@ std::shared_ptr<void> install(bridge::Dispatcher& dispatcher) {
     // Before ready: what the quick bar needs to come up. The main window, its pages and the
     // system's colour scheme follow in idle time, or on first use when that comes sooner.
     Theme::instance().install(Theme::SystemFollow::Later);
+    align_labels_to_layout();
     startup::mark("theme: style, fonts, style sheet");
     auto state = std::make_shared<Installed>();
     state->quick =

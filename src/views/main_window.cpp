@@ -15,6 +15,7 @@
 #include "views/settings/settings_page.h"
 #include "views/switchers/firm_switcher.h"
 #include "views/switchers/project_switcher.h"
+#include "views/theme/fonts.h"
 #include "views/theme/looks.h"
 #include "views/theme/tokens.h"
 #include "views/widgets/icon_button.h"
@@ -105,7 +106,7 @@ MainWindowView::MainWindowView(WindowContext& context, client::SyncController& s
     m_heading = new QLabel(ui_text(main_texts::kSettings), m_header);
     set_look(m_heading, TextSize::Sm);
     QFont heading = m_heading->font();
-    heading.setPixelSize(measures::kTextSm);
+    heading.setPixelSize(rem_to_px(rem::kSmall));
     heading.setWeight(QFont::DemiBold);
     m_heading->setFont(heading);
     DragRegion::install(m_heading);

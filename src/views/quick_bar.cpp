@@ -51,10 +51,10 @@ client::ActiveWindow as_seen_by_rules(platform::WindowSurface::Active active) {
 
 std::optional<QString> QuickBarView::connection_text(bool online, std::int64_t waiting) {
     if (!online)
-        return waiting > 0 ? ui_text(quick_bar_texts::kOfflineWaiting).arg(waiting)
+        return waiting > 0 ? ui_text(quick_bar_texts::kOfflineWaiting, int(waiting))
                            : ui_text(quick_bar_texts::kOffline);
     if (waiting > 0)
-        return ui_text(quick_bar_texts::kWaiting).arg(waiting);
+        return ui_text(quick_bar_texts::kWaiting, int(waiting));
     return std::nullopt;
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 
-#include "views/text.h"
+#include "common/text.h"
 
-// The quick bar's texts: its connection chip; %1: how many changes wait to be sent.
-namespace wisp::views::quick_bar_texts {
+// The quick bar's texts: its connection chip; %n: how many changes wait to be sent.
+namespace wisp::views {
 
-inline constexpr Text kOffline{"QuickBar", QT_TRANSLATE_NOOP("QuickBar", "Offline")};
-inline constexpr Text kOfflineWaiting{"QuickBar", QT_TRANSLATE_NOOP("QuickBar", "Offline, %1 waiting")};
-inline constexpr Text kWaiting{"QuickBar", QT_TRANSLATE_NOOP("QuickBar", "%1 waiting")};
+struct quick_bar_texts {
+    Q_DECLARE_TR_FUNCTIONS(QuickBar)
 
-} // namespace wisp::views::quick_bar_texts
+public:
+    static constexpr Text kOffline{&tr, QT_TR_NOOP("Offline")};
+    static constexpr Text kOfflineWaiting{&tr, QT_TR_N_NOOP("Offline, %n waiting")};
+    static constexpr Text kWaiting{&tr, QT_TR_N_NOOP("%n waiting")};
+};
+
+} // namespace wisp::views

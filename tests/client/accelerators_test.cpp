@@ -1,5 +1,6 @@
 #include "client/accelerators.h"
 #include "client/shortcut_recorder.h"
+#include "client/texts.h"
 
 #include <gtest/gtest.h>
 
@@ -105,13 +106,13 @@ TEST(AcceleratorCheck, CanonicalFormComparesBySystem) {
 }
 
 TEST(AcceleratorCheck, PairCheck) {
-    const QString same = QString::fromLatin1(accelerator_messages::kSameKeys);
+    const QString same = ui_text(shortcut_texts::kSameKeys);
     EXPECT_EQ(check_pair(QStringLiteral("Ctrl+Shift+Q"), QStringLiteral("Control+shift+q"), false), same);
     EXPECT_EQ(check_pair(QStringLiteral("CommandOrControl+K"), QStringLiteral("Super+K"), true), same);
     EXPECT_EQ(check_pair(QStringLiteral("CommandOrControl+K"), QStringLiteral("Super+K"), false),
               std::nullopt);
     EXPECT_EQ(check_pair(QStringLiteral("Shift+K"), QStringLiteral("A"), false),
-              QString::fromLatin1(accelerator_messages::kShiftAlone));
+              ui_text(shortcut_texts::kShiftAlone));
 }
 
 TEST(Recorder, KeyCodesFromQtKeysAndXkbCodes) {

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
-int main() {
-    return wisp::run([](wisp::bridge::Dispatcher& dispatcher) -> std::shared_ptr<void> {
+int main(int argc, char** argv) {
+    return wisp::run(argc, argv, [](wisp::bridge::Dispatcher& dispatcher) -> std::shared_ptr<void> {
         const char* path = std::getenv("WISP_CAPTURE_SOCKET");
         auto server = std::make_shared<wisp::ipc::Server>(
             [&dispatcher](const wisp::bridge::Request& request) { return dispatcher.dispatch(request); });

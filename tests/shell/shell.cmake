@@ -10,3 +10,6 @@ wisp_add_script_test(NAME shell_app_no_tray_test COMMAND ${CMAKE_CURRENT_SOURCE_
                      $<TARGET_FILE:wisp> $<TARGET_FILE:wispctl> no-tray WRAPPER x11)
 wisp_add_script_test(NAME packaging_validate_test COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packaging_test.sh
                      ${PROJECT_SOURCE_DIR}/packaging LABELS nongui)
+# The language a run picks and the German catalogue the build compiles.
+wisp_add_test(NAME shell_translations_test SOURCES translations_test.cpp LIBS wisp_shell LABELS nongui)
+add_dependencies(shell_translations_test wisp_translations)

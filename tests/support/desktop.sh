@@ -61,3 +61,16 @@ standin_signed_in() {
   "$wispctl" invoke credentials_save \
     "{\"credentials\":{\"apiUrl\":\"$addr\",\"apiKey\":\"$key\",\"handle\":\"$1\"}}" >/dev/null
 }
+
+# Stages "Wrote the release notes" and commits it (published already, as abc1234, so that no sync
+# run changes how it reads), then stages two more lines, one with a pull request link. Needs
+# $wispctl and a home.
+seed_lines_and_commit() {
+  local notes
+  notes=$("$wispctl" stage "Wrote the release notes")
+  "$wispctl" invoke commit_create_local "{\"commit\": {\"id\": \"c-notes\", \"summary\": \"Wrote the release notes\",
+    \"commitType\": \"output\", \"domain\": \"engineering\", \"clientLogIds\": [\"$notes\"]}, \"proofs\": []}" >/dev/null
+  "$wispctl" invoke commit_mark_synced '{"id": "c-notes", "shortHash": "abc1234"}' >/dev/null
+  "$wispctl" stage "Reviewed the billing migration plan" >/dev/null
+  "$wispctl" stage "Fixed the login redirect https://github.com/octo/app/pull/12" >/dev/null
+}

@@ -1,10 +1,10 @@
 // The views' texts: read as written until a translation is installed, then through it, under the
 // context of their table.
+#include "common/text.h"
 #include "views/composer/link_row.h"
 #include "views/composer/texts.h"
 #include "views/main/texts.h"
 #include "views/quick_bar.h"
-#include "views/text.h"
 
 #include <QCoreApplication>
 #include <QTranslator>

@@ -15,6 +15,7 @@
 #include "shell/shortcut_registry.h"
 #include "shell/shortcuts.h"
 #include "shell/single_instance.h"
+#include "shell/translations.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
 #include "startup/startup.h"
@@ -76,7 +77,7 @@ void setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry, sho
 
 } // namespace
 
-int run(ViewsHook views) {
+int run(int& argc, char** argv, ViewsHook views) {
     startup::mark("main");
     startup::hold_until_ready();
     // A second launch only asks the running app to show its main window.
@@ -105,11 +106,11 @@ int run(ViewsHook views) {
 
     // The fonts are read beside QApplication, for the first text field (the quick bar's).
     platform::FontWarmup fonts;
-    static int argc = 1;
-    static char name[] = "wisp";
-    static char* argv[] = {name, nullptr};
+    // The real arguments, so that Qt's own options work (-reverse, -platform, -style, ...).
     QApplication app(argc, argv);
     fonts.application_built();
+    translations::install();
+    startup::mark("translations");
     startup::mark("QApplication");
     QApplication::setApplicationName(
         QString::fromUtf8(config::kProductName.data(), static_cast<qsizetype>(config::kProductName.size())));

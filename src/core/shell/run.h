@@ -16,7 +16,8 @@ using ViewsHook = std::function<std::shared_ptr<void>(bridge::Dispatcher&)>;
 // The desktop app's entry point: claims the single instance (a second launch shows the running
 // app's main window and ends), builds the windows, the tray and the shortcuts, puts the views in
 // through `views` (without one both windows keep their placeholders), and runs the event loop
-// until "Quit Wisp". Returns the process's exit status.
-int run(ViewsHook views = {});
+// until "Quit Wisp". argc and argv are main's: Qt takes its own options from them (-reverse, ...),
+// and both must outlive the call. Returns the process's exit status.
+int run(int& argc, char** argv, ViewsHook views = {});
 
 } // namespace wisp

@@ -1,4 +1,5 @@
 #include "shell/shortcut_notice.h"
+#include "shell/texts.h"
 
 #include "shell/tray.h"
 
@@ -58,7 +59,7 @@ bool send_notification(const QString& title_text, const QString& body_text, std:
     if (!QGuiApplication::desktopFileName().isEmpty())
         hints.insert(QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName());
     call << QStringLiteral("Wisp") << uint(0) << QString() << title_text << body_text
-         << QStringList{QStringLiteral("default"), QStringLiteral("Open Settings")} << hints << int(-1);
+         << QStringList{QStringLiteral("default"), ui_text(shell_texts::kOpenSettings)} << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), listener);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, listener, [listener, watcher] {
         QDBusPendingReply<uint> reply = *watcher;
@@ -72,11 +73,11 @@ bool send_notification(const QString& title_text, const QString& body_text, std:
 } // namespace
 
 QString title() {
-    return QStringLiteral("A Wisp shortcut is not working");
+    return ui_text(shell_texts::kShortcutNotWorking);
 }
 
 QString body(const std::string& message) {
-    return QString::fromStdString(message) + QStringLiteral(" Open Settings to choose another shortcut.");
+    return ui_text(shell_texts::kShortcutNotWorkingBody).arg(QString::fromStdString(message));
 }
 
 void tell_once(const std::string& message, std::function<void()> open_settings) {

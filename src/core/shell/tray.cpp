@@ -1,4 +1,5 @@
 #include "shell/tray.h"
+#include "shell/texts.h"
 
 #include "events/event_bus.h"
 #include "shell/windows.h"
@@ -57,13 +58,13 @@ Tray& tray() {
 
 struct Item {
     const char* id;
-    const char* text;
+    const Text* text;
 };
 
 constexpr Item kItems[] = {
-    {"quick", "Quick stage"}, {"open", "Open Wisp"},
-    {"settings", "Settings"}, {nullptr, nullptr}, // separator
-    {"quit", "Quit Wisp"},
+    {"quick", &shell_texts::kQuickStage},  {"open", &shell_texts::kOpenWisp},
+    {"settings", &shell_texts::kSettings}, {nullptr, nullptr}, // separator
+    {"quit", &shell_texts::kQuitWisp},
 };
 
 void show_main_on(const char* page) {
@@ -116,7 +117,7 @@ Status build_tray() {
             menu->addSeparator();
             continue;
         }
-        QAction* action = menu->addAction(QString::fromLatin1(item.text));
+        QAction* action = menu->addAction(ui_text(*item.text));
         if (!action) {
             delete menu;
             return fail(std::string("Cannot create the tray menu item ") + item.id + ".");

@@ -1,4 +1,5 @@
 #include "shell/windows.h"
+#include "shell/texts.h"
 
 #include "events/event_bus.h"
 #include "shell/config.h"
@@ -66,7 +67,8 @@ QWidget* make_window(const config::WindowDefinition& definition) {
     auto* window = new QWidget(nullptr, flags);
     const QString label = QString::fromStdString(definition.label);
     window->setObjectName(label);
-    window->setWindowTitle(QString::fromStdString(definition.title));
+    // The configured title, in the user's language where it is one of the shell's texts.
+    window->setWindowTitle(shell_texts::tr(definition.title.c_str()));
     if (definition.transparent) {
         window->setAttribute(Qt::WA_TranslucentBackground);
         window->setAttribute(Qt::WA_NoSystemBackground);

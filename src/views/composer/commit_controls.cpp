@@ -11,6 +11,7 @@
 #include "views/window_context.h"
 
 #include <QActionGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
@@ -28,7 +29,7 @@ void add_section(QMenu* menu, const QString& title, const client::Choice* choice
     group->setExclusive(true);
     for (std::size_t i = 0; i < count; ++i) {
         // "&" would mark a mnemonic.
-        QString label = QString::fromUtf8(choices[i].label);
+        QString label = ui_text(choices[i].label);
         QAction* action = menu->addAction(label.replace(QLatin1Char('&'), QStringLiteral("&&")));
         action->setCheckable(true);
         action->setData(QString::fromLatin1(choices[i].value));
@@ -38,6 +39,19 @@ void add_section(QMenu* menu, const QString& title, const client::Choice* choice
 }
 
 } // namespace
+
+void CommitControls::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        mirror_corners();
+}
+
+void CommitControls::mirror_corners() {
+    for (QWidget* part : {static_cast<QWidget*>(m_commit), static_cast<QWidget*>(m_trigger)}) {
+        part->setProperty("mirrored", isRightToLeft());
+        repolish(part);
+    }
+}
 
 CommitControls::CommitControls(client::ComposerState& state, const PlacementProfile& profile, QWidget* parent)
     : QWidget(parent), m_state(state), m_profile(profile),
@@ -70,6 +84,7 @@ CommitControls::CommitControls(client::ComposerState& state, const PlacementProf
     m_commit->setSizePolicy(m_commit->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
     m_trigger->setSizePolicy(m_trigger->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    mirror_corners();
     startup::after_ready([self = QPointer<CommitControls>(this)] {
         if (self)
             self->build_menu();

@@ -34,7 +34,12 @@ public:
 signals:
     void commit_requested();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The group's corners follow the layout direction (its start is on the right when mirrored).
+    void mirror_corners();
     void open_menu();
     void build_menu();
     // The menu's marks: the chosen type and domain.

@@ -230,7 +230,7 @@ void Composer::stage() {
             if (composer->m_success)
                 composer->m_success(Action::Stage);
         } else {
-            show_toast(composer, ToastKind::Danger, QString::fromLatin1(client::composer_texts::kStageFailed),
+            show_toast(composer, ToastKind::Danger, ui_text(client::composer_texts_of_actions::kStageFailed),
                        outcome.message);
         }
         emit composer->action_finished(Action::Stage, outcome.ok);
@@ -249,13 +249,13 @@ void Composer::commit() {
         if (!composer)
             co_return;
         if (outcome.ok) {
-            show_toast(composer, ToastKind::Success, QString::fromLatin1(client::composer_texts::kCommitted),
+            show_toast(composer, ToastKind::Success, ui_text(client::composer_texts_of_actions::kCommitted),
                        client::committed_description(outcome.committed));
             if (composer->m_success)
                 composer->m_success(Action::Commit);
         } else {
-            show_toast(composer, ToastKind::Danger,
-                       QString::fromLatin1(client::composer_texts::kCommitFailed), outcome.message);
+            show_toast(composer, ToastKind::Danger, ui_text(client::composer_texts_of_actions::kCommitFailed),
+                       outcome.message);
         }
         emit composer->action_finished(Action::Commit, outcome.ok);
     };

@@ -40,10 +40,10 @@ void LinkRow::build(QWidget* proof_strip) {
 }
 
 QString LinkRow::linked_text(const client::RecognisedLink& link) {
-    using namespace composer_texts;
-    const Text linked = link.kind == client::LinkKind::Pull     ? kLinkedPull
-                        : link.kind == client::LinkKind::Commit ? kLinkedCommit
-                                                                : kLinked;
+    using t = composer_texts;
+    const Text linked = link.kind == client::LinkKind::Pull     ? t::kLinkedPull
+                        : link.kind == client::LinkKind::Commit ? t::kLinkedCommit
+                                                                : t::kLinked;
     return ui_text(linked).arg(link.label);
 }
 

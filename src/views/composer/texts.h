@@ -1,27 +1,32 @@
 #pragma once
 
-#include "views/text.h"
+#include "common/text.h"
 
 // The composer's texts: the text area, Stage, the link row and the commit split button.
-namespace wisp::views::composer_texts {
+namespace wisp::views {
 
-inline constexpr Text kTextPlaceholder{
-    "Composer", QT_TRANSLATE_NOOP("Composer", "What did you just do? Paste a link to attach it.")};
-inline constexpr Text kTextName{"Composer", QT_TRANSLATE_NOOP("Composer", "What did you just do?")};
-inline constexpr Text kDropName{"Composer", QT_TRANSLATE_NOOP("Composer", "Drop files to attach as proof")};
-inline constexpr Text kStage{"Composer", QT_TRANSLATE_NOOP("Composer", "Stage")};
-inline constexpr Text kStageTip{"Composer", QT_TRANSLATE_NOOP("Composer", "Add to the checklist")};
-inline constexpr Text kCommit{"Composer", QT_TRANSLATE_NOOP("Composer", "Commit")};
-// %1: the number of selected entries.
-inline constexpr Text kCommitCount{"Composer", QT_TRANSLATE_NOOP("Composer", "Commit %1")};
-inline constexpr Text kCommitMenu{"Composer", QT_TRANSLATE_NOOP("Composer", "Commit type and domain")};
-inline constexpr Text kTypeSection{"Composer", QT_TRANSLATE_NOOP("Composer", "Type")};
-inline constexpr Text kDomainSection{"Composer", QT_TRANSLATE_NOOP("Composer", "Domain")};
-// %1: the link's label ("octo/app#12", "example.com").
-inline constexpr Text kLinkedPull{"Composer", QT_TRANSLATE_NOOP("Composer", "Linked pull request %1")};
-inline constexpr Text kLinkedCommit{"Composer", QT_TRANSLATE_NOOP("Composer", "Linked commit %1")};
-inline constexpr Text kLinked{"Composer", QT_TRANSLATE_NOOP("Composer", "Linked %1")};
-inline constexpr Text kUnlink{"Composer", QT_TRANSLATE_NOOP("Composer", "Unlink")};
-inline constexpr Text kUnlinkNamed{"Composer", QT_TRANSLATE_NOOP("Composer", "Unlink %1")};
+struct composer_texts {
+    Q_DECLARE_TR_FUNCTIONS(Composer)
 
-} // namespace wisp::views::composer_texts
+public:
+    static constexpr Text kTextPlaceholder{&tr,
+                                           QT_TR_NOOP("What did you just do? Paste a link to attach it.")};
+    static constexpr Text kTextName{&tr, QT_TR_NOOP("What did you just do?")};
+    static constexpr Text kDropName{&tr, QT_TR_NOOP("Drop files to attach as proof")};
+    static constexpr Text kStage{&tr, QT_TR_NOOP("Stage")};
+    static constexpr Text kStageTip{&tr, QT_TR_NOOP("Add to the checklist")};
+    static constexpr Text kCommit{&tr, QT_TR_NOOP("Commit")};
+    //: %1: the number of selected entries.
+    static constexpr Text kCommitCount{&tr, QT_TR_NOOP("Commit %1")};
+    static constexpr Text kCommitMenu{&tr, QT_TR_NOOP("Commit type and domain")};
+    static constexpr Text kTypeSection{&tr, QT_TR_NOOP("Type")};
+    static constexpr Text kDomainSection{&tr, QT_TR_NOOP("Domain")};
+    //: %1: the link's label ("octo/app#12", "example.com").
+    static constexpr Text kLinkedPull{&tr, QT_TR_NOOP("Linked pull request %1")};
+    static constexpr Text kLinkedCommit{&tr, QT_TR_NOOP("Linked commit %1")};
+    static constexpr Text kLinked{&tr, QT_TR_NOOP("Linked %1")};
+    static constexpr Text kUnlink{&tr, QT_TR_NOOP("Unlink")};
+    static constexpr Text kUnlinkNamed{&tr, QT_TR_NOOP("Unlink %1")};
+};
+
+} // namespace wisp::views

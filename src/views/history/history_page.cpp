@@ -243,7 +243,7 @@ void HistoryPage::update_copy_text() {
     const std::size_t selected = m_view->selected_commits().size();
     const QString what = selected == 0   ? ui_text(history_texts::kCopyShown)
                          : selected == 1 ? ui_text(history_texts::kCopiesSelectedOne)
-                                         : ui_text(history_texts::kCopiesSelected).arg(selected);
+                                         : ui_text(history_texts::kCopiesSelected, int(selected));
     m_copy->setToolTip(what);
     m_copy->setAccessibleDescription(what);
     m_copy->setEnabled(m_model->commit_count() > 0);
@@ -265,7 +265,7 @@ void HistoryPage::copy_markdown() {
         selected.empty()
             ? ui_text(history_texts::kShownReady)
             : (selected.size() == 1 ? ui_text(history_texts::kSelectedOneReady)
-                                    : ui_text(history_texts::kSelectedReady).arg(selected.size()));
+                                    : ui_text(history_texts::kSelectedReady, int(selected.size())));
     show_toast(window(), ToastKind::Success, ui_text(history_texts::kCopied), what);
 }
 

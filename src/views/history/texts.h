@@ -1,48 +1,46 @@
 #pragma once
 
-#include "views/text.h"
+#include "common/text.h"
 
 // The texts of the History page.
-namespace wisp::views::history_texts {
+namespace wisp::views {
 
-inline constexpr Text kEmpty{
-    "History", QT_TRANSLATE_NOOP("History", "Nothing committed yet. Commits you make show here.")};
-// %1: the store's failure, which names the file and what happened to it.
-inline constexpr Text kUnreadable{
-    "History",
-    QT_TRANSLATE_NOOP("History", "Wisp cannot read its database.\n%1\n\nThe file is kept as it is. To "
-                                 "start afresh, quit Wisp and move the file away.")};
-inline constexpr Text kNoMatch{"History", QT_TRANSLATE_NOOP("History", "No commits match your search.")};
-inline constexpr Text kNoneOnDays{"History", QT_TRANSLATE_NOOP("History", "No commits on these days.")};
-inline constexpr Text kCopyShown{"History", QT_TRANSLATE_NOOP("History", "Copies every shown day")};
-inline constexpr Text kLoading{"History", QT_TRANSLATE_NOOP("History", "Loading history")};
-inline constexpr Text kSearch{"History", QT_TRANSLATE_NOOP("History", "Search history")};
-inline constexpr Text kClearSearch{"History", QT_TRANSLATE_NOOP("History", "Clear the search")};
-inline constexpr Text kDays{"History", QT_TRANSLATE_NOOP("History", "Days")};
-// The day ranges.
-inline constexpr Text kAllDays{"History", QT_TRANSLATE_NOOP("History", "All days")};
-inline constexpr Text kToday{"History", QT_TRANSLATE_NOOP("History", "Today")};
-inline constexpr Text kSinceYesterday{"History", QT_TRANSLATE_NOOP("History", "Since yesterday")};
-inline constexpr Text kLast7Days{"History", QT_TRANSLATE_NOOP("History", "Last 7 days")};
-inline constexpr Text kLast30Days{"History", QT_TRANSLATE_NOOP("History", "Last 30 days")};
-inline constexpr Text kCopy{"History", QT_TRANSLATE_NOOP("History", "Copy as Markdown")};
-inline constexpr Text kCouldNotOpenLink{"History", QT_TRANSLATE_NOOP("History", "Could not open the link")};
-inline constexpr Text kCopiesSelectedOne{"History",
-                                         QT_TRANSLATE_NOOP("History", "Copies the selected commit")};
-inline constexpr Text kCopiesSelected{"History",
-                                      QT_TRANSLATE_NOOP("History", "Copies the %1 selected commits")};
-inline constexpr Text kCouldNotCopy{"History", QT_TRANSLATE_NOOP("History", "Could not copy")};
-inline constexpr Text kShownReady{"History",
-                                  QT_TRANSLATE_NOOP("History", "Every shown day, ready to paste.")};
-inline constexpr Text kSelectedOneReady{"History",
-                                        QT_TRANSLATE_NOOP("History", "The selected commit, ready to paste.")};
-inline constexpr Text kSelectedReady{"History",
-                                     QT_TRANSLATE_NOOP("History", "%1 selected commits, ready to paste.")};
-inline constexpr Text kCopied{"History", QT_TRANSLATE_NOOP("History", "Copied as Markdown")};
-inline constexpr Text kCouldNotOpenFile{"History", QT_TRANSLATE_NOOP("History", "Could not open the file")};
-inline constexpr Text kCommitsByDay{"History", QT_TRANSLATE_NOOP("History", "Commits by day")};
-inline constexpr Text kPublished{"History", QT_TRANSLATE_NOOP("History", "Published")};
-inline constexpr Text kWaiting{"History", QT_TRANSLATE_NOOP("History", "Waiting")};
-inline constexpr Text kFailed{"History", QT_TRANSLATE_NOOP("History", "Failed")};
+struct history_texts {
+    Q_DECLARE_TR_FUNCTIONS(History)
 
-} // namespace wisp::views::history_texts
+public:
+    static constexpr Text kEmpty{&tr, QT_TR_NOOP("Nothing committed yet. Commits you make show here.")};
+    //: %1: the store's failure, which names the file and what happened to it.
+    static constexpr Text kUnreadable{
+        &tr, QT_TR_NOOP("Wisp cannot read its database.\n%1\n\nThe file is kept as it "
+                        "is. To start afresh, quit Wisp and move the file away.")};
+    static constexpr Text kNoMatch{&tr, QT_TR_NOOP("No commits match your search.")};
+    static constexpr Text kNoneOnDays{&tr, QT_TR_NOOP("No commits on these days.")};
+    static constexpr Text kCopyShown{&tr, QT_TR_NOOP("Copies every shown day")};
+    static constexpr Text kLoading{&tr, QT_TR_NOOP("Loading history")};
+    static constexpr Text kSearch{&tr, QT_TR_NOOP("Search history")};
+    static constexpr Text kClearSearch{&tr, QT_TR_NOOP("Clear the search")};
+    static constexpr Text kDays{&tr, QT_TR_NOOP("Days")};
+    // The day ranges.
+    static constexpr Text kAllDays{&tr, QT_TR_NOOP("All days")};
+    static constexpr Text kToday{&tr, QT_TR_NOOP("Today")};
+    static constexpr Text kSinceYesterday{&tr, QT_TR_NOOP("Since yesterday")};
+    static constexpr Text kLast7Days{&tr, QT_TR_NOOP("Last 7 days")};
+    static constexpr Text kLast30Days{&tr, QT_TR_NOOP("Last 30 days")};
+    static constexpr Text kCopy{&tr, QT_TR_NOOP("Copy as Markdown")};
+    static constexpr Text kCouldNotOpenLink{&tr, QT_TR_NOOP("Could not open the link")};
+    static constexpr Text kCopiesSelectedOne{&tr, QT_TR_NOOP("Copies the selected commit")};
+    static constexpr Text kCopiesSelected{&tr, QT_TR_N_NOOP("Copies the %n selected commits")};
+    static constexpr Text kCouldNotCopy{&tr, QT_TR_NOOP("Could not copy")};
+    static constexpr Text kShownReady{&tr, QT_TR_NOOP("Every shown day, ready to paste.")};
+    static constexpr Text kSelectedOneReady{&tr, QT_TR_NOOP("The selected commit, ready to paste.")};
+    static constexpr Text kSelectedReady{&tr, QT_TR_N_NOOP("%n selected commits, ready to paste.")};
+    static constexpr Text kCopied{&tr, QT_TR_NOOP("Copied as Markdown")};
+    static constexpr Text kCouldNotOpenFile{&tr, QT_TR_NOOP("Could not open the file")};
+    static constexpr Text kCommitsByDay{&tr, QT_TR_NOOP("Commits by day")};
+    static constexpr Text kPublished{&tr, QT_TR_NOOP("Published")};
+    static constexpr Text kWaiting{&tr, QT_TR_NOOP("Waiting")};
+    static constexpr Text kFailed{&tr, QT_TR_NOOP("Failed")};
+};
+
+} // namespace wisp::views

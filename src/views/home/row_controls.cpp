@@ -94,8 +94,8 @@ void RowControls::reposition() {
         m_link->hide();
     }
     const auto actions = staged_row::actions_cell(actions_rect, m_list.layoutDirection());
-    m_edit->setAccessibleName(StagedListModel::quoted(ui_text(home_texts::kEdit), raw));
-    m_remove->setAccessibleName(StagedListModel::quoted(ui_text(home_texts::kRemove), raw));
+    m_edit->setAccessibleName(ui_text(home_texts::kEditNamed).arg(QString::fromStdString(raw)));
+    m_remove->setAccessibleName(ui_text(home_texts::kRemoveNamed).arg(QString::fromStdString(raw)));
     m_edit->setGeometry(actions.edit);
     m_remove->setGeometry(actions.remove);
     m_edit->show();

@@ -1,8 +1,15 @@
 #include "views/home/row_paint.h"
 
+#include "client/texts.h"
+#include "views/theme/fonts.h"
+
+#include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace wisp::views::staged_row {
 
@@ -25,11 +32,29 @@ QRect include_box(const QRect& cell, Qt::LayoutDirection direction) {
     return placed(cell, box, direction);
 }
 
+int age_width() {
+    static QString key;
+    static int width = kAgeWidth;
+    const QFont font = extra_small_font(QApplication::font());
+    if (font.key() != key) {
+        key = font.key();
+        const QFontMetrics metrics(font);
+        using client::time_texts;
+        int widest = 0;
+        for (const QString& age : {ui_text(time_texts::kNow), ui_text(time_texts::kMinutesShort, 59),
+                                   ui_text(time_texts::kHoursShort, 23), ui_text(time_texts::kDaysShort, 99)})
+            widest = std::max(widest, metrics.horizontalAdvance(age));
+        width = std::max(kAgeWidth, widest + 2);
+    }
+    return width;
+}
+
 EntryCell entry_cell(const QRect& cell, bool has_link, Qt::LayoutDirection direction) {
     const int top = cell.y() + (cell.height() - kButtonSize) / 2;
     int end = cell.right() + 1 - kPadding;
     EntryCell out;
-    out.age = QRect(end - kAgeWidth, cell.y(), kAgeWidth, cell.height());
+    const int age = age_width();
+    out.age = QRect(end - age, cell.y(), age, cell.height());
     end = out.age.left() - kGap;
     if (has_link) {
         out.link = QRect(end - kButtonSize, top, kButtonSize, kButtonSize);

@@ -16,7 +16,7 @@ inline constexpr int kIncludeWidth = 44;
 inline constexpr int kActionsWidth = 84;
 inline constexpr int kEntryMinWidth = 200;
 inline constexpr int kButtonSize = kIconButtonSize;
-inline constexpr int kAgeWidth = 28;
+inline constexpr int kAgeWidth = 28; // the least; see age_width()
 inline constexpr double kRestingOpacity = kIconButtonRestingOpacity;
 
 struct EntryCell {
@@ -28,6 +28,10 @@ struct ActionsCell {
     QRect edit;
     QRect remove;
 };
+
+// The age column: as wide as the widest compact age ("59m", "23h", "now") in the user's language
+// at the current font, and kAgeWidth at least.
+int age_width();
 
 // Where things sit in a row's cells (mirrored for right-to-left layouts).
 QRect include_box(const QRect& cell, Qt::LayoutDirection direction);

@@ -49,8 +49,7 @@ QCoro::Task<> run_save(QPointer<StagedList> list, QPointer<InlineEditor> editor,
         if (editor && list->editor() == editor)
             list->close_editor();
     } else {
-        show_toast(list, ToastKind::Danger, QString::fromLatin1(client::staged_texts::kSaveFailed),
-                   outcome.message);
+        show_toast(list, ToastKind::Danger, ui_text(client::staged_texts::kSaveFailed), outcome.message);
     }
     emit list->edit_finished(outcome.ok);
 }
@@ -60,8 +59,7 @@ QCoro::Task<> run_remove(QPointer<StagedList> list, client::ComposerRoads roads,
     if (!list)
         co_return;
     if (!outcome.ok)
-        show_toast(list, ToastKind::Danger, QString::fromLatin1(client::staged_texts::kRemoveFailed),
-                   outcome.message);
+        show_toast(list, ToastKind::Danger, ui_text(client::staged_texts::kRemoveFailed), outcome.message);
     emit list->removal_finished(outcome.ok);
 }
 
@@ -245,8 +243,8 @@ int StagedList::control_count(const QModelIndex& cell) const {
 QString StagedList::control_name(const QModelIndex& cell, int control) const {
     if (cell.column() == StagedListModel::EntryColumn)
         return ui_text(home_texts::kOpenLink).arg(cell.data(StagedListModel::LinkLabelRole).toString());
-    const std::string raw = cell.data(StagedListModel::RawTextRole).toString().toStdString();
-    return StagedListModel::quoted(ui_text(control == 0 ? home_texts::kEdit : home_texts::kRemove), raw);
+    return ui_text(control == 0 ? home_texts::kEditNamed : home_texts::kRemoveNamed)
+        .arg(cell.data(StagedListModel::RawTextRole).toString());
 }
 
 QRect StagedList::control_rect(const QModelIndex& cell, int control) const {

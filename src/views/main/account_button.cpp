@@ -37,7 +37,7 @@ protected:
         painter.setBrush(soft.background);
         painter.drawEllipse(QRectF(rect()));
         QFont font = painter.font();
-        font.setPixelSize(12);
+        font.setPixelSize(rem_to_px(rem::kExtraSmall));
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
         painter.setPen(soft.text);

@@ -1,5 +1,7 @@
 #include "views/main/elided_label.h"
 
+#include "views/widgets/direction.h"
+
 #include <QEvent>
 
 namespace wisp::views {
@@ -7,6 +9,7 @@ namespace wisp::views {
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setWordWrap(false);
+    align_to_layout(this);
 }
 
 void ElidedLabel::set_full_text(const QString& text) {

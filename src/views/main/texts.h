@@ -1,36 +1,39 @@
 #pragma once
 
-#include "views/text.h"
+#include "common/text.h"
 
 // The texts of the main window's frame: header, sidebar, sync status, account button and export.
-namespace wisp::views::main_texts {
+namespace wisp::views {
 
-inline constexpr Text kSettings{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Settings")};
-inline constexpr Text kHideWindow{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Hide window")};
+struct main_texts {
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
 
-// Sidebar.
-inline constexpr Text kPrimary{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Primary")};
-inline constexpr Text kHome{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Home")};
-inline constexpr Text kHistory{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "History")};
-inline constexpr Text kCurrentPage{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Current page")};
-inline constexpr Text kRetry{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Retry")};
+public:
+    static constexpr Text kSettings{&tr, QT_TR_NOOP("Settings")};
+    static constexpr Text kHideWindow{&tr, QT_TR_NOOP("Hide window")};
 
-// The quick-stage hint; %1: the shortcut in words.
-inline constexpr Text kQuickStage{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Quick stage")};
-inline constexpr Text kQuickStageTip{"MainWindow",
-                                     QT_TRANSLATE_NOOP("MainWindow", "Quick stage from every app: %1")};
+    // Sidebar.
+    static constexpr Text kPrimary{&tr, QT_TR_NOOP("Primary")};
+    static constexpr Text kHome{&tr, QT_TR_NOOP("Home")};
+    static constexpr Text kHistory{&tr, QT_TR_NOOP("History")};
+    static constexpr Text kCurrentPage{&tr, QT_TR_NOOP("Current page")};
+    static constexpr Text kRetry{&tr, QT_TR_NOOP("Retry")};
 
-// The account button and its menu; %1: the signed-in handle.
-inline constexpr Text kAccount{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Account")};
-inline constexpr Text kAccountButton{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Account @%1")};
-inline constexpr Text kSettingsDetail{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Shortcuts and account")};
-inline constexpr Text kExportItem{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Export…")};
-inline constexpr Text kExportDetail{"MainWindow",
-                                    QT_TRANSLATE_NOOP("MainWindow", "Entries and commits to a file")};
-inline constexpr Text kSignOut{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Sign out")};
+    // The quick-stage hint; %1: the shortcut in words.
+    static constexpr Text kQuickStage{&tr, QT_TR_NOOP("Quick stage")};
+    static constexpr Text kQuickStageTip{&tr, QT_TR_NOOP("Quick stage from every app: %1")};
 
-// Export.
-inline constexpr Text kExportTitle{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Export")};
-inline constexpr Text kExportFailed{"MainWindow", QT_TRANSLATE_NOOP("MainWindow", "Could not export")};
+    // The account button and its menu; %1: the signed-in handle.
+    static constexpr Text kAccount{&tr, QT_TR_NOOP("Account")};
+    static constexpr Text kAccountButton{&tr, QT_TR_NOOP("Account @%1")};
+    static constexpr Text kSettingsDetail{&tr, QT_TR_NOOP("Shortcuts and account")};
+    static constexpr Text kExportItem{&tr, QT_TR_NOOP("Export…")};
+    static constexpr Text kExportDetail{&tr, QT_TR_NOOP("Entries and commits to a file")};
+    static constexpr Text kSignOut{&tr, QT_TR_NOOP("Sign out")};
 
-} // namespace wisp::views::main_texts
+    // Export.
+    static constexpr Text kExportTitle{&tr, QT_TR_NOOP("Export")};
+    static constexpr Text kExportFailed{&tr, QT_TR_NOOP("Could not export")};
+};
+
+} // namespace wisp::views

@@ -5,6 +5,7 @@
 #include "platform/url_opener.h"
 #include "views/proofs/github_rows.h"
 #include "views/proofs/texts.h"
+#include "views/theme/fonts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/accessible_roles.h"
@@ -70,7 +71,9 @@ QLabel* small_label(const QString& text, QWidget* parent, bool muted) {
 GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::ComposerState& state)
     : OverlayDialog(anchor, context.profile(), ui_text(proofs_texts::kAddFromGithub), 672), m_state(state),
       m_compact(context.profile().max_dialog_height > 0),
-      m_row_height(m_compact ? kGithubCompactRowHeight : kGithubRowHeight),
+      // The rows' two lines (2.25 rem) grow with the font; the measures are the least.
+      m_row_height(std::max(m_compact ? kGithubCompactRowHeight : kGithubRowHeight,
+                            rem_to_px(2.25) + (m_compact ? 4 : 16))),
       m_source(context.cache(), context.core(), context.api()) {
     QWidget* host = panel();
     // Where the height is capped, the dialog packs tighter so that the table keeps four rows:
@@ -109,6 +112,14 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     m_repos->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     m_repos->addItem(ui_text(proofs_texts::kAllRepositories), QStringLiteral("all"));
     m_repos->setMinimumContentsLength(m_compact ? 12 : 18);
+    // A chosen name longer than the field shows from its start, not from where the cursor ends.
+    connect(m_repos, &QComboBox::currentIndexChanged, m_repos, [this] {
+        if (!m_repos->lineEdit()->hasFocus())
+            m_repos->lineEdit()->setCursorPosition(0);
+    });
+    connect(m_repos->lineEdit(), &QLineEdit::editingFinished, m_repos,
+            [this] { m_repos->lineEdit()->setCursorPosition(0); });
+    m_repos->lineEdit()->setCursorPosition(0);
     pickers->addWidget(m_repos, 1);
 
     auto* kinds = new QFrame(work);
@@ -314,6 +325,8 @@ void GithubDialog::show_work() {
             m_repos->addItem(repo, repo);
         const int index = m_repos->findData(m_source.repository());
         m_repos->setCurrentIndex(index >= 0 ? index : 0);
+        if (!m_repos->lineEdit()->hasFocus())
+            m_repos->lineEdit()->setCursorPosition(0);
     }
     m_model->reload();
     refresh();
@@ -352,7 +365,7 @@ void GithubDialog::refresh() {
     m_message->setAccessibleName(m_message->text().remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
     const QString name = m_source.picker().table_name();
     m_table->setAccessibleName(name);
-    m_header_check->setAccessibleName(ui_text(proofs_texts::kSelectAll).arg(name));
+    m_header_check->setAccessibleName(m_source.picker().select_all_text());
     m_column_title->setText(m_source.picker().column_title());
     const int rows = m_model->rowCount();
     const int room = std::clamp(rows * m_row_height, m_row_height, kTableMaxHeight);
@@ -376,7 +389,7 @@ void GithubDialog::refresh_selection() {
     }
     m_header_check->setEnabled(m_model->rowCount() > 0);
     const auto n = m_source.picker().selected().size();
-    m_selected->setText(n > 0 ? ui_text(proofs_texts::kSelectedCount).arg(n) : QString());
+    m_selected->setText(n > 0 ? ui_text(proofs_texts::kSelectedCount, int(n)) : QString());
     m_attach->setEnabled(n > 0);
 }
 

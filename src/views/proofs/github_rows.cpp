@@ -2,6 +2,7 @@
 
 #include "views/home/row_paint.h"
 #include "views/proofs/texts.h"
+#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 
 #include <QApplication>
@@ -113,6 +114,9 @@ void GithubRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect r = option.rect;
+    // Laid out from the left, then mirrored as a whole in a right-to-left layout.
+    const auto placed = [&](const QRect& rect) { return QStyle::visualRect(option.direction, r, rect); };
+    const Qt::Alignment start = QStyle::visualAlignment(option.direction, Qt::AlignLeft) | Qt::AlignVCenter;
     if (option.state & QStyle::State_MouseOver)
         painter->fillRect(r, colors.surface_tertiary);
     if (index.row() > 0) {
@@ -122,18 +126,20 @@ void GithubRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     // The check box, painted as Home's rows paint theirs.
     QStyleOptionViewItem check = option;
-    check.rect = QRect(r.left() + kPad, r.center().y() - kCheck / 2, kCheck, kCheck);
+    const QRect check_rect(r.left() + kPad, r.center().y() - kCheck / 2, kCheck, kCheck);
+    check.rect = placed(check_rect);
     staged_row::paint_check_box(*painter, check.rect, index.data(Qt::CheckStateRole).value<Qt::CheckState>(),
                                 false, colors);
 
     // The status chip at the end.
     const QString status = status_label(index.data(GithubRowsModel::StatusRole).toString().toStdString());
     QFont chip_font = option.font;
-    chip_font.setPixelSize(measures::kTextXs);
+    chip_font.setPixelSize(rem_to_px(rem::kExtraSmall));
     chip_font.setWeight(QFont::Medium);
     const QFontMetrics chip_metrics(chip_font);
     const int chip_w = chip_metrics.horizontalAdvance(status) + 16;
-    const QRect chip(r.right() - kPad - chip_w, r.center().y() - 10, chip_w, 20);
+    const QRect chip_rect(r.right() - kPad - chip_w, r.center().y() - 10, chip_w, 20);
+    const QRect chip = placed(chip_rect);
     const SoftColors soft =
         soft_colors(status_role(index.data(GithubRowsModel::StatusRole).toString().toStdString()), scheme);
     QPainterPath chip_path;
@@ -144,26 +150,28 @@ void GithubRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->drawText(chip, Qt::AlignCenter, status);
 
     // Title over detail, both cut to the room left.
-    const int text_left = check.rect.right() + kPad;
-    const int text_width = chip.left() - kPad - text_left;
+    const int text_left = check_rect.right() + kPad;
+    const int text_width = chip_rect.left() - kPad - text_left;
     QFont title_font = option.font;
-    title_font.setPixelSize(measures::kTextSm);
+    title_font.setPixelSize(rem_to_px(rem::kSmall));
     title_font.setWeight(QFont::Medium);
     QFont detail_font = option.font;
-    detail_font.setPixelSize(measures::kTextXs);
-    // A 36 px block, centred whatever the row height.
-    const int block_top = r.top() + (r.height() - 36) / 2;
-    const QRect title_rect(text_left, block_top, text_width, 20);
-    const QRect detail_rect(text_left, block_top + 20, text_width, 16);
+    detail_font.setPixelSize(rem_to_px(rem::kExtraSmall));
+    // Two lines (1.25 and 1 rem high), centred whatever the row height.
+    const int title_height = rem_to_px(1.25);
+    const int detail_height = rem_to_px(1.0);
+    const int block_top = r.top() + (r.height() - title_height - detail_height) / 2;
+    const QRect title_rect = placed(QRect(text_left, block_top, text_width, title_height));
+    const QRect detail_rect = placed(QRect(text_left, block_top + title_height, text_width, detail_height));
     painter->setFont(title_font);
     painter->setPen(colors.foreground);
     painter->drawText(
-        title_rect, Qt::AlignLeft | Qt::AlignVCenter,
+        title_rect, start,
         QFontMetrics(title_font).elidedText(index.data().toString(), Qt::ElideRight, text_width));
     painter->setFont(detail_font);
     painter->setPen(colors.muted);
     painter->drawText(
-        detail_rect, Qt::AlignLeft | Qt::AlignVCenter,
+        detail_rect, start,
         QFontMetrics(detail_font)
             .elidedText(index.data(GithubRowsModel::DetailRole).toString(), Qt::ElideRight, text_width));
 

@@ -1,6 +1,7 @@
 #include "views/proofs/proof_chips.h"
 
 #include "views/proofs/texts.h"
+#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 #include "views/widgets/chip.h"
 #include "views/widgets/icons.h"
@@ -29,7 +30,7 @@ ProofTag::ProofTag(const QString& text, const QString& detail, bool removable, Q
     layout->setSpacing(2);
     m_label = new QLabel(text, this);
     QFont font = m_label->font();
-    font.setPixelSize(measures::kTextXs);
+    font.setPixelSize(rem_to_px(rem::kExtraSmall));
     font.setWeight(QFont::Medium);
     m_label->setFont(font);
     m_label->setToolTip(detail.isEmpty() ? text : detail);

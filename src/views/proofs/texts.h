@@ -1,77 +1,76 @@
 #pragma once
 
-#include "views/text.h"
+#include "common/text.h"
 
 // The texts of the proof attachments: the Proof menu and its chips, the link dialog and the GitHub
 // dialog.
-namespace wisp::views::proofs_texts {
+namespace wisp::views {
 
-// The Proof menu and the file chooser.
-inline constexpr Text kProof{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Proof")};
-inline constexpr Text kAttachProof{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Attach proof")};
-inline constexpr Text kLinkToWork{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Link to the work")};
-inline constexpr Text kFromGithub{"Proofs", QT_TRANSLATE_NOOP("Proofs", "From GitHub")};
-inline constexpr Text kUploadFiles{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Upload files")};
-// %1: the accepted file name patterns.
-inline constexpr Text kProofFilesFilter{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Proof files (%1)")};
-inline constexpr Text kAllFilesFilter{"Proofs", QT_TRANSLATE_NOOP("Proofs", "All files (*)")};
+struct proofs_texts {
+    Q_DECLARE_TR_FUNCTIONS(Proofs)
 
-// The chips of attached proof.
-inline constexpr Text kAttachedProof{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Attached proof")};
-inline constexpr Text kRemove{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Remove")};
-// %1: the chip's text.
-inline constexpr Text kRemoveNamed{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Remove %1")};
+public:
+    // The Proof menu and the file chooser.
+    static constexpr Text kProof{&tr, QT_TR_NOOP("Proof")};
+    static constexpr Text kAttachProof{&tr, QT_TR_NOOP("Attach proof")};
+    static constexpr Text kLinkToWork{&tr, QT_TR_NOOP("Link to the work")};
+    static constexpr Text kFromGithub{&tr, QT_TR_NOOP("From GitHub")};
+    static constexpr Text kUploadFiles{&tr, QT_TR_NOOP("Upload files")};
+    //: %1: the accepted file name patterns.
+    static constexpr Text kProofFilesFilter{&tr, QT_TR_NOOP("Proof files (%1)")};
+    static constexpr Text kAllFilesFilter{&tr, QT_TR_NOOP("All files (*)")};
 
-// Both dialogs.
-inline constexpr Text kClose{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Close")};
-inline constexpr Text kCancel{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Cancel")};
+    // The chips of attached proof.
+    static constexpr Text kAttachedProof{&tr, QT_TR_NOOP("Attached proof")};
+    static constexpr Text kRemove{&tr, QT_TR_NOOP("Remove")};
+    //: %1: the chip's text.
+    static constexpr Text kRemoveNamed{&tr, QT_TR_NOOP("Remove %1")};
 
-// The link dialog.
-inline constexpr Text kAddALink{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Add a link")};
-inline constexpr Text kLinkAction{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Link")};
-inline constexpr Text kAdd{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Add")};
-inline constexpr Text kLinkInvalid{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Paste a full https:// link.")};
+    // Both dialogs.
+    static constexpr Text kClose{&tr, QT_TR_NOOP("Close")};
+    static constexpr Text kCancel{&tr, QT_TR_NOOP("Cancel")};
 
-// The GitHub dialog.
-inline constexpr Text kAddFromGithub{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Add from GitHub")};
-inline constexpr Text kGithubIntro{
-    "Proofs", QT_TRANSLATE_NOOP("Proofs", "Your pull requests and commits from the last 30 days.")};
-inline constexpr Text kRepository{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Repository")};
-inline constexpr Text kSearchRepositories{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Search repositories")};
-inline constexpr Text kAllRepositories{"Proofs", QT_TRANSLATE_NOOP("Proofs", "All repositories")};
-inline constexpr Text kKindOfWork{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Kind of work")};
-inline constexpr Text kPullRequests{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Pull requests")};
-inline constexpr Text kCommits{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Commits")};
-inline constexpr Text kFilterPlaceholder{"Proofs",
-                                         QT_TRANSLATE_NOOP("Proofs", "Filter by title or repository")};
-inline constexpr Text kFilterName{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Filter by title")};
-inline constexpr Text kSearch{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Search")};
-inline constexpr Text kClearFilter{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Clear the filter")};
-inline constexpr Text kLoadingWork{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Loading GitHub work")};
-inline constexpr Text kPasteLabel{"Proofs",
-                                  QT_TRANSLATE_NOOP("Proofs", "Or paste a pull request or commit link")};
-inline constexpr Text kAddLink{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Add link")};
-inline constexpr Text kAttach{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Attach")};
-inline constexpr Text kPasteInvalid{
-    "Proofs", QT_TRANSLATE_NOOP("Proofs", "Paste a github.com pull request or commit link.")};
-inline constexpr Text kUnavailable{
-    "Proofs", QT_TRANSLATE_NOOP("Proofs", "Could not load GitHub, and nothing was saved yet. Connect to the "
-                                          "network, or paste a link below.")};
-// Rich text: the link's target "connect" opens the connections page.
-inline constexpr Text kNotConnected{
-    "Proofs",
-    QT_TRANSLATE_NOOP("Proofs", "GitHub is not connected. <a href=\"connect\">Connect it in Settings</a>.")};
-// %1: the table's name ("Pull requests", "Commits").
-inline constexpr Text kSelectAll{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Select all %1")};
-// %1: how many rows are ticked.
-inline constexpr Text kSelectedCount{"Proofs", QT_TRANSLATE_NOOP("Proofs", "%1 selected")};
+    // The link dialog.
+    static constexpr Text kAddALink{&tr, QT_TR_NOOP("Add a link")};
+    static constexpr Text kLinkAction{&tr, QT_TR_NOOP("Link")};
+    static constexpr Text kAdd{&tr, QT_TR_NOOP("Add")};
+    static constexpr Text kLinkInvalid{&tr, QT_TR_NOOP("Paste a full https:// link.")};
 
-// The rows of the work table: "Select <title>", "<detail>, <status>".
-inline constexpr Text kSelectRow{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Select %1")};
-inline constexpr Text kRowDescription{"Proofs", QT_TRANSLATE_NOOP("Proofs", "%1, %2")};
-inline constexpr Text kStatusOpen{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Open")};
-inline constexpr Text kStatusMerged{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Merged")};
-inline constexpr Text kStatusClosed{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Closed")};
-inline constexpr Text kStatusCommit{"Proofs", QT_TRANSLATE_NOOP("Proofs", "Commit")};
+    // The GitHub dialog.
+    static constexpr Text kAddFromGithub{&tr, QT_TR_NOOP("Add from GitHub")};
+    static constexpr Text kGithubIntro{&tr,
+                                       QT_TR_NOOP("Your pull requests and commits from the last 30 days.")};
+    static constexpr Text kRepository{&tr, QT_TR_NOOP("Repository")};
+    static constexpr Text kSearchRepositories{&tr, QT_TR_NOOP("Search repositories")};
+    static constexpr Text kAllRepositories{&tr, QT_TR_NOOP("All repositories")};
+    static constexpr Text kKindOfWork{&tr, QT_TR_NOOP("Kind of work")};
+    static constexpr Text kPullRequests{&tr, QT_TR_NOOP("Pull requests")};
+    static constexpr Text kCommits{&tr, QT_TR_NOOP("Commits")};
+    static constexpr Text kFilterPlaceholder{&tr, QT_TR_NOOP("Filter by title or repository")};
+    static constexpr Text kFilterName{&tr, QT_TR_NOOP("Filter by title")};
+    static constexpr Text kSearch{&tr, QT_TR_NOOP("Search")};
+    static constexpr Text kClearFilter{&tr, QT_TR_NOOP("Clear the filter")};
+    static constexpr Text kLoadingWork{&tr, QT_TR_NOOP("Loading GitHub work")};
+    static constexpr Text kPasteLabel{&tr, QT_TR_NOOP("Or paste a pull request or commit link")};
+    static constexpr Text kAddLink{&tr, QT_TR_NOOP("Add link")};
+    static constexpr Text kAttach{&tr, QT_TR_NOOP("Attach")};
+    static constexpr Text kPasteInvalid{&tr, QT_TR_NOOP("Paste a github.com pull request or commit link.")};
+    static constexpr Text kUnavailable{
+        &tr, QT_TR_NOOP("Could not load GitHub, and nothing was saved yet. Connect to the "
+                        "network, or paste a link below.")};
+    // Rich text: the link's target "connect" opens the connections page.
+    static constexpr Text kNotConnected{
+        &tr, QT_TR_NOOP("GitHub is not connected. <a href=\"connect\">Connect it in Settings</a>.")};
+    //: %n: how many rows are ticked.
+    static constexpr Text kSelectedCount{&tr, QT_TR_N_NOOP("%n selected")};
 
-} // namespace wisp::views::proofs_texts
+    // The rows of the work table: "Select <title>", "<detail>, <status>".
+    static constexpr Text kSelectRow{&tr, QT_TR_NOOP("Select %1")};
+    static constexpr Text kRowDescription{&tr, QT_TR_NOOP("%1, %2")};
+    static constexpr Text kStatusOpen{&tr, QT_TR_NOOP("Open")};
+    static constexpr Text kStatusMerged{&tr, QT_TR_NOOP("Merged")};
+    static constexpr Text kStatusClosed{&tr, QT_TR_NOOP("Closed")};
+    static constexpr Text kStatusCommit{&tr, QT_TR_NOOP("Commit")};
+};
+
+} // namespace wisp::views

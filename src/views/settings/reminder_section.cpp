@@ -1,5 +1,6 @@
 #include "views/settings/reminder_section.h"
 #include "views/settings/texts.h"
+#include "views/widgets/direction.h"
 
 #include "client/change_notice.h"
 #include "client/daily_reminder.h"
@@ -19,7 +20,7 @@
 namespace wisp::views {
 namespace {
 
-namespace t = settings_texts;
+using t = settings_texts;
 
 constexpr std::array<Text, 7> kShortDays = {t::kMon, t::kTue, t::kWed, t::kThu, t::kFri, t::kSat, t::kSun};
 constexpr std::array<Text, 7> kRemindOn = {t::kRemindOnMonday,   t::kRemindOnTuesday, t::kRemindOnWednesday,
@@ -55,6 +56,7 @@ ReminderSection::ReminderSection(WindowContext& context, QWidget* parent)
     m_time->setAccessibleName(ui_text(t::kReminderTime));
     m_time->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_time->setMinimumWidth(80);
+    keep_left_to_right(m_time);
     time_row->addWidget(field_label(ui_text(t::kReminderTimeLabel), m_time, m_when));
     time_row->addWidget(m_time);
     time_row->addStretch(1);

@@ -1,8 +1,10 @@
 #include "views/settings/section_card.h"
 
+#include "views/theme/fonts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/accessible_roles.h"
+#include "views/widgets/direction.h"
 #include "views/widgets/switch.h"
 
 #include <QHBoxLayout>
@@ -23,7 +25,7 @@ SectionCard::SectionCard(const QString& title, const QString& description, QWidg
     header->setSpacing(2);
     auto* heading = new QLabel(title, this);
     QFont font = heading->font();
-    font.setPixelSize(16);
+    font.setPixelSize(rem_to_px(rem::kBase));
     font.setWeight(QFont::DemiBold);
     heading->setFont(font);
     heading->setAccessibleName(title);
@@ -98,6 +100,7 @@ QLabel* SectionCard::add_error_line(QVBoxLayout* layout, QWidget* parent) {
     set_look(error, Tone::Danger);
     set_look(error, TextSize::Sm);
     error->setWordWrap(true);
+    align_to_layout(error, Qt::AlignTop);
     error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     error->hide();
     (layout ? layout : m_content)->addWidget(error);

@@ -14,6 +14,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace wisp::views {
 namespace {
 
@@ -24,7 +26,7 @@ enum KeyPage { kCapsPage, kPressPage };
 ShortcutRow::ShortcutRow(client::ShortcutSettings& settings, int row, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_row(row) {
     const auto& shortcut = client::kShortcutRows[static_cast<std::size_t>(row)];
-    m_label = QString::fromLatin1(shortcut.label);
+    m_label = ui_text(shortcut.label);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 12, 0, 12);
@@ -39,7 +41,7 @@ ShortcutRow::ShortcutRow(client::ShortcutSettings& settings, int row, QWidget* p
     medium.setWeight(QFont::Medium);
     label->setFont(medium);
     texts->addWidget(label);
-    auto* description = new QLabel(QString::fromLatin1(shortcut.description), this);
+    auto* description = new QLabel(ui_text(shortcut.description), this);
     set_look(description, Tone::Muted);
     set_look(description, TextSize::Sm);
     description->setWordWrap(true);
@@ -61,11 +63,16 @@ ShortcutRow::ShortcutRow(client::ShortcutSettings& settings, int row, QWidget* p
     set_look(m_press, TextSize::Sm);
     m_press->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_keys->addWidget(m_press);
-    m_keys->setFixedHeight(28);
+    m_keys->setMinimumHeight(28);
     line->addWidget(m_keys);
 
-    m_change = new QPushButton(ui_text(settings_texts::kChange), this);
-    m_change->setFixedWidth(80);
+    m_change = new QPushButton(ui_text(settings_texts::kCancel), this);
+    // As wide as the longer of its two texts (it reads Cancel while recording), so that the row
+    // does not move when it changes, and never narrower than 80 px.
+    m_change->ensurePolished();
+    const int cancel_width = m_change->sizeHint().width();
+    m_change->setText(ui_text(settings_texts::kChange));
+    m_change->setMinimumWidth(std::max({80, cancel_width, m_change->sizeHint().width()}));
     m_change->setAccessibleDescription(m_label);
     m_change->setAutoDefault(false);
     line->addWidget(m_change);

@@ -5,6 +5,7 @@
 #include "client/shortcut_support.h"
 #include "views/settings/shortcut_row.h"
 #include "views/settings/texts.h"
+#include "views/theme/fonts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/skeleton.h"
@@ -124,7 +125,7 @@ QWidget* ShortcutsSection::make_manual_setup() {
     for (const auto& shortcut : client::kShortcutRows) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        const QString label = QString::fromLatin1(shortcut.label);
+        const QString label = ui_text(shortcut.label);
         auto* name = new QLabel(label, box);
         name->setMinimumWidth(96);
         row->addWidget(name);
@@ -132,7 +133,7 @@ QWidget* ShortcutsSection::make_manual_setup() {
         command->setReadOnly(true);
         command->setAccessibleName(ui_text(settings_texts::kCommandName).arg(label));
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setPixelSize(measures::kTextSm);
+        mono.setPixelSize(rem_to_px(rem::kSmall));
         command->setFont(mono);
         command->setCursorPosition(0);
         row->addWidget(command, 1);

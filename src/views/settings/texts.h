@@ -1,117 +1,106 @@
 #pragma once
 
-#include "views/text.h"
+#include "common/text.h"
 
 // The texts of the Settings page: its sections Shortcuts, Startup, Reminder, Capture from git and Account.
-namespace wisp::views::settings_texts {
+namespace wisp::views {
 
-// Shortcuts.
-inline constexpr Text kShortcuts{"Settings", QT_TRANSLATE_NOOP("Settings", "Shortcuts")};
-inline constexpr Text kShortcutsDescription{
-    "Settings", QT_TRANSLATE_NOOP("Settings", "They work from every app, even when Wisp is hidden.")};
-inline constexpr Text kLoadingShortcuts{"Settings", QT_TRANSLATE_NOOP("Settings", "Loading shortcuts")};
-inline constexpr Text kManualSetupName{"Settings",
-                                       QT_TRANSLATE_NOOP("Settings", "Set up shortcuts in your desktop")};
-inline constexpr Text kManualSetup{
-    "Settings",
-    QT_TRANSLATE_NOOP("Settings",
-                      "This desktop session does not let apps set keyboard shortcuts that work "
-                      "everywhere, so Wisp cannot listen for them itself. Add these commands as "
-                      "custom shortcuts in your desktop's keyboard settings, with the keys you like:")};
-// %1: the shortcut's name ("Quick stage").
-inline constexpr Text kCommandName{"Settings", QT_TRANSLATE_NOOP("Settings", "%1 command")};
-inline constexpr Text kCopy{"Settings", QT_TRANSLATE_NOOP("Settings", "Copy")};
-inline constexpr Text kCopied{"Settings", QT_TRANSLATE_NOOP("Settings", "Copied")};
-inline constexpr Text kCopyCommand{"Settings", QT_TRANSLATE_NOOP("Settings", "Copy the %1 command")};
-inline constexpr Text kPressNewKeys{"Settings", QT_TRANSLATE_NOOP("Settings", "Press the new keys")};
-inline constexpr Text kChange{"Settings", QT_TRANSLATE_NOOP("Settings", "Change")};
-inline constexpr Text kCancel{"Settings", QT_TRANSLATE_NOOP("Settings", "Cancel")};
-inline constexpr Text kReset{"Settings", QT_TRANSLATE_NOOP("Settings", "Reset")};
-// %1: the shortcut's name; %2: its default or current keys in words.
-inline constexpr Text kResetName{"Settings", QT_TRANSLATE_NOOP("Settings", "Reset the %1 shortcut to %2")};
-inline constexpr Text kChangeName{"Settings",
-                                  QT_TRANSLATE_NOOP("Settings", "Change the %1 shortcut, now %2")};
-inline constexpr Text kCancelName{"Settings",
-                                  QT_TRANSLATE_NOOP("Settings", "Cancel recording the %1 shortcut")};
+struct settings_texts {
+    Q_DECLARE_TR_FUNCTIONS(Settings)
 
-// Startup.
-inline constexpr Text kStartup{"Settings", QT_TRANSLATE_NOOP("Settings", "Startup")};
-inline constexpr Text kStartupDescription{
-    "Settings", QT_TRANSLATE_NOOP("Settings", "Wisp waits in the tray, ready for your shortcut.")};
-inline constexpr Text kStartAtLogin{"Settings", QT_TRANSLATE_NOOP("Settings", "Start Wisp when you log in")};
-inline constexpr Text kStartAtLoginHint{
-    "Settings", QT_TRANSLATE_NOOP("Settings", "Opens hidden; the windows come up with their shortcuts.")};
-// %1: the system's message.
-inline constexpr Text kLoginReadFailed{"Settings",
-                                       QT_TRANSLATE_NOOP("Settings", "Could not read the login setting: %1")};
-inline constexpr Text kLoginChangeFailed{
-    "Settings", QT_TRANSLATE_NOOP("Settings", "Could not change the login setting: %1")};
+public:
+    // Shortcuts.
+    static constexpr Text kShortcuts{&tr, QT_TR_NOOP("Shortcuts")};
+    static constexpr Text kShortcutsDescription{
+        &tr, QT_TR_NOOP("They work from every app, even when Wisp is hidden.")};
+    static constexpr Text kLoadingShortcuts{&tr, QT_TR_NOOP("Loading shortcuts")};
+    static constexpr Text kManualSetupName{&tr, QT_TR_NOOP("Set up shortcuts in your desktop")};
+    static constexpr Text kManualSetup{
+        &tr, QT_TR_NOOP("This desktop session does not let apps set keyboard shortcuts that work "
+                        "everywhere, so Wisp cannot listen for them itself. Add these commands as "
+                        "custom shortcuts in your desktop's keyboard settings, with the keys you like:")};
+    //: %1: the shortcut's name ("Quick stage").
+    static constexpr Text kCommandName{&tr, QT_TR_NOOP("%1 command")};
+    static constexpr Text kCopy{&tr, QT_TR_NOOP("Copy")};
+    static constexpr Text kCopied{&tr, QT_TR_NOOP("Copied")};
+    static constexpr Text kCopyCommand{&tr, QT_TR_NOOP("Copy the %1 command")};
+    static constexpr Text kPressNewKeys{&tr, QT_TR_NOOP("Press the new keys")};
+    static constexpr Text kChange{&tr, QT_TR_NOOP("Change")};
+    static constexpr Text kCancel{&tr, QT_TR_NOOP("Cancel")};
+    static constexpr Text kReset{&tr, QT_TR_NOOP("Reset")};
+    //: %1: the shortcut's name; %2: its default or current keys in words.
+    static constexpr Text kResetName{&tr, QT_TR_NOOP("Reset the %1 shortcut to %2")};
+    static constexpr Text kChangeName{&tr, QT_TR_NOOP("Change the %1 shortcut, now %2")};
+    static constexpr Text kCancelName{&tr, QT_TR_NOOP("Cancel recording the %1 shortcut")};
 
-// Capture from git.
-inline constexpr Text kGit{"Settings", QT_TRANSLATE_NOOP("Settings", "Capture from git")};
-inline constexpr Text kGitDescription{
-    "Settings",
-    QT_TRANSLATE_NOOP("Settings",
-                      "Each commit you make in these repositories is staged with its subject line.")};
-inline constexpr Text kGitEmpty{
-    "Settings", QT_TRANSLATE_NOOP("Settings", "No repository yet. In one, run: wispctl git-hook install")};
-inline constexpr Text kHookMissing{"Settings",
-                                   QT_TRANSLATE_NOOP("Settings", "The hook is gone from this repository.")};
-// %1: the repository's folder.
-inline constexpr Text kRemoveHookFrom{"Settings", QT_TRANSLATE_NOOP("Settings", "Remove the hook from %1")};
-inline constexpr Text kRemoveHook{"Settings", QT_TRANSLATE_NOOP("Settings", "Remove the hook")};
-// %1: the system's message.
-inline constexpr Text kReposReadFailed{"Settings",
-                                       QT_TRANSLATE_NOOP("Settings", "Could not read the repositories: %1")};
-inline constexpr Text kHookRemoveFailed{"Settings",
-                                        QT_TRANSLATE_NOOP("Settings", "Could not remove the hook: %1")};
+    // Startup.
+    static constexpr Text kStartup{&tr, QT_TR_NOOP("Startup")};
+    static constexpr Text kStartupDescription{&tr,
+                                              QT_TR_NOOP("Wisp waits in the tray, ready for your shortcut.")};
+    static constexpr Text kStartAtLogin{&tr, QT_TR_NOOP("Start Wisp when you log in")};
+    static constexpr Text kStartAtLoginHint{
+        &tr, QT_TR_NOOP("Opens hidden; the windows come up with their shortcuts.")};
+    //: %1: the system's message.
+    static constexpr Text kLoginReadFailed{&tr, QT_TR_NOOP("Could not read the login setting: %1")};
+    static constexpr Text kLoginChangeFailed{&tr, QT_TR_NOOP("Could not change the login setting: %1")};
 
-// Account.
-inline constexpr Text kAccount{"Settings", QT_TRANSLATE_NOOP("Settings", "Account")};
-inline constexpr Text kSignedOut{"Settings",
-                                 QT_TRANSLATE_NOOP("Settings", "Staging works offline; sign in to sync it.")};
-// %1: the signed-in handle.
-inline constexpr Text kSignedInAs{"Settings", QT_TRANSLATE_NOOP("Settings", "Signed in as @%1.")};
-inline constexpr Text kApiServer{"Settings", QT_TRANSLATE_NOOP("Settings", "API server")};
-inline constexpr Text kOpenWeb{"Settings", QT_TRANSLATE_NOOP("Settings", "Open Wisp on the web")};
-inline constexpr Text kSignOut{"Settings", QT_TRANSLATE_NOOP("Settings", "Sign out")};
+    // Capture from git.
+    static constexpr Text kGit{&tr, QT_TR_NOOP("Capture from git")};
+    static constexpr Text kGitDescription{
+        &tr, QT_TR_NOOP("Each commit you make in these repositories is staged with its subject line.")};
+    static constexpr Text kGitEmpty{&tr,
+                                    QT_TR_NOOP("No repository yet. In one, run: wispctl git-hook install")};
+    static constexpr Text kHookMissing{&tr, QT_TR_NOOP("The hook is gone from this repository.")};
+    //: %1: the repository's folder.
+    static constexpr Text kRemoveHookFrom{&tr, QT_TR_NOOP("Remove the hook from %1")};
+    static constexpr Text kRemoveHook{&tr, QT_TR_NOOP("Remove the hook")};
+    //: %1: the system's message.
+    static constexpr Text kReposReadFailed{&tr, QT_TR_NOOP("Could not read the repositories: %1")};
+    static constexpr Text kHookRemoveFailed{&tr, QT_TR_NOOP("Could not remove the hook: %1")};
 
-// Reminder.
-inline constexpr Text kReminder{"Settings", QT_TRANSLATE_NOOP("Settings", "Reminder")};
-inline constexpr Text kReminderDescription{
-    "Settings",
-    QT_TRANSLATE_NOOP("Settings", "A nudge at the end of the day, so that no work goes unlogged.")};
-inline constexpr Text kRemindMe{"Settings", QT_TRANSLATE_NOOP("Settings", "Remind me to log my work")};
-inline constexpr Text kReminderHint{
-    "Settings", QT_TRANSLATE_NOOP("Settings", "Only on days when nothing was staged or committed.")};
-inline constexpr Text kReminderTimeLabel{"Settings", QT_TRANSLATE_NOOP("Settings", "Time")};
-inline constexpr Text kReminderDaysLabel{"Settings", QT_TRANSLATE_NOOP("Settings", "Days")};
-inline constexpr Text kReminderTime{"Settings", QT_TRANSLATE_NOOP("Settings", "Reminder time")};
-inline constexpr Text kReminderDays{"Settings", QT_TRANSLATE_NOOP("Settings", "Reminder days")};
-inline constexpr Text kCouldNotReadReminder{"Settings",
-                                            QT_TRANSLATE_NOOP("Settings", "Could not read the reminder: %1")};
-inline constexpr Text kCouldNotSaveReminder{"Settings",
-                                            QT_TRANSLATE_NOOP("Settings", "Could not save the reminder: %1")};
-inline constexpr Text kMon{"Settings", QT_TRANSLATE_NOOP("Settings", "Mon")};
-inline constexpr Text kTue{"Settings", QT_TRANSLATE_NOOP("Settings", "Tue")};
-inline constexpr Text kWed{"Settings", QT_TRANSLATE_NOOP("Settings", "Wed")};
-inline constexpr Text kThu{"Settings", QT_TRANSLATE_NOOP("Settings", "Thu")};
-inline constexpr Text kFri{"Settings", QT_TRANSLATE_NOOP("Settings", "Fri")};
-inline constexpr Text kSat{"Settings", QT_TRANSLATE_NOOP("Settings", "Sat")};
-inline constexpr Text kSun{"Settings", QT_TRANSLATE_NOOP("Settings", "Sun")};
-inline constexpr Text kMonday{"Settings", QT_TRANSLATE_NOOP("Settings", "Monday")};
-inline constexpr Text kTuesday{"Settings", QT_TRANSLATE_NOOP("Settings", "Tuesday")};
-inline constexpr Text kWednesday{"Settings", QT_TRANSLATE_NOOP("Settings", "Wednesday")};
-inline constexpr Text kThursday{"Settings", QT_TRANSLATE_NOOP("Settings", "Thursday")};
-inline constexpr Text kFriday{"Settings", QT_TRANSLATE_NOOP("Settings", "Friday")};
-inline constexpr Text kSaturday{"Settings", QT_TRANSLATE_NOOP("Settings", "Saturday")};
-inline constexpr Text kSunday{"Settings", QT_TRANSLATE_NOOP("Settings", "Sunday")};
-inline constexpr Text kRemindOnMonday{"Settings", QT_TRANSLATE_NOOP("Settings", "Remind on Monday")};
-inline constexpr Text kRemindOnTuesday{"Settings", QT_TRANSLATE_NOOP("Settings", "Remind on Tuesday")};
-inline constexpr Text kRemindOnWednesday{"Settings", QT_TRANSLATE_NOOP("Settings", "Remind on Wednesday")};
-inline constexpr Text kRemindOnThursday{"Settings", QT_TRANSLATE_NOOP("Settings", "Remind on Thursday")};
-inline constexpr Text kRemindOnFriday{"Settings", QT_TRANSLATE_NOOP("Settings", "Remind on Friday")};
-inline constexpr Text kRemindOnSaturday{"Settings", QT_TRANSLATE_NOOP("Settings", "Remind on Saturday")};
-inline constexpr Text kRemindOnSunday{"Settings", QT_TRANSLATE_NOOP("Settings", "Remind on Sunday")};
+    // Account.
+    static constexpr Text kAccount{&tr, QT_TR_NOOP("Account")};
+    static constexpr Text kSignedOut{&tr, QT_TR_NOOP("Staging works offline; sign in to sync it.")};
+    //: %1: the signed-in handle.
+    static constexpr Text kSignedInAs{&tr, QT_TR_NOOP("Signed in as @%1.")};
+    static constexpr Text kApiServer{&tr, QT_TR_NOOP("API server")};
+    static constexpr Text kOpenWeb{&tr, QT_TR_NOOP("Open Wisp on the web")};
+    static constexpr Text kSignOut{&tr, QT_TR_NOOP("Sign out")};
 
-} // namespace wisp::views::settings_texts
+    // Reminder.
+    static constexpr Text kReminder{&tr, QT_TR_NOOP("Reminder")};
+    static constexpr Text kReminderDescription{
+        &tr, QT_TR_NOOP("A nudge at the end of the day, so that no work goes unlogged.")};
+    static constexpr Text kRemindMe{&tr, QT_TR_NOOP("Remind me to log my work")};
+    static constexpr Text kReminderHint{&tr,
+                                        QT_TR_NOOP("Only on days when nothing was staged or committed.")};
+    static constexpr Text kReminderTimeLabel{&tr, QT_TR_NOOP("Time")};
+    static constexpr Text kReminderDaysLabel{&tr, QT_TR_NOOP("Days")};
+    static constexpr Text kReminderTime{&tr, QT_TR_NOOP("Reminder time")};
+    static constexpr Text kReminderDays{&tr, QT_TR_NOOP("Reminder days")};
+    static constexpr Text kCouldNotReadReminder{&tr, QT_TR_NOOP("Could not read the reminder: %1")};
+    static constexpr Text kCouldNotSaveReminder{&tr, QT_TR_NOOP("Could not save the reminder: %1")};
+    static constexpr Text kMon{&tr, QT_TR_NOOP("Mon")};
+    static constexpr Text kTue{&tr, QT_TR_NOOP("Tue")};
+    static constexpr Text kWed{&tr, QT_TR_NOOP("Wed")};
+    static constexpr Text kThu{&tr, QT_TR_NOOP("Thu")};
+    static constexpr Text kFri{&tr, QT_TR_NOOP("Fri")};
+    static constexpr Text kSat{&tr, QT_TR_NOOP("Sat")};
+    static constexpr Text kSun{&tr, QT_TR_NOOP("Sun")};
+    static constexpr Text kMonday{&tr, QT_TR_NOOP("Monday")};
+    static constexpr Text kTuesday{&tr, QT_TR_NOOP("Tuesday")};
+    static constexpr Text kWednesday{&tr, QT_TR_NOOP("Wednesday")};
+    static constexpr Text kThursday{&tr, QT_TR_NOOP("Thursday")};
+    static constexpr Text kFriday{&tr, QT_TR_NOOP("Friday")};
+    static constexpr Text kSaturday{&tr, QT_TR_NOOP("Saturday")};
+    static constexpr Text kSunday{&tr, QT_TR_NOOP("Sunday")};
+    static constexpr Text kRemindOnMonday{&tr, QT_TR_NOOP("Remind on Monday")};
+    static constexpr Text kRemindOnTuesday{&tr, QT_TR_NOOP("Remind on Tuesday")};
+    static constexpr Text kRemindOnWednesday{&tr, QT_TR_NOOP("Remind on Wednesday")};
+    static constexpr Text kRemindOnThursday{&tr, QT_TR_NOOP("Remind on Thursday")};
+    static constexpr Text kRemindOnFriday{&tr, QT_TR_NOOP("Remind on Friday")};
+    static constexpr Text kRemindOnSaturday{&tr, QT_TR_NOOP("Remind on Saturday")};
+    static constexpr Text kRemindOnSunday{&tr, QT_TR_NOOP("Remind on Sunday")};
+};
+
+} // namespace wisp::views

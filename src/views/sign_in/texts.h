@@ -1,16 +1,20 @@
 #pragma once
 
-#include "views/text.h"
+#include "common/text.h"
 
 // The texts of the sign-in prompt.
-namespace wisp::views::sign_in_texts {
+namespace wisp::views {
 
-inline constexpr Text kSignInHint{"SignIn", QT_TRANSLATE_NOOP("SignIn", "Sign in to sync your staged logs.")};
-inline constexpr Text kSignIn{"SignIn", QT_TRANSLATE_NOOP("SignIn", "Sign in")};
-inline constexpr Text kWaiting{"SignIn", QT_TRANSLATE_NOOP("SignIn", "Waiting for approval")};
-inline constexpr Text kApproveCode{"SignIn",
-                                   QT_TRANSLATE_NOOP("SignIn", "Approve this code in your browser:")};
-inline constexpr Text kCancel{"SignIn", QT_TRANSLATE_NOOP("SignIn", "Cancel")};
-inline constexpr Text kFailed{"SignIn", QT_TRANSLATE_NOOP("SignIn", "Could not sign in")};
+struct sign_in_texts {
+    Q_DECLARE_TR_FUNCTIONS(SignIn)
 
-} // namespace wisp::views::sign_in_texts
+public:
+    static constexpr Text kSignInHint{&tr, QT_TR_NOOP("Sign in to sync your staged logs.")};
+    static constexpr Text kSignIn{&tr, QT_TR_NOOP("Sign in")};
+    static constexpr Text kWaiting{&tr, QT_TR_NOOP("Waiting for approval")};
+    static constexpr Text kApproveCode{&tr, QT_TR_NOOP("Approve this code in your browser:")};
+    static constexpr Text kCancel{&tr, QT_TR_NOOP("Cancel")};
+    static constexpr Text kFailed{&tr, QT_TR_NOOP("Could not sign in")};
+};
+
+} // namespace wisp::views

@@ -1,5 +1,6 @@
 #include "views/switchers/firm_avatar.h"
 
+#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 #include "views/widgets/icons.h"
 
@@ -30,7 +31,7 @@ void FirmAvatar::paintEvent(QPaintEvent*) {
         return;
     }
     QFont font = painter.font();
-    font.setPixelSize(11);
+    font.setPixelSize(rem_to_px(0.6875)); // 11 px at the default size
     font.setWeight(QFont::DemiBold);
     painter.setFont(font);
     painter.setPen(soft.text);

@@ -1,17 +1,21 @@
 #pragma once
 
-#include "views/text.h"
+#include "common/text.h"
 
 // The texts of the firm and project switchers.
-namespace wisp::views::switchers_texts {
+namespace wisp::views {
 
-inline constexpr Text kSwitchFirm{"Switchers", QT_TRANSLATE_NOOP("Switchers", "Switch firm")};
-// %1: the active firm's name.
-inline constexpr Text kFirmButton{"Switchers", QT_TRANSLATE_NOOP("Switchers", "Firm: %1. Switch firm")};
-inline constexpr Text kFirms{"Switchers", QT_TRANSLATE_NOOP("Switchers", "Firms")};
-inline constexpr Text kSwitchProject{"Switchers", QT_TRANSLATE_NOOP("Switchers", "Switch project")};
-// %1: the active project's name.
-inline constexpr Text kProjectButton{"Switchers",
-                                     QT_TRANSLATE_NOOP("Switchers", "Project: %1. Switch project")};
+struct switchers_texts {
+    Q_DECLARE_TR_FUNCTIONS(Switchers)
 
-} // namespace wisp::views::switchers_texts
+public:
+    static constexpr Text kSwitchFirm{&tr, QT_TR_NOOP("Switch firm")};
+    //: %1: the active firm's name.
+    static constexpr Text kFirmButton{&tr, QT_TR_NOOP("Firm: %1. Switch firm")};
+    static constexpr Text kFirms{&tr, QT_TR_NOOP("Firms")};
+    static constexpr Text kSwitchProject{&tr, QT_TR_NOOP("Switch project")};
+    //: %1: the active project's name.
+    static constexpr Text kProjectButton{&tr, QT_TR_NOOP("Project: %1. Switch project")};
+};
+
+} // namespace wisp::views

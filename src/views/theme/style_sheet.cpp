@@ -1,5 +1,6 @@
 #include "views/theme/style_sheet.h"
 
+#include "views/theme/fonts.h"
 #include "views/theme/oklch.h"
 
 #include <QHash>
@@ -23,7 +24,7 @@ QColor alpha(QColor color, double a) {
     return color;
 }
 
-// Placeholders ${name} in the sheet below, each a colour or an image path.
+// Placeholders ${name} in the sheet below, each a colour, an image path or a text size.
 QHash<QString, QString> values(Scheme scheme) {
     const Tokens& t = tokens(scheme);
     const bool dark = scheme == Scheme::Dark;
@@ -36,6 +37,9 @@ QHash<QString, QString> values(Scheme scheme) {
     const SoftColors soft = soft_colors(Role::Accent, scheme);
     const SoftColors soft_danger = soft_colors(Role::Danger, scheme);
     QHash<QString, QString> v;
+    // Text sizes from the application font by the type scale (see fonts.h).
+    v[QStringLiteral("text-xs")] = QString::number(rem_to_px(rem::kExtraSmall)) + QStringLiteral("px");
+    v[QStringLiteral("text-sm")] = QString::number(rem_to_px(rem::kSmall)) + QStringLiteral("px");
     v[QStringLiteral("background")] = css(t.background);
     v[QStringLiteral("foreground")] = css(t.foreground);
     v[QStringLiteral("surface")] = css(t.surface);
@@ -98,7 +102,7 @@ QHash<QString, QString> values(Scheme scheme) {
 const char* const kSheet = R"(
 QToolTip {
     background: ${overlay}; color: ${foreground}; border: 1px solid ${border};
-    border-radius: 4px; padding: 4px 8px; font-size: 12px;
+    border-radius: 4px; padding: 4px 8px; font-size: ${text-xs};
 }
 
 QPushButton, QToolButton {
@@ -179,6 +183,22 @@ QPushButton[segment="start"]:focus, QToolButton[segment="start"]:focus {
     border-right-width: 2px; padding-right: 8px;
 }
 QPushButton[segment="end"]:focus, QToolButton[segment="end"]:focus { border-left: 2px solid ${focus}; }
+/* The same group in a right-to-left layout: the start on the right, the divider left of it. */
+QPushButton[segment="start"][mirrored="true"], QToolButton[segment="start"][mirrored="true"] {
+    border-right-width: 2px; border-top-right-radius: 6px; border-bottom-right-radius: 6px;
+    border-left-width: 0; border-top-left-radius: 0; border-bottom-left-radius: 0;
+}
+QPushButton[segment="end"][mirrored="true"], QToolButton[segment="end"][mirrored="true"] {
+    border-left: 2px solid transparent; border-top-left-radius: 6px; border-bottom-left-radius: 6px;
+    border-right: 1px solid ${accent-divider}; border-top-right-radius: 0; border-bottom-right-radius: 0;
+}
+/* Mirrored, the halves meet on the other side, where the ring closes. */
+QPushButton[segment="start"][mirrored="true"]:focus, QToolButton[segment="start"][mirrored="true"]:focus {
+    border-left-width: 2px; padding-left: 8px;
+}
+QPushButton[segment="end"][mirrored="true"]:focus, QToolButton[segment="end"][mirrored="true"]:focus {
+    border-left: 2px solid ${focus}; border-right: 2px solid ${focus};
+}
 QPushButton[segment="end"][iconOnly="true"], QToolButton[segment="end"][iconOnly="true"] { padding: 0; }
 
 /* A choice of a segmented switch: the chosen one lifts out of its track in the segment colour. */
@@ -222,8 +242,8 @@ QToolButton[chipRemove="true"]:disabled, QToolButton[chipRemove="true"]:focus {
 
 QLabel[tone="muted"] { color: ${muted}; }
 QLabel[tone="danger"] { color: ${danger-text}; }
-QLabel[size="xs"] { font-size: 12px; }
-QLabel[size="sm"] { font-size: 14px; }
+QLabel[size="xs"] { font-size: ${text-xs}; }
+QLabel[size="sm"] { font-size: ${text-sm}; }
 
 QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox {
     background: ${field-background}; color: ${foreground}; border: 1px solid ${control-edge};
@@ -278,7 +298,7 @@ QMenu::indicator { width: 16px; height: 16px; padding-left: 6px; }
 QMenu::indicator:checked { image: url(${check}); }
 QMenu::separator { height: 1px; background: ${separator}; margin: 4px 0; }
 QLabel[menuSection="true"] {
-    color: ${muted}; font-size: 12px; font-weight: 500; padding: 6px 8px 2px 8px; background: transparent;
+    color: ${muted}; font-size: ${text-xs}; font-weight: 500; padding: 6px 8px 2px 8px; background: transparent;
 }
 
 QCheckBox { spacing: 8px; color: ${foreground}; }
@@ -316,7 +336,7 @@ QTableView[paintedRows="true"]::item:hover { background: transparent; border: no
 QHeaderView { background: transparent; border: none; }
 QHeaderView::section {
     background: ${surface-secondary}; color: ${muted}; border: none; padding: 6px 8px;
-    font-size: 12px; font-weight: 500;
+    font-size: ${text-xs}; font-weight: 500;
 }
 QHeaderView::section:first { border-top-left-radius: 8px; border-bottom-left-radius: 8px; }
 QHeaderView::section:last { border-top-right-radius: 8px; border-bottom-right-radius: 8px; }

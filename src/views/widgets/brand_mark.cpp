@@ -1,5 +1,6 @@
 #include "views/widgets/brand_mark.h"
 
+#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 #include "views/widgets/icons.h"
 
@@ -19,7 +20,7 @@ constexpr int kTileGap = 10;
 const QString kWord = QStringLiteral("wisp");
 
 QFont word_font(QFont font) {
-    font.setPixelSize(measures::kTextSm);
+    font.setPixelSize(rem_to_px(rem::kSmall));
     font.setWeight(QFont::DemiBold);
     font.setLetterSpacing(QFont::PercentageSpacing, 97.5); // -0.025 em
     return font;

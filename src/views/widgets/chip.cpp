@@ -1,5 +1,6 @@
 #include "views/widgets/chip.h"
 
+#include "views/theme/fonts.h"
 #include "views/theme/oklch.h"
 #include "views/theme/theme.h"
 
@@ -21,7 +22,7 @@ constexpr int kIconGap = 4;
 constexpr qreal kRadius = measures::kFieldGroupRadius;
 
 QFont chip_font(QFont font) {
-    font.setPixelSize(measures::kTextXs);
+    font.setPixelSize(rem_to_px(rem::kExtraSmall));
     font.setWeight(QFont::Medium);
     return font;
 }

@@ -1,6 +1,8 @@
 #include "views/widgets/key_caps.h"
 
+#include "views/theme/fonts.h"
 #include "views/theme/theme.h"
+#include "views/widgets/direction.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -24,6 +26,7 @@ constexpr int kCapGap = 4; // between two caps of a group
 
 KeyCaps::KeyCaps(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    keep_left_to_right(this);
 }
 
 KeyCaps::KeyCaps(const QString& accelerator, Size size, QWidget* parent) : KeyCaps(parent) {
@@ -41,7 +44,7 @@ void KeyCaps::set_accelerator(const QString& accelerator) {
 
 QFont KeyCaps::caps_font() const {
     QFont f = font();
-    f.setPixelSize(m_size == Size::Compact ? measures::kTextXs : measures::kTextSm);
+    f.setPixelSize(rem_to_px(m_size == Size::Compact ? rem::kExtraSmall : rem::kSmall));
     f.setWeight(QFont::Medium);
     return f;
 }

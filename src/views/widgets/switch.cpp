@@ -59,7 +59,9 @@ void Switch::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
     }
     const qreal thumb = kSwitchHeight - 2 * kInset;
-    const qreal x = isChecked() ? track.right() - kInset - thumb : track.left() + kInset;
+    // On is toward the end of the line: the right, or the left in a right-to-left layout.
+    const bool at_right = isChecked() != isRightToLeft();
+    const qreal x = at_right ? track.right() - kInset - thumb : track.left() + kInset;
     QColor knob = isChecked() ? colors.accent_foreground : colors.surface;
     if (!isEnabled())
         knob.setAlphaF(0.8f);
