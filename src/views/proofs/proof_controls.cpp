@@ -221,6 +221,14 @@ void ProofControls::open_file_chooser() {
             urls << QUrl::fromLocalFile(file);
         add_files(urls);
     });
+    // Closed, the chooser hands the keyboard back to the text: not every window manager gives the
+    // focus back to the window a dialog came from.
+    connect(m_file_chooser, &QDialog::finished, this, [this] {
+        if (auto* owner = qobject_cast<Composer*>(m_composer)) {
+            owner->window()->activateWindow();
+            owner->focus_text_area();
+        }
+    });
     m_file_chooser->open();
 }
 
