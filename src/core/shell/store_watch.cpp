@@ -10,7 +10,9 @@ namespace wisp::store_watch {
 namespace {
 
 // After a write that showed no new commit yet: looks again after these waits, each from the last.
-constexpr int kStoreLookAgainMs[] = {2, 8, 30, 60};
+// A commit is in the header only once its frames are flushed, which a busy disk can take a good
+// part of a second to do.
+constexpr int kStoreLookAgainMs[] = {2, 8, 20, 40, 80, 150, 300, 600, 1000};
 constexpr int kStoreLooks = static_cast<int>(std::size(kStoreLookAgainMs));
 
 } // namespace

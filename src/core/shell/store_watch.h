@@ -22,8 +22,8 @@ namespace wisp::store_watch {
 //
 // The WAL is watched by the system (inotify), so nothing runs while nothing is written; each write
 // to it has the probe compare the database's commit count with this process's own. A write is seen
-// as it begins, before its commit is in the header, so a write that shows nothing new is looked at
-// again a few times within a tenth of a second.
+// as it begins, before its commit is in the header (which comes after the flush), so a write that
+// shows nothing new is looked at again, ever less often, for about two seconds.
 class StoreWatch : public QObject {
     Q_OBJECT
 public:
