@@ -42,7 +42,7 @@ scene_github_dialog() {
   # From the filter field: the two kinds, the header check box, then the table; Down moves, Space
   # ticks.
   press Tab Tab Tab Tab Down space Down space
-  on_screen "Add from GitHub" "Attach" || { press Escape; return 1; }
+  on_screen "Add from GitHub" "2 selected" || { press Escape; return 1; }
   shot github-dialog quick
   press Escape
 }
