@@ -10,6 +10,8 @@
 #include "client/staged_list_model.h"
 #include "events/event_bus.h"
 #include "paint_counter.h"
+#include "shell/store_watch.h"
+#include "store/idle_connection.h"
 #include "temp_home.h"
 #include "views/home/home_page.h"
 #include "views/home/staged_list.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -166,5 +169,78 @@ void BM_HomeMemory(benchmark::State& state) {
     wisp::bench::record("home 10,000 staged: heap per 10,000 entries (KiB)", kib, note);
 }
 BENCHMARK(BM_HomeMemory)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A line staged from a terminal (`wispctl stage`, its own process) while Home is open: from the
+// command's start, and from its exit, until the new row is in the list and painted. The app's way:
+// the held store, the watch on its WAL and the change notice both windows listen to.
+void BM_HomeStagedElsewhere(benchmark::State& state) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        state.SkipWithError("needs a QApplication");
+        return;
+    }
+    const QString ctl = QStringLiteral(WISP_BINARY_DIR "/src/cli/wispctl");
+    if (!QFile::exists(ctl)) {
+        state.SkipWithError("wispctl is not built");
+        return;
+    }
+    TempHome home;
+    wisp::bridge::Dispatcher dispatcher = wisp::bridge::make_core_dispatcher();
+    wisp::client::ApiClient api;
+    wisp::EventBus bus;
+    wisp::views::WindowContext context{dispatcher, bus, api, QStringLiteral("main")};
+    if (!context.core().queue_pending_count() ||
+        // Few enough that the new row shows in the page without scrolling.
+        !wisp::bench::insert_entries(home.db(), 8, "overlay", [](std::int64_t i) {
+            return wisp::bench::SeedEntry{
+                "elsewhere-" + std::to_string(i), "staged before " + std::to_string(i), {}};
+        })) {
+        state.SkipWithError("the store could not be filled");
+        return;
+    }
+    auto held = wisp::db::IdleConnection::open();
+    auto watch = held ? wisp::store_watch::StoreWatch::start(bus) : nullptr;
+    if (!watch) {
+        state.SkipWithError("the store could not be watched");
+        return;
+    }
+    wisp::views::HomePage page(context);
+    page.resize(900, 640);
+    page.show();
+    if (!QTest::qWaitForWindowExposed(&page)) {
+        state.SkipWithError("the page was never shown");
+        return;
+    }
+    while (page.model().rowCount() < 8)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::vector<double> painted;
+    std::vector<double> exited;
+    for (auto _ : state) {
+        const int rows = page.model().rowCount();
+        QProcess stage;
+        QElapsedTimer since;
+        qint64 exit_at = -1;
+        QObject::connect(&stage, &QProcess::finished, [&] { exit_at = since.nsecsElapsed(); });
+        since.start();
+        stage.start(ctl, {QStringLiteral("stage"), QStringLiteral("staged from a terminal")});
+        // The row in the model, then painted: an update the change asked for may have run in the
+        // same turn of the loop, so the paint is made at once instead of waited for.
+        while (page.model().rowCount() == rows && since.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (page.model().rowCount() == rows) {
+            state.SkipWithError("the staged line never showed");
+            return;
+        }
+        page.list()->viewport()->repaint();
+        painted.push_back(double(since.nsecsElapsed()) / 1000.0);
+        stage.waitForFinished(5000);
+        QCoreApplication::processEvents();
+        exited.push_back(double(exit_at) / 1000.0);
+    }
+    wisp::bench::record("home: `wispctl stage` -> row painted in open Home", painted,
+                        "goal: within 100 ms of the commit; from the command's start");
+    wisp::bench::record("home: `wispctl stage` alone, start to exit", exited,
+                        "the floor of the row above (its exit may come after the paint)");
+}
+BENCHMARK(BM_HomeStagedElsewhere)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

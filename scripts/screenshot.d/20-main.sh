@@ -1,9 +1,9 @@
-# The main window: signed out, waiting for approval, a dozen staged entries (some linked, some
-# unticked, one row under the pointer), an open inline editor, the firm menu, and the sync chip
-# after a failed run. Sourced by scripts/screenshot once per scheme.
+# The main window: signed out at first run (the empty Home), waiting for approval, a dozen staged
+# entries (some linked, some unticked, one row under the pointer), an open inline editor, the firm
+# menu, the sync chip after a failed run, a long list, and a commit whose publication failed.
+# Sourced by scripts/screenshot once per scheme.
 
 # The controls are found as a screen reader finds them, by their accessible names.
-a11y_press() { /usr/bin/python3 tests/views/atspi_names.py press wisp "$1"; settle; }
 a11y_center() { /usr/bin/python3 tests/views/atspi_names.py center wisp "$1"; }
 a11y_has() { /usr/bin/python3 tests/views/atspi_names.py center wisp "$1" >/dev/null 2>&1; }
 point_at() { # point_at NAME [click]: the pointer rests on the object so named (and clicks it)
@@ -24,6 +24,8 @@ scene_main_signed_out() {
   fresh_world
   main_app
   until_true 100 a11y_has "Sign in"
+  # First run: the empty state under the composer, in the window.
+  on_screen "Sign in" "What did you just do?" "Nothing staged yet. What did you just do?" || return 1
   shot main-signed-out main
 }
 
@@ -41,6 +43,7 @@ scene_main_waiting() {
   until_true 100 curl -s -o /dev/null --max-time 1 "http://127.0.0.1:8787/"
   a11y_press "Sign in"
   until_true 200 a11y_has "Waiting for approval"
+  on_screen "Waiting for approval" || return 1
   shot main-waiting main
   a11y_press "Cancel"
   kill "$own" 2>/dev/null || true
@@ -79,6 +82,9 @@ scene_main_staged() {
     a11y_press "Include \"$line\""
   done
   point_at "Wrote the incident notes for the Tuesday outage"
+  # The newest rows are below the fold: the list scrolls on its own under the composer.
+  on_screen 'Include "Reviewed the billing migration plan with Ana"' \
+    'Include "Wrote the incident notes for the Tuesday outage"' || return 1
   shot main-staged main
 }
 
@@ -88,6 +94,7 @@ scene_main_editor() {
   press F2 End
   type_text " for the SSO users"
   xdotool mousemove 5 5
+  on_screen "Edit staged step" || return 1
   shot main-editor main
   press Escape
 }
@@ -95,7 +102,7 @@ scene_main_editor() {
 scene_main_firm_menu() {
   until_true 200 a11y_has "Firm: Northwind Labs. Switch firm"
   a11y_press "Firm: Northwind Labs. Switch firm"
-  until_true 100 a11y_has "Switch firm"
+  menu_shown || return 1
   shot main-firm-menu main
   press Escape
 }
@@ -104,7 +111,39 @@ scene_main_sync_error() {
   standin_admin faults '{"method":"GET","path":"/v1/auth/me","status":500}' >/dev/null
   wispctl sync >/dev/null 2>&1 || true
   until_true 200 a11y_has "Retry"
+  on_screen "Retry" || return 1
   shot main-sync-error main
+  curl -sf -X DELETE "$WISP_STANDIN_URL/_admin/faults" >/dev/null
+  stop_app
+}
+
+scene_main_long_list() {
+  # Two hundred entries: the list fills the page and scrolls on its own, under the composer.
+  fresh_world sam
+  local i
+  for ((i = 1; i <= 200; i++)); do wispctl stage "Step $i of the long list" >/dev/null; done
+  main_app
+  until_true 200 a11y_has 'Include "Step 1 of the long list"'
+  on_screen "What did you just do?" "Staged steps" 'Include "Step 1 of the long list"' || return 1
+  shot main-long-list main
+  stop_app
+}
+
+scene_main_failed_publication() {
+  # A commit the server refuses: History shows it with its last error.
+  fresh_world sam
+  wispctl stage "Drafted the pricing page copy" >/dev/null
+  local id
+  id=$(wispctl list --json | python3 -c 'import json,sys; print(json.load(sys.stdin)[0]["clientLogId"])')
+  wispctl invoke commit_create_local "{\"commit\":{\"id\":\"c0ffee00-0000-4000-8000-000000000001\",
+    \"summary\":\"Pricing page ready for review\",\"commitType\":\"output\",\"domain\":\"pitch\",
+    \"clientLogIds\":[\"$id\"]},\"proofs\":[]}" >/dev/null
+  standin_admin faults '{"method":"POST","path":"/v1/firms/*/commits","status":500,"times":1000}' >/dev/null
+  main_app
+  wispctl sync >/dev/null 2>&1 || true
+  a11y_press "History"
+  on_screen "Pricing page ready for review*" || return 1
+  shot main-failed-publication main
   curl -sf -X DELETE "$WISP_STANDIN_URL/_admin/faults" >/dev/null
   stop_app
 }

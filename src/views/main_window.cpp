@@ -8,6 +8,7 @@
 #include "views/home/home_page.h"
 #include "views/main/drag_region.h"
 #include "views/main/header_bar.h"
+#include "views/main/page_stack.h"
 #include "views/main/quick_stage_hint.h"
 #include "views/main/sidebar.h"
 #include "views/main/texts.h"
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace wisp::views {
@@ -133,8 +133,8 @@ MainWindowView::MainWindowView(WindowContext& context, client::SyncController& s
     auto* main_layout = new QVBoxLayout(main_area);
     main_layout->setContentsMargins(measures::kMainPadding, 0, measures::kMainPadding,
                                     measures::kMainPadding);
-    m_pages = new QStackedWidget(main_area);
-    main_layout->addWidget(m_pages);
+    m_pages = new PageStack(main_area);
+    main_layout->addWidget(m_pages, 1);
     m_scroll->setWidget(main_area);
     column->addWidget(m_scroll, 1);
 

@@ -6,7 +6,6 @@
 
 class QLabel;
 class QScrollArea;
-class QStackedWidget;
 
 namespace wisp::client {
 class SyncController;
@@ -19,6 +18,7 @@ class FocusTeller;
 class HeaderBar;
 class HistoryPage;
 class HomePage;
+class PageStack;
 class ProjectSwitcher;
 class QuickStageHint;
 class SettingsPage;
@@ -57,6 +57,8 @@ public:
     QuickStageHint* quick_stage_hint() const { return m_hint; }
     QLabel* settings_heading() const { return m_heading; }
     QWidget* hide_button() const { return m_hide; }
+    // The scrolling main area that holds the current page.
+    QScrollArea* main_area() const { return m_scroll; }
 
 private:
     void on_navigate(const QString& page);
@@ -77,7 +79,7 @@ private:
     QuickStageHint* m_hint = nullptr;
     QWidget* m_hide = nullptr;
     QScrollArea* m_scroll = nullptr;
-    QStackedWidget* m_pages = nullptr;
+    PageStack* m_pages = nullptr;
     HomePage* m_home = nullptr;
     SettingsPage* m_settings = nullptr;
     HistoryPage* m_history = nullptr;

@@ -6,7 +6,9 @@ atspi_names.py dump APP [ROOT]    one line per object (role: name [checked]), in
 atspi_names.py press APP NAME     performs the first action (press, toggle) of the object so named
 atspi_names.py center APP NAME    prints the screen position "x y" of that object's centre
 atspi_names.py actions APP NAME   prints the object's role and its action names: "push button: Press"
-APP is matched without regard to case. Exit status 1 when the application or object is not found.
+atspi_names.py visible APP NAME   whether that object is on screen: showing, with a size, and within
+                                  its window (a scene checks its state with it)
+APP is matched without regard to case; a NAME ending in * matches the names that begin so. Exit status 1 when the application or object is not found.
 """
 import sys
 
@@ -28,11 +30,18 @@ def walk(node, depth, out, limit=20000):
         return
 
 
+def named(node, name):
+    """A name ending in * matches every name that starts with what comes before it."""
+    if name.endswith("*"):
+        return (node.name or "").startswith(name[:-1])
+    return node.name == name
+
+
 def find(node, name):
     if node is None:
         return None
     try:
-        if node.name == name and node.getState().contains(pyatspi.STATE_SHOWING):
+        if named(node, name) and node.getState().contains(pyatspi.STATE_SHOWING):
             return node
         for i in range(node.childCount):
             found = find(node.getChildAtIndex(i), name)
@@ -41,6 +50,33 @@ def find(node, name):
     except Exception:
         return None
     return None
+
+
+def top_level(node):
+    """The window that holds the node: the child of the application it is in, or the menu (a window
+    of its own, which may reach past the one it opened from)."""
+    menus = {pyatspi.ROLE_MENU, pyatspi.ROLE_POPUP_MENU}
+    while node is not None:
+        parent = node.parent
+        if node.getRole() in menus or parent is None or parent.getRole() == pyatspi.ROLE_APPLICATION:
+            return node
+        node = parent
+    return None
+
+
+def inside(inner, outer):
+    x, y, w, h = inner
+    ox, oy, ow, oh = outer
+    return w > 0 and h > 0 and x >= ox and y >= oy and x + w <= ox + ow and y + h <= oy + oh
+
+
+def on_screen(node):
+    extents = tuple(node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+    window = top_level(node)
+    if window is not None and window is not node:
+        if not inside(extents, tuple(window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))):
+            return False
+    return extents[2] > 0 and extents[3] > 0
 
 
 def application(name):
@@ -71,6 +107,11 @@ def main():
             action = node.queryAction()
             names = [action.getName(i) for i in range(action.nActions)]
             print(f"{node.getRoleName()}: {','.join(names)}")
+        elif command == "visible":
+            if not on_screen(node):
+                continue
+            x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            print(f"{node.getRoleName()} at {x},{y} {w}x{h}")
         elif command == "center":
             x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             print(f"{x + w // 2} {y + h // 2}")

@@ -9,7 +9,9 @@
 #include "client/sync_controller.h"
 #include "platform/url_opener.h"
 #include "views/composer/composer.h"
+#include "views/history/history_page.h"
 #include "views/home/home_page.h"
+#include "views/home/staged_list.h"
 #include "views/main/account_button.h"
 #include "views/main/elided_label.h"
 #include "views/main/sidebar.h"
@@ -23,6 +25,7 @@
 #include "views/switchers/switcher_button.h"
 #include "views/theme/theme.h"
 #include "views/widgets/chip.h"
+#include "views/widgets/empty_state.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -30,6 +33,8 @@
 #include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -376,6 +381,62 @@ TEST_F(MainWindowTest, AnOpenDialogOwnsTheFocusAndClosesWithItsPage) {
     dialog->open_dialog();
     EXPECT_EQ(field->text(), QStringLiteral("https://exam"));
     dialog->close_dialog();
+}
+
+TEST_F(MainWindowTest, EachPageIsAsTallAsItsOwnContent) {
+    open_window();
+    window->resize(960, 640);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QScrollBar* main_bar = window->main_area()->verticalScrollBar();
+    HomePage* page = window->home();
+    // Below the window's bottom edge, or scrolled out of the main area.
+    auto on_screen = [&](QWidget* widget) {
+        const QRect shown(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+        return widget->isVisible() && window->rect().contains(shown);
+    };
+
+    // First run: the empty state shows in the window, and nothing scrolls.
+    ASSERT_TRUE(wait_until([&] { return page->list_area() == page->empty_state(); }));
+    ASSERT_TRUE(wait_until([&] { return on_screen(page->empty_state()); }));
+    EXPECT_EQ(main_bar->maximum(), 0);
+
+    // Settings is taller than the window: it scrolls in the main area, and takes its height along.
+    window->show_page(MainWindowView::Page::Settings);
+    ASSERT_TRUE(wait_until([&] { return main_bar->maximum() > 0; }));
+    window->show_page(MainWindowView::Page::History);
+    ASSERT_TRUE(wait_until([&] { return main_bar->maximum() == 0; }));
+    EXPECT_TRUE(on_screen(window->history()));
+    window->show_page(MainWindowView::Page::Home);
+    ASSERT_TRUE(wait_until([&] { return main_bar->maximum() == 0; }));
+
+    // A long list fills the rest of the page and scrolls on its own, the composer staying put.
+    for (int i = 0; i < 200; ++i)
+        stage("entry " + std::to_string(i));
+    notify_from_quick_bar();
+    ASSERT_TRUE(wait_until([&] { return page->model().rowCount() == 200; }));
+    StagedList* list = page->list();
+    ASSERT_TRUE(wait_until([&] { return on_screen(list); }));
+    EXPECT_EQ(main_bar->maximum(), 0);
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(on_screen(page->composer()));
+    // Filling: the list ends within the page's padding of the window's bottom edge.
+    EXPECT_GE(list->mapTo(window.get(), QPoint(0, list->height())).y(), window->height() - 40);
+}
+
+TEST_F(MainWindowTest, TheComposerShowsTwoLinesOfALongEntry) {
+    open_window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QPlainTextEdit* text = window->home()->composer()->text_area();
+    const int line = QFontMetrics(text->document()->defaultFont()).lineSpacing();
+    EXPECT_GE(text->viewport()->height(), 2 * line);
+    text->setPlainText(QStringLiteral("Reviewed the billing migration plan\nwith Ana and the finance team"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text->verticalScrollBar()->maximum(), 0) << "two lines need no scrolling";
+    text->setPlainText(QStringLiteral("one\ntwo\nthree"));
+    QCoreApplication::processEvents();
+    EXPECT_GT(text->verticalScrollBar()->maximum(), 0);
 }
 
 } // namespace

@@ -2,3 +2,9 @@
 # signed in through a private keyring), files and their chips.
 wisp_add_grouped_test(GROUP views_tests NAME views_proofs_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/proofs_test.cpp
                       WRAPPER keyring)
+# The real app's quick bar driven with keys: a file attached through the file chooser the desktop
+# shows, and a line staged from a terminal reaching the open bar, committed together.
+if(TARGET wisp AND TARGET wispctl)
+  wisp_add_script_test(NAME views_file_proof_app_test COMMAND ${CMAKE_CURRENT_LIST_DIR}/file_proof_app_test.sh
+                       $<TARGET_FILE:wisp> $<TARGET_FILE:wispctl> WRAPPER x11)
+endif()

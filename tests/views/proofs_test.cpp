@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -131,10 +132,53 @@ TEST_F(ProofsTest, FileChooserOffersTheAcceptedTypesAndKeepsTheBarUp) {
     EXPECT_FALSE(filters[0].contains(QLatin1String("*.exe")));
     EXPECT_EQ(filters[1], "All files (*)");
     EXPECT_EQ(chooser->directory().absolutePath(), QDir::home().absolutePath());
+    // The list of types reads each once: the patterns are not shown.
+    auto* types = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(types->itemText(0), QStringLiteral("Proof files"));
     // The chooser taking the focus must not hide the bar.
     settle(200);
     EXPECT_TRUE(bar()->isVisible());
     chooser->reject();
+}
+
+TEST_F(ProofsTest, FilesChosenInTheChooserAreAttachedAndProblemsShown) {
+    // Qt's own dialog, as this desktop shows it: a name typed into its field and Return.
+    const QString deck = file(QStringLiteral("Q3 deck.PDF"), 2048).toLocalFile();
+    const QString empty = file(QStringLiteral("notes.txt"), 0).toLocalFile();
+    for (int round = 0; round < 2; ++round) {
+        menu_item(QStringLiteral("Upload files"))->trigger();
+        QPointer<QFileDialog> chooser = proofs()->file_chooser();
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_TRUE(wait_until([&] { return chooser->isVisible(); }));
+        auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        QSignalSpy handled(proofs(), &ProofControls::files_handled);
+        // Two files at once, as the dialog writes them: each name in quotes.
+        name->setText(round == 0 ? QStringLiteral("\"%1\" \"%2\"").arg(deck, empty) : deck);
+        QTest::keyClick(name, Qt::Key_Return);
+        ASSERT_TRUE(wait_until([&] { return handled.count() > 0; }));
+        EXPECT_TRUE(!chooser || !chooser->isVisible());
+        if (round == 0) {
+            EXPECT_EQ(chips(), (std::vector<QString>{"File: Q3 deck.PDF"}));
+            ASSERT_TRUE(proofs()->problems_line()->isVisible());
+            EXPECT_EQ(static_cast<QLabel*>(proofs()->problems_line())->text(),
+                      "notes.txt: the file is empty.");
+        }
+    }
+    // The same file can be chosen again; its copy is in the proofs folder, and the problem line
+    // tells of the last batch only.
+    ASSERT_EQ(state().attached_proofs().size(), 2u);
+    const auto& stored = state().attached_proofs()[0].proof;
+    ASSERT_TRUE(stored.file_path.has_value());
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(*stored.file_path)).isFile());
+    EXPECT_EQ(QFileInfo(QString::fromStdString(*stored.file_path)).size(), 2048);
+    EXPECT_FALSE(proofs()->problems_line()->isVisible());
+    // The next chooser opens where these came from.
+    menu_item(QStringLiteral("Upload files"))->trigger();
+    ASSERT_NE(proofs()->file_chooser(), nullptr);
+    EXPECT_EQ(proofs()->file_chooser()->directory().absolutePath(), QFileInfo(deck).absolutePath());
+    proofs()->file_chooser()->reject();
 }
 
 TEST_F(ProofsTest, LinkDialogRefusesKeepsTextAndAttachesOnce) {

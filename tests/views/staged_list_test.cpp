@@ -152,9 +152,14 @@ TEST_F(StagedListTest, ANewLineArrivesTickedAndUntickedOnesStayUnticked) {
     const auto selected = home().composer()->state().selected_listed();
     EXPECT_EQ(selected, (std::vector<std::string>{model().entry(2).client_log_id, fresh}));
 
-    // The rows' selection is the include state: a press on the words, Space, and Ctrl+A.
+    // A press on the words only puts the keyboard there; Space on it toggles, as the box does.
     const QRect words = list().visualRect(model().index(2, StagedListModel::EntryColumn));
     QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, words.center());
+    EXPECT_TRUE(model().is_included(2));
+    EXPECT_EQ(list().currentIndex().row(), 2);
+    QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, words.center());
+    EXPECT_TRUE(model().is_included(2));
+    QTest::keyClick(&list(), Qt::Key_Space);
     EXPECT_FALSE(model().is_included(2));
     EXPECT_FALSE(list().selectionModel()->isRowSelected(2, {}));
     QTest::keyClick(&list(), Qt::Key_Space);

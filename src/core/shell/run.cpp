@@ -1,6 +1,7 @@
 #include "shell/run.h"
 
 #include "bridge/dispatcher.h"
+#include "events/event_bus.h"
 #include "platform/desktop_session.h"
 #include "platform/font_warmup.h"
 #include "platform/hotkeys.h"
@@ -15,6 +16,7 @@
 #include "shell/shortcut_registry.h"
 #include "shell/shortcuts.h"
 #include "shell/single_instance.h"
+#include "shell/store_watch.h"
 #include "shell/translations.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
@@ -125,9 +127,12 @@ int run(int& argc, char** argv, ViewsHook views) {
     // there). Opened in the first idle step: before ready only the saved shortcuts are read, and a
     // close checkpoints only once the WAL has grown, so it can wait, with its memory and its thread.
     std::unique_ptr<db::IdleConnection> idle_store;
-    startup::after_ready([&idle_store] {
+    // What other processes write to the store reaches both windows as a change notice.
+    std::unique_ptr<store_watch::StoreWatch> store_changes;
+    startup::after_ready([&idle_store, &store_changes] {
         if (auto held = db::IdleConnection::open())
             idle_store = std::move(*held);
+        store_changes = store_watch::StoreWatch::start(EventBus::global());
         startup::mark("store held");
     });
 

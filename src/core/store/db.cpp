@@ -1,5 +1,6 @@
 #include "store/db.h"
 
+#include "store/change_probe.h"
 #include "store/durable_wal.h"
 #include "store/file_problem.h"
 #include "store/idle_connection.h"
@@ -33,6 +34,7 @@ bool injected_failure() {
 // connection, which checkpoints when nothing is being written.
 int on_commit(void*, sqlite3*, const char*, int frames) {
     note_commit(frames);
+    note_own_commit();
     return SQLITE_OK;
 }
 

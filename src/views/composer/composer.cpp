@@ -31,14 +31,20 @@
 
 #include <QCoro/QCoroTask>
 
+#include <cmath>
+
 namespace wisp::views {
 namespace {
 
-// Two lines of text and the field's own margins.
+// Two lines of text, the document's margins and the field's own frame and padding, as the style
+// sheet has set them (so measured once the field is polished, and again when its style changes).
+// The text area counts a line as shown only when the margin and one pixel more fit under it, or
+// it scrolls a two-line text by a line.
 int two_line_height(const QPlainTextEdit* edit) {
-    const QFontMetrics metrics(edit->font());
+    const QFontMetrics metrics(edit->document()->defaultFont());
     const int margins = edit->contentsMargins().top() + edit->contentsMargins().bottom();
-    return 2 * metrics.lineSpacing() + static_cast<int>(2 * edit->document()->documentMargin()) + margins;
+    const int document = static_cast<int>(std::ceil(3 * edit->document()->documentMargin())) + 1;
+    return 2 * metrics.lineSpacing() + document + 2 * edit->frameWidth() + margins;
 }
 
 // The local files among dropped urls (folders and remote addresses are no proof files).
@@ -272,6 +278,17 @@ bool Composer::eventFilter(QObject* watched, QEvent* event) {
             return take_drag(event);
         default:
             return QWidget::eventFilter(watched, event);
+        }
+    }
+    if (watched == m_text) {
+        switch (event->type()) {
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+            m_text->setFixedHeight(two_line_height(m_text));
+            break;
+        default:
+            break;
         }
     }
     if (watched != m_text || event->type() != QEvent::KeyPress)

@@ -411,6 +411,28 @@ void StagedList::focusOutEvent(QFocusEvent* event) {
     update_row(currentIndex().row());
 }
 
+QItemSelectionModel::SelectionFlags StagedList::selectionCommand(const QModelIndex& index,
+                                                                 const QEvent* event) const {
+    // The pointer ticks and unticks on the box alone: a press on the words only puts the keyboard
+    // on the row (it is easily meant as that), and a drag ticks nothing. Keys keep the view's own
+    // rule, Space toggling.
+    if (event) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (index.column() == StagedListModel::IncludeColumn)
+                break;
+            return QItemSelectionModel::NoUpdate;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            return QItemSelectionModel::NoUpdate;
+        default:
+            break;
+        }
+    }
+    return QTableView::selectionCommand(index, event);
+}
+
 void StagedList::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
     update_hover_from_cursor();

@@ -199,19 +199,35 @@ void ProofControls::open_file_chooser() {
     m_context.file_chooser_opened(m_file_chooser);
     m_file_chooser->setFileMode(QFileDialog::ExistingFiles);
     // The accepted types first; every file stays one choice away (and is refused with a reason).
+    // Both cases of each extension, for choosers that match case-sensitively (the desktop portal's
+    // on GNOME); the patterns are not shown, so the list does not read every extension twice.
     QStringList patterns;
     for (const QString& extension : client::accepted_proof_extensions())
         patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
+    m_file_chooser->setOption(QFileDialog::HideNameFilterDetails);
     m_file_chooser->setNameFilters(
         {ui_text(proofs_texts::kProofFilesFilter).arg(patterns.join(QLatin1Char(' '))),
          ui_text(proofs_texts::kAllFilesFilter)});
     m_file_chooser->setAttribute(Qt::WA_DeleteOnClose);
     // Where the last files came from, else the home folder (never the folder Wisp was started in).
     m_file_chooser->setDirectory(m_chooser_folder.isEmpty() ? QDir::homePath() : m_chooser_folder);
-    connect(m_file_chooser, &QFileDialog::urlsSelected, this, [this](const QList<QUrl>& files) {
-        if (!files.isEmpty() && files.first().isLocalFile())
-            m_chooser_folder = QFileInfo(files.first().toLocalFile()).absolutePath();
-        add_files(files);
+    // Qt's own dialog tells its choice only as local paths (urlsSelected comes from a native
+    // chooser alone); a native one, the portal's included, tells both.
+    connect(m_file_chooser, &QFileDialog::filesSelected, this, [this](const QStringList& files) {
+        if (!files.isEmpty())
+            m_chooser_folder = QFileInfo(files.first()).absolutePath();
+        QList<QUrl> urls;
+        for (const QString& file : files)
+            urls << QUrl::fromLocalFile(file);
+        add_files(urls);
+    });
+    // Closed, the chooser hands the keyboard back to the text: not every window manager gives the
+    // focus back to the window a dialog came from.
+    connect(m_file_chooser, &QDialog::finished, this, [this] {
+        if (auto* owner = qobject_cast<Composer*>(m_composer)) {
+            owner->window()->activateWindow();
+            owner->focus_text_area();
+        }
     });
     m_file_chooser->open();
 }

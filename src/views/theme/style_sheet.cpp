@@ -121,6 +121,8 @@ QPushButton:disabled, QToolButton:disabled { background: ${disabled-fill}; color
 QPushButton:focus, QToolButton:focus { border-color: ${focus}; }
 QPushButton::menu-indicator, QToolButton::menu-indicator { image: none; width: 0; }
 QToolButton[popupMode="1"] { padding-right: 14px; }
+/* The file chooser's tool buttons (back, up, new folder, the two views) hold an icon alone. */
+QFileDialog QToolButton { padding: 0; min-width: 28px; min-height: 28px; }
 /* A line edit's own icons (a leading action) are tool buttons too: not sized or filled as ours. */
 QLineEdit QToolButton, QLineEdit QToolButton:hover, QLineEdit QToolButton:pressed,
 QLineEdit QToolButton:disabled, QLineEdit QToolButton:focus {
