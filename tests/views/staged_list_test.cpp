@@ -374,8 +374,7 @@ TEST_F(StagedListTest, EveryRowsControlsArePushButtonsThatPressAsAClickDoes) {
         EXPECT_EQ(include->text(QAccessible::Name), "Include \"" + raw + "\"");
         EXPECT_TRUE(include->state().checkable);
         EXPECT_TRUE(include->state().checked);
-        EXPECT_EQ(include->actionInterface()->actionNames(),
-                  QStringList{QAccessibleActionInterface::toggleAction()});
+        EXPECT_EQ(include->actionInterface()->actionNames(), QStringList{QStringLiteral("toggle")});
         QAccessibleInterface* entry = cell(row, StagedListModel::EntryColumn);
         EXPECT_EQ(entry->text(QAccessible::Name), raw);
         EXPECT_EQ(entry->text(QAccessible::Description),

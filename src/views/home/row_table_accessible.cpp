@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCheckBox>
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelection>
@@ -38,6 +39,7 @@ namespace row_table_accessibility {
 namespace {
 
 const char* const kRowWidgetProperty = "wisp_row_widget";
+const QString kToggle = QStringLiteral("toggle");
 
 RowTableControls* controls_of(const QTableView* view) {
     return view ? dynamic_cast<RowTableControls*>(const_cast<QTableView*>(view)) : nullptr;
@@ -315,16 +317,20 @@ public:
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override { return parent(); }
 
-    // QAccessibleActionInterface: Toggle does what a click on the cell does.
+    // QAccessibleActionInterface: toggle does what a click on the cell does. A checkable cell's is
+    // named as GTK names it: Orca speaks a cell's checked state only when the cell has an action of
+    // that very name, and Qt's own is "Toggle".
     QStringList actionNames() const override {
         if (!isValid())
             return {};
-        if ((m_index.flags() & Qt::ItemIsUserCheckable) || selecting())
+        if (m_index.flags() & Qt::ItemIsUserCheckable)
+            return {kToggle};
+        if (selecting())
             return {toggleAction()};
         return {};
     }
     void doAction(const QString& name) override {
-        if (name != toggleAction() || !isValid())
+        if ((name != kToggle && name != toggleAction()) || !isValid())
             return;
         if (m_index.flags() & Qt::ItemIsUserCheckable) {
             const bool checked =
@@ -502,28 +508,46 @@ private:
 // keeps its "Press" action.
 class RowWidgetAccessible : public QAccessibleWidget {
 public:
-    explicit RowWidgetAccessible(QWidget* widget)
-        : QAccessibleWidget(widget, qobject_cast<QAbstractButton*>(widget) ? QAccessible::Button
-                                                                           : QAccessible::Grouping) {}
+    explicit RowWidgetAccessible(QWidget* widget) : QAccessibleWidget(widget, role_of(widget)) {}
 
     QAccessibleInterface* parent() const override {
-        QWidget* viewport = widget()->parentWidget();
-        auto* view = viewport ? qobject_cast<QTableView*>(viewport->parentWidget()) : nullptr;
+        // On a row: the cell it stands in. In the header: that column's header cell, which names
+        // it as its child (without it, its path would not lead back down to it).
+        QWidget* holder = widget()->parentWidget();
+        auto* view = holder ? qobject_cast<QTableView*>(holder->parentWidget()) : nullptr;
         if (const RowTableControls* controls = controls_of(view)) {
+            if (holder == view->horizontalHeader()) {
+                QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+                for (int column = 0; table && view->model() && column < view->model()->columnCount();
+                     ++column)
+                    if (controls->header_widget(column) == widget())
+                        return table->child(column);
+            }
             const QModelIndex index = controls->cell_of(widget());
             if (QAccessibleInterface* found = index.isValid() ? cell(view, index) : nullptr)
                 return found;
         }
         return QAccessibleWidget::parent();
     }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (auto* box = qobject_cast<const QCheckBox*>(widget())) {
+            s.checkable = true;
+            s.checked = box->checkState() == Qt::Checked;
+            s.checkStateMixed = box->checkState() == Qt::PartiallyChecked;
+        }
+        return s;
+    }
     QStringList actionNames() const override {
         QStringList names = QAccessibleWidget::actionNames();
-        if (qobject_cast<QAbstractButton*>(widget()))
+        if (qobject_cast<QCheckBox*>(widget()))
+            names.prepend(toggleAction());
+        else if (qobject_cast<QAbstractButton*>(widget()))
             names.prepend(pressAction());
         return names;
     }
     void doAction(const QString& name) override {
-        if (name == pressAction()) {
+        if (name == pressAction() || (name == toggleAction() && qobject_cast<QCheckBox*>(widget()))) {
             if (auto* button = qobject_cast<QAbstractButton*>(widget())) {
                 QPointer<QAbstractButton> guard = button;
                 later(button, [guard] {
@@ -534,6 +558,13 @@ public:
             return;
         }
         QAccessibleWidget::doAction(name);
+    }
+
+private:
+    static QAccessible::Role role_of(QWidget* widget) {
+        if (qobject_cast<QCheckBox*>(widget))
+            return QAccessible::CheckBox;
+        return qobject_cast<QAbstractButton*>(widget) ? QAccessible::Button : QAccessible::Grouping;
     }
 };
 
@@ -546,7 +577,8 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     QWidget* viewport = widget->parentWidget();
     auto* over = viewport ? qobject_cast<QTableView*>(viewport->parentWidget()) : nullptr;
     const bool on_rows = over && over->viewport() == viewport && controls_of(over);
-    if (on_rows || widget->property(kRowWidgetProperty).toBool())
+    const bool in_header = over && over->horizontalHeader() == viewport && controls_of(over);
+    if (on_rows || in_header || widget->property(kRowWidgetProperty).toBool())
         return new RowWidgetAccessible(widget);
     if (auto* view = qobject_cast<QTableView*>(object); view && controls_of(view))
         return new TableAccessible(view);
@@ -575,6 +607,12 @@ QAccessibleInterface* control(QTableView* view, const QModelIndex& index, int co
 
 void mark_row_widget(QWidget* widget) {
     widget->setProperty(kRowWidgetProperty, true);
+    // Naming a widget while it is built may already have made (and kept) Qt's interface for it,
+    // whose parent would be the widget's own: drop it, so that the next reader gets the one above.
+    if (QAccessible::isActive())
+        if (QAccessibleInterface* cached = QAccessible::queryAccessibleInterface(widget);
+            cached && !dynamic_cast<RowWidgetAccessible*>(cached))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
 }
 
 void announce_current(QTableView* view, const QModelIndex& current) {

@@ -27,6 +27,7 @@ public:
     virtual QRect control_rect(const QModelIndex& cell, int control) const = 0;
     // Does what a click on it does.
     virtual void press_control(const QModelIndex& cell, int control) = 0;
+
     // The real widget standing over it right now, if any: then that widget is the child, so that
     // what takes the keyboard focus is the object the tree shows.
     virtual QWidget* control_widget(const QModelIndex& cell, int control) const;

@@ -33,6 +33,10 @@ inline constexpr Text kChangeName{"Settings",
                                   QT_TRANSLATE_NOOP("Settings", "Change the %1 shortcut, now %2")};
 inline constexpr Text kCancelName{"Settings",
                                   QT_TRANSLATE_NOOP("Settings", "Cancel recording the %1 shortcut")};
+// Told to a screen reader when a recording ends. %1: the shortcut's name; %2: its keys in words.
+inline constexpr Text kRecordingCancelled{"Settings",
+                                          QT_TRANSLATE_NOOP("Settings", "Cancelled. %1 stays %2.")};
+inline constexpr Text kShortcutChanged{"Settings", QT_TRANSLATE_NOOP("Settings", "%1 is now %2.")};
 
 // Startup.
 inline constexpr Text kStartup{"Settings", QT_TRANSLATE_NOOP("Settings", "Startup")};
