@@ -15,8 +15,10 @@
 #include "views/home/staged_list.h"
 #include "views/window_context.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -38,10 +40,10 @@ constexpr int kEntries = 10000;
 using wisp::bench::TempHome;
 
 // The entries go in with one transaction; every fifth carries a link.
-bool fill(const TempHome& home, wisp::client::CoreApi& core) {
+bool fill(const TempHome& home, wisp::client::CoreApi& core, int count = kEntries) {
     if (!core.queue_pending_count()) // the schema
         return false;
-    return wisp::bench::insert_entries(home.db(), kEntries, "overlay", [](std::int64_t i) {
+    return wisp::bench::insert_entries(home.db(), count, "overlay", [](std::int64_t i) {
         return wisp::bench::SeedEntry{
             "home-bench-" + std::to_string(i),
             "reviewed the staging list row " + std::to_string(i) + " and fixed its layout",
@@ -50,12 +52,13 @@ bool fill(const TempHome& home, wisp::client::CoreApi& core) {
 }
 
 struct Setup {
+    explicit Setup(int count = kEntries) : ok(fill(home, context.core(), count)) {}
     TempHome home;
     wisp::bridge::Dispatcher dispatcher = wisp::bridge::make_core_dispatcher();
     wisp::client::ApiClient api;
     wisp::EventBus bus;
     wisp::views::WindowContext context{dispatcher, bus, api, QStringLiteral("main")};
-    bool ok = fill(home, context.core());
+    bool ok;
 };
 
 // Result has no empty state, which QCoro::waitFor needs; the read lands in an optional instead.
@@ -166,5 +169,84 @@ void BM_HomeMemory(benchmark::State& state) {
     wisp::bench::record("home 10,000 staged: heap per 10,000 entries (KiB)", kib, note);
 }
 BENCHMARK(BM_HomeMemory)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same list with 100,000 entries while assistive technology listens (Qt's AT-SPI bridge
+// active, as with a screen reader running: bench/with-a11y brings the bus up): the first paint,
+// the heap the list holds, and a refresh after one more entry is staged, which is what keeps the
+// quick bar up after Enter.
+void BM_HomeAccessible(benchmark::State& state) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        state.SkipWithError("needs a QApplication");
+        return;
+    }
+    const int count = int(state.range(0));
+    Setup setup(count);
+    if (!setup.ok) {
+        state.SkipWithError("the store could not be filled");
+        return;
+    }
+    // The bridge turns itself on once it has reached the accessibility bus.
+    QDeadlineTimer bus(5000);
+    while (!QAccessible::isActive() && !bus.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!QAccessible::isActive()) {
+        state.SkipWithError("needs the accessibility bus: run it under bench/with-a11y");
+        return;
+    }
+    auto& core = setup.context.core();
+    const wisp::Json data = read_list(core);
+    std::vector<double> first_paint;
+    std::vector<double> refresh;
+    std::vector<double> mib;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const std::size_t before = mallinfo2().uordblks;
+        {
+            wisp::client::StagedListModel model;
+            wisp::views::StagedList list(model, setup.context);
+            list.resize(900, 640);
+            list.show();
+            if (!QTest::qWaitForWindowExposed(&list)) {
+                state.SkipWithError("the list was never shown");
+                break;
+            }
+            // Where a screen reader starts: the table and the row with the keyboard.
+            QAccessible::queryAccessibleInterface(&list)->childCount();
+            wisp::bench::PaintCounter counter;
+            list.viewport()->installEventFilter(&counter);
+            QElapsedTimer timer;
+            timer.start();
+            model.set_entries(wisp::client::staged_from_json(data), QDateTime::currentDateTimeUtc());
+            const auto painted = wisp::bench::until_painted(counter, timer);
+            if (!painted) {
+                state.SkipWithError("the list was never painted");
+                break;
+            }
+            first_paint.push_back(*painted);
+            list.setFocus();
+            QCoreApplication::processEvents();
+            mib.push_back(double(mallinfo2().uordblks - before) / (1024.0 * 1024.0));
+
+            const std::string id = "home-bench-a11y-" + std::to_string(first_paint.size());
+            (void)core.stage_micro_log(id, "one more line", std::nullopt);
+            const wisp::Json again = read_list(core);
+            QElapsedTimer apply;
+            apply.start();
+            model.set_entries(wisp::client::staged_from_json(again), QDateTime::currentDateTimeUtc());
+            const auto refreshed = wisp::bench::until_painted(counter, apply);
+            if (!refreshed) {
+                state.SkipWithError("a refresh was never painted");
+                break;
+            }
+            refresh.push_back(*refreshed);
+        }
+        QCoreApplication::processEvents();
+    }
+    const std::string at = "home " + std::to_string(count / 1000) + ",000 staged, accessibility on: ";
+    wisp::bench::record(at + "data to first paint", first_paint, "goal < 300 ms at 100,000");
+    wisp::bench::record(at + "heap held (MiB)", mib, "MiB (not µs); the list and its accessible objects");
+    wisp::bench::record(at + "refresh after a stage", refresh, "goal < 50 ms: the quick bar waits for it");
+}
+BENCHMARK(BM_HomeAccessible)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

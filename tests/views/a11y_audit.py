@@ -39,7 +39,8 @@ ROLES = {
     "column header": {"column header", "table column header"},
     "cell": {"table cell", "row header", "table row header"},
     "menu": {"menu", "popup menu"},
-    "menu item": {"menu item", "check menu item", "radio menu item"},
+    # A choice of a single-selection menu is a radio button (Qt 6.4 sends no "checkable" state).
+    "menu item": {"menu item", "check menu item", "radio menu item", "radio button"},
     "heading": {"heading"},
     "dialog": {"dialog"},
     "group": {"panel", "grouping", "section", "landmark"},

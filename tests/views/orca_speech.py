@@ -16,6 +16,7 @@ import time
 import tty
 
 SPEECH = "SPEECH OUTPUT: '"
+NAME_CHANGE = "EVENT MANAGER: object:property-change:accessible-name for "
 
 
 def utterance(line):
@@ -66,6 +67,7 @@ class Orca:
         self._slave = slave
         self._lock = threading.Lock()
         self._spoken = []
+        self._renamed = []
         self._log = open(os.path.join(workdir, "orca-debug.log"), "w", encoding="utf-8", errors="replace")
         self.process = subprocess.Popen(
             ["orca", "--replace", "--user-prefs", prefs, "--debug-file", os.ttyname(slave)],
@@ -91,10 +93,25 @@ class Orca:
                 if text is not None:
                     with self._lock:
                         self._spoken.append((time.monotonic(), text))
+                renamed = line.find(NAME_CHANGE)
+                if renamed >= 0:
+                    # "[push button | Proof] in [application | Wisp] (...)": the object.
+                    target = line[renamed + len(NAME_CHANGE):].split("] in [", 1)[0] + "]"
+                    with self._lock:
+                        self._renamed.append(target)
 
     def mark(self):
         with self._lock:
             return len(self._spoken)
+
+    def name_mark(self):
+        with self._lock:
+            return len(self._renamed)
+
+    def renamed_since(self, mark):
+        """The objects whose name changes Orca was told of since `mark`, one entry per event."""
+        with self._lock:
+            return list(self._renamed[mark:])
 
     def since(self, mark):
         with self._lock:

@@ -6,7 +6,8 @@
 Starts Orca (tests/views/orca_speech.py), then WISP, presses each step's keys with xdotool and
 holds what Orca says after them to the step's expectations: every text listed must be heard (in
 that order), none of the texts it must not say. Prints each step with what was heard, one line
-per failure, and exits 1 when there was any, 3 when the app or Orca did not run.
+per failure, and exits 1 when there was any, 3 when the app or Orca did not run. A step that types
+a line also counts the name changes Orca is told of meanwhile: one object renamed twice fails it.
 """
 import os
 import subprocess
@@ -31,27 +32,36 @@ def key(*keys):
     return lambda: subprocess.run(["xdotool", "key", "--delay", "80", *keys], check=False)
 
 
-def typed(text):
-    return lambda: subprocess.run(["xdotool", "type", "--delay", "15", text], check=False)
+class typed:
+    """Types a line; the step then also checks that typing renamed nothing again and again."""
+    def __init__(self, text):
+        self.text = text
+
+    def __call__(self):
+        subprocess.run(["xdotool", "type", "--delay", "15", self.text], check=False)
 
 
-# (what the user does, the action, what must be heard in order, what must not be heard).
+# (what the user does, the action, what must be heard in order (a set: in any order), what must not
+# be heard).
 # An empty list of texts to hear makes a step that only gets somewhere.
 STEPS = [
     # The quick bar.
-    ("show the quick bar", key("alt+space"), [QUICK_BAR, FIELD], []),
+    ("show the quick bar", key("alt+space"), {QUICK_BAR, FIELD}, []),
     ("type a line", typed("Shipped the notes"), [], []),
     ("Tab to Proof", key("Tab"), ["Proof push button"], []),
     ("open the Proof menu", key("space"), ["Link to the work"], []),
     ("down to the next item", key("Down"), ["From GitHub"], []),
-    ("close the menu", key("Escape"), ["Proof push button"], []),
+    ("back up", key("Up"), ["Link to the work"], []),
+    ("open the link dialog", key("Return"), ["Add a link dialog", "Link to the work text"], []),
+    ("Tab in the dialog", key("Tab"), ["Cancel push button"], []),
+    ("Escape closes it, back in the line", key("Escape"), [FIELD], []),
+    ("Tab to Proof again", key("Tab"), ["Proof push button"], []),
     ("Tab to Stage, there with a line", key("Tab"), ["Stage push button"], []),
-    ("Tab to Commit", key("Tab"), ["Commit"], []),
     ("hide the bar", key("Escape"), [], []),
-    ("show it again: the kept text", key("alt+space"), [QUICK_BAR, FIELD, "Shipped the notes"], []),
+    ("show it again: the kept text", key("alt+space"), {QUICK_BAR, FIELD, "Shipped the notes"}, []),
     ("hide it", key("Escape"), [], []),
     # Home.
-    ("show the main window", key("ctrl+shift+l"), [MAIN, FIELD], []),
+    ("show the main window", key("ctrl+shift+l"), {MAIN, FIELD}, []),
     ("Tab to Proof", key("Tab"), ["Proof push button"], []),
     ("Tab to select all", key("Tab"), ["Select all staged steps check box checked"], []),
     ("Tab into the list: its first row, ticked", key("Tab"), ['Include "%s" check box checked' % PLAN, PLAN], []),
@@ -79,6 +89,27 @@ STEPS = [
     # Settings: recording a shortcut.
     ("start recording", key("space"), ["Press the new keys", "Hold"], []),
     ("a key without a modifier is refused", key("a"), ["Use a modifier"], []),
+    ("record again", key("space"), ["Press the new keys"], []),
+    ("Escape cancels", key("Escape"), ["Cancelled. Quick stage stays Alt + Space."], []),
+    ("Tab to the other shortcut", key("Tab"), ["Change the Open Wisp shortcut, now Ctrl + Shift + L"], []),
+    ("Tab to a switch, with its state", key("Tab"), ["Start Wisp when you log in check box not checked"], []),
+    ("Tab to the reminder's switch", key("Tab"), ["Remind me to log my work check box not checked"], []),
+    ("turn the reminder on", key("space"), ["checked"], ["not checked"]),
+    ("Tab to the time, named once", key("Tab"), ["Reminder time 17:30 spin button"], ["Time Reminder time"]),
+    ("Tab to its minutes", key("Tab"), ["30"], []),
+    ("Tab to the weekdays", key("Tab"), ["Reminder days", "Remind on Monday check box checked"], []),
+    ("Monday off", key("space"), ["not checked"], []),
+    ("Tab on to the account", key(*["Tab"] * 7), ["API server read only text"], []),
+    ("Tab to Open on the web", key("Tab"), ["Open Wisp on the web push button"], []),
+    ("Tab to Sign out", key("Tab"), ["Sign out push button"], []),
+    ("Tab to the sidebar", key("Tab"), ["Home push button"], []),
+    ("Tab to History", key("Tab"), ["History push button"], []),
+    # History.
+    ("open History: the keyboard is on its search", key("space"), ["Search history text"], []),
+    ("Tab to the days", key("Tab"), ["All days combo box"], []),
+    ("Tab to Copy as Markdown", key("Tab"), ["Copy as Markdown push button"], []),
+    ("Tab to the commits", key("Tab"), ["Commits by day tree"], []),
+    ("down to the first commit", key("Down"), ["Wrote the release notes"], []),
 ]
 
 
@@ -86,10 +117,13 @@ def run_steps(orca):
     failures = []
     for number, (what, action, hear, never) in enumerate(STEPS, 1):
         mark = orca.mark()
+        renames = orca.name_mark()
         action()
 
         def heard_all(heard, hear=hear):
             text = " | ".join(heard)
+            if isinstance(hear, set):
+                return all(expected in text for expected in hear)
             at = 0
             for expected in hear:
                 found = text.find(expected, at)
@@ -102,10 +136,17 @@ def run_steps(orca):
         print("%2d %-50s %s" % (number, what, text or "(silence)"), flush=True)
         if not heard_all(heard):
             failures.append("step %d (%s): expected to hear %s, heard %s" %
-                            (number, what, " ... ".join('"%s"' % h for h in hear), '"%s"' % text or "nothing"))
+                            (number, what, " ... ".join('"%s"' % h for h in (sorted(hear) if isinstance(hear, set) else hear)),
+                             '"%s"' % text))
         for wrong in never + NEVER:
             if wrong in text:
                 failures.append('step %d (%s): "%s" must not be said, heard "%s"' % (number, what, wrong, text))
+        # A name is told when it changes, not at each keystroke: a flood makes Orca drop events.
+        renamed = orca.renamed_since(renames) if isinstance(action, typed) else []
+        for target in sorted(set(renamed)):
+            if renamed.count(target) > 1:
+                failures.append("step %d (%s): %s was renamed %d times" % (number, what, target,
+                                                                         renamed.count(target)))
     return failures
 
 

@@ -1,6 +1,7 @@
 #include "views/widgets/key_caps.h"
 
 #include "views/theme/theme.h"
+#include "views/widgets/accessible_roles.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -34,7 +35,7 @@ KeyCaps::KeyCaps(const QString& accelerator, Size size, QWidget* parent) : KeyCa
 void KeyCaps::set_accelerator(const QString& accelerator) {
     m_accelerator = accelerator;
     m_caps = client::key_caps(accelerator, client::is_mac());
-    setAccessibleName(client::spoken_form(accelerator, client::is_mac()));
+    set_accessible_name(this, client::spoken_form(accelerator, client::is_mac()));
     updateGeometry();
     update();
 }
