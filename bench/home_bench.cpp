@@ -74,6 +74,22 @@ wisp::Json read_list(wisp::client::CoreApi& core) {
     return *list ? **list : wisp::Json::array();
 }
 
+// Shows the list at the size the rows are measured at; false when it never came on screen.
+bool show_list(wisp::views::StagedList& list) {
+    list.resize(900, 640);
+    list.show();
+    return QTest::qWaitForWindowExposed(&list);
+}
+
+// The time from handing the model a list until the view has painted it, in µs.
+std::optional<double> apply_and_paint(wisp::client::StagedListModel& model, const wisp::Json& data,
+                                      wisp::bench::PaintCounter& counter) {
+    QElapsedTimer timer;
+    timer.start();
+    model.set_entries(wisp::client::staged_from_json(data), QDateTime::currentDateTimeUtc());
+    return wisp::bench::until_painted(counter, timer);
+}
+
 void BM_HomeFirstPaint(benchmark::State& state) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         state.SkipWithError("needs a QApplication");
@@ -92,19 +108,14 @@ void BM_HomeFirstPaint(benchmark::State& state) {
     for (auto _ : state) {
         wisp::client::StagedListModel model;
         wisp::views::StagedList list(model, setup.context);
-        list.resize(900, 640);
-        list.show();
-        if (!QTest::qWaitForWindowExposed(&list)) {
+        if (!show_list(list)) {
             state.SkipWithError("the list was never shown");
             return;
         }
         wisp::bench::PaintCounter counter;
         list.viewport()->installEventFilter(&counter);
 
-        QElapsedTimer timer;
-        timer.start();
-        model.set_entries(wisp::client::staged_from_json(data), QDateTime::currentDateTimeUtc());
-        const auto painted = wisp::bench::until_painted(counter, timer);
+        const auto painted = apply_and_paint(model, data, counter);
         if (!painted) {
             state.SkipWithError("the list was never painted");
             return;
@@ -120,10 +131,7 @@ void BM_HomeFirstPaint(benchmark::State& state) {
             read.start();
             const wisp::Json again = read_list(core);
             reads.push_back(double(read.nsecsElapsed()) / 1000.0);
-            QElapsedTimer apply;
-            apply.start();
-            model.set_entries(wisp::client::staged_from_json(again), QDateTime::currentDateTimeUtc());
-            const auto refreshed = wisp::bench::until_painted(counter, apply);
+            const auto refreshed = apply_and_paint(model, again, counter);
             if (!refreshed) {
                 state.SkipWithError("a refresh was never painted");
                 return;
@@ -204,9 +212,7 @@ void BM_HomeAccessible(benchmark::State& state) {
         {
             wisp::client::StagedListModel model;
             wisp::views::StagedList list(model, setup.context);
-            list.resize(900, 640);
-            list.show();
-            if (!QTest::qWaitForWindowExposed(&list)) {
+            if (!show_list(list)) {
                 state.SkipWithError("the list was never shown");
                 break;
             }
@@ -214,10 +220,7 @@ void BM_HomeAccessible(benchmark::State& state) {
             QAccessible::queryAccessibleInterface(&list)->childCount();
             wisp::bench::PaintCounter counter;
             list.viewport()->installEventFilter(&counter);
-            QElapsedTimer timer;
-            timer.start();
-            model.set_entries(wisp::client::staged_from_json(data), QDateTime::currentDateTimeUtc());
-            const auto painted = wisp::bench::until_painted(counter, timer);
+            const auto painted = apply_and_paint(model, data, counter);
             if (!painted) {
                 state.SkipWithError("the list was never painted");
                 break;
@@ -229,11 +232,7 @@ void BM_HomeAccessible(benchmark::State& state) {
 
             const std::string id = "home-bench-a11y-" + std::to_string(first_paint.size());
             (void)core.stage_micro_log(id, "one more line", std::nullopt);
-            const wisp::Json again = read_list(core);
-            QElapsedTimer apply;
-            apply.start();
-            model.set_entries(wisp::client::staged_from_json(again), QDateTime::currentDateTimeUtc());
-            const auto refreshed = wisp::bench::until_painted(counter, apply);
+            const auto refreshed = apply_and_paint(model, read_list(core), counter);
             if (!refreshed) {
                 state.SkipWithError("a refresh was never painted");
                 break;

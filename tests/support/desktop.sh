@@ -61,3 +61,17 @@ standin_signed_in() {
   "$wispctl" invoke credentials_save \
     "{\"credentials\":{\"apiUrl\":\"$addr\",\"apiKey\":\"$key\",\"handle\":\"$1\"}}" >/dev/null
 }
+
+# The home the screen-reader tests read: sam signed in against a fresh stand-in server (as
+# standin_signed_in), one commit already published ("Wrote the release notes", so that no sync run
+# changes what History reads meanwhile) and two staged lines, one with a pull request link.
+screen_reader_home() {
+  standin_signed_in sam
+  local notes
+  notes=$("$wispctl" stage "Wrote the release notes")
+  "$wispctl" invoke commit_create_local "{\"commit\": {\"id\": \"c-notes\", \"summary\": \"Wrote the release notes\",
+    \"commitType\": \"output\", \"domain\": \"engineering\", \"clientLogIds\": [\"$notes\"]}, \"proofs\": []}" >/dev/null
+  "$wispctl" invoke commit_mark_synced '{"id": "c-notes", "shortHash": "abc1234"}' >/dev/null
+  "$wispctl" stage "Reviewed the billing migration plan" >/dev/null
+  "$wispctl" stage "Fixed the login redirect https://github.com/octo/app/pull/12" >/dev/null
+}

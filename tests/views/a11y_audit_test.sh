@@ -23,14 +23,7 @@ cleanup() {
 trap cleanup EXIT
 
 step "the stand-in server, sam signed in, two lines staged, one commit made"
-standin_signed_in sam
-notes=$("$wispctl" stage "Wrote the release notes")
-"$wispctl" invoke commit_create_local "{\"commit\": {\"id\": \"c-notes\", \"summary\": \"Wrote the release notes\",
-  \"commitType\": \"output\", \"domain\": \"engineering\", \"clientLogIds\": [\"$notes\"]}, \"proofs\": []}" >/dev/null
-# Published already, so that no run during the audit changes how it reads.
-"$wispctl" invoke commit_mark_synced '{"id": "c-notes", "shortHash": "abc1234"}' >/dev/null
-"$wispctl" stage "Reviewed the billing migration plan" >/dev/null
-"$wispctl" stage "Fixed the login redirect https://github.com/octo/app/pull/12" >/dev/null
+screen_reader_home
 
 step "every screen, as a screen reader meets it"
 /usr/bin/python3 "$here/atspi_tool.py" start

@@ -15,6 +15,8 @@ import threading
 import time
 import tty
 
+from atspi_tool import end_process
+
 SPEECH = "SPEECH OUTPUT: '"
 NAME_CHANGE = "EVENT MANAGER: object:property-change:accessible-name for "
 
@@ -142,16 +144,8 @@ class Orca:
             time.sleep(0.05)
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        if self._speech.poll() is None:
-            self._speech.terminate()
-            self._speech.wait()
+        end_process(self.process, 10)
+        end_process(self._speech, 10)
         for fd in (self._slave, self._master):
             try:
                 os.close(fd)

@@ -17,6 +17,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pyatspi  # noqa: E402
 
+from atspi_tool import end_process  # noqa: E402
 from orca_speech import Orca  # noqa: E402
 
 QUICK_BAR = "Quick stage frame"
@@ -183,13 +184,7 @@ def main(argv):
             print("the app ended during the test (exit status %s)" % app.returncode, flush=True)
             return 3
     finally:
-        if app is not None and app.poll() is None:
-            app.terminate()
-            try:
-                app.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                app.kill()
-                app.wait()
+        end_process(app)
         orca.stop()
     for failure in failures:
         print("FAIL " + failure, flush=True)

@@ -21,14 +21,7 @@ cleanup() {
 trap cleanup EXIT
 
 step "the stand-in server, sam signed in, one commit made, two lines staged"
-standin_signed_in sam
-notes=$("$wispctl" stage "Wrote the release notes")
-"$wispctl" invoke commit_create_local "{\"commit\": {\"id\": \"c-notes\", \"summary\": \"Wrote the release notes\",
-  \"commitType\": \"output\", \"domain\": \"engineering\", \"clientLogIds\": [\"$notes\"]}, \"proofs\": []}" >/dev/null
-# Published already, so that no sync run changes what History reads during the test.
-"$wispctl" invoke commit_mark_synced '{"id": "c-notes", "shortHash": "abc1234"}' >/dev/null
-"$wispctl" stage "Reviewed the billing migration plan" >/dev/null
-"$wispctl" stage "Fixed the login redirect https://github.com/octo/app/pull/12" >/dev/null
+screen_reader_home
 
 step "every screen, as Orca speaks it"
 status=0

@@ -10,8 +10,8 @@
 #include "views/home/texts.h"
 #include "views/sign_in/sign_in_prompt.h"
 #include "views/theme/tokens.h"
-#include "views/widgets/empty_state.h"
 #include "views/widgets/accessible_roles.h"
+#include "views/widgets/empty_state.h"
 #include "views/window_context.h"
 
 #include <algorithm>
