@@ -65,6 +65,9 @@ void later(QObject* context, std::function<void()> work) {
     QTimer::singleShot(0, context, std::move(work));
 }
 
+// The group that holds a cell's controls (null when the cell has none, or holds a real widget).
+QAccessibleInterface* controls_group(QTableView* view, const QModelIndex& cell);
+
 // A painted control of a cell: a push button with a "Press" action.
 class ControlAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
@@ -78,7 +81,7 @@ public:
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return window_of(m_view); }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return cell(m_view, m_cell); }
+    QAccessibleInterface* parent() const override { return controls_group(m_view, m_cell); }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -193,14 +196,84 @@ private:
 
 // One cell: named by the model's accessible text, described by its accessible description,
 // checkable when the model says so, and holding the cell's controls.
+// A cell's controls, held in one unnamed group: Orca reads a row's cell by the names of its
+// children, put in a set (so Edit and Remove came in either order, and a link's name stood for
+// the entry's text); an unnamed group has no name to read, and the cell is read by its own.
+class ControlsAccessible : public QAccessibleInterface {
+public:
+    ControlsAccessible(QTableView* view, const QModelIndex& cell) : m_view(view), m_cell(cell) {}
+    ~ControlsAccessible() override {
+        for (const QAccessible::Id id : std::as_const(m_controls))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    bool isValid() const override {
+        const RowTableControls* controls = controls_of(m_view);
+        return controls && m_cell.isValid() && controls->control_count(m_cell) > 0;
+    }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return window_of(m_view); }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface* c = child(i);
+            if (c && c->rect().contains(x, y))
+                return c;
+        }
+        return nullptr;
+    }
+    QAccessibleInterface* parent() const override { return cell(m_view, m_cell); }
+    QAccessibleInterface* child(int index) const override {
+        const RowTableControls* controls = controls_of(m_view);
+        if (!controls || !m_cell.isValid() || index < 0 || index >= controls->control_count(m_cell))
+            return nullptr;
+        if (QWidget* widget = controls->control_widget(m_cell, index); shown(widget))
+            return QAccessible::queryAccessibleInterface(widget);
+        auto found = m_controls.constFind(index);
+        if (found != m_controls.constEnd())
+            return QAccessible::accessibleInterface(*found);
+        auto* made = new ControlAccessible(m_view, m_cell, index);
+        m_controls.insert(index, QAccessible::registerAccessibleInterface(made));
+        return made;
+    }
+    int childCount() const override {
+        const RowTableControls* controls = controls_of(m_view);
+        return controls && m_cell.isValid() ? controls->control_count(m_cell) : 0;
+    }
+    int indexOfChild(const QAccessibleInterface* other) const override {
+        for (int i = 0; other && i < childCount(); ++i)
+            if (child(i) == other)
+                return i;
+        return -1;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        return isValid() ? to_global(m_view->viewport(), m_view->visualRect(m_cell)) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Grouping; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!isValid() || !shown(m_view))
+            s.invisible = true;
+        else if (!m_view->viewport()->rect().intersects(m_view->visualRect(m_cell)))
+            s.offscreen = true;
+        return s;
+    }
+
+private:
+    QPointer<QTableView> m_view;
+    QPersistentModelIndex m_cell;
+    mutable QHash<int, QAccessible::Id> m_controls;
+};
+
 class CellAccessible : public QAccessibleInterface,
                        public QAccessibleTableCellInterface,
                        public QAccessibleActionInterface {
 public:
     CellAccessible(QTableView* view, const QModelIndex& index) : m_view(view), m_index(index) {}
     ~CellAccessible() override {
-        for (const QAccessible::Id id : std::as_const(m_controls))
-            QAccessible::deleteAccessibleInterface(id);
+        if (m_group)
+            QAccessible::deleteAccessibleInterface(m_group);
     }
 
     QModelIndex index() const { return m_index; }
@@ -221,25 +294,23 @@ public:
         const RowTableControls* controls = controls_of(m_view);
         if (!controls || !isValid() || index < 0)
             return nullptr;
-        if (QWidget* widget = controls->cell_widget(m_index))
-            return index == 0 ? QAccessible::queryAccessibleInterface(widget) : nullptr;
-        if (index >= controls->control_count(m_index))
+        if (index != 0)
             return nullptr;
-        if (QWidget* widget = controls->control_widget(m_index, index); shown(widget))
+        if (QWidget* widget = controls->cell_widget(m_index))
             return QAccessible::queryAccessibleInterface(widget);
-        auto found = m_controls.constFind(index);
-        if (found != m_controls.constEnd())
-            return QAccessible::accessibleInterface(*found);
-        auto* made = new ControlAccessible(m_view, m_index, index);
-        const QAccessible::Id id = QAccessible::registerAccessibleInterface(made);
-        m_controls.insert(index, id);
+        if (controls->control_count(m_index) == 0)
+            return nullptr;
+        if (QAccessibleInterface* made = m_group ? QAccessible::accessibleInterface(m_group) : nullptr)
+            return made;
+        auto* made = new ControlsAccessible(m_view, m_index);
+        m_group = QAccessible::registerAccessibleInterface(made);
         return made;
     }
     int childCount() const override {
         const RowTableControls* controls = controls_of(m_view);
         if (!controls || !isValid())
             return 0;
-        return controls->cell_widget(m_index) ? 1 : controls->control_count(m_index);
+        return controls->cell_widget(m_index) || controls->control_count(m_index) > 0 ? 1 : 0;
     }
     int indexOfChild(const QAccessibleInterface* other) const override {
         for (int i = 0; other && i < childCount(); ++i)
@@ -353,8 +424,14 @@ private:
 
     QPointer<QTableView> m_view;
     QPersistentModelIndex m_index;
-    mutable QHash<int, QAccessible::Id> m_controls;
+    mutable QAccessible::Id m_group = 0;
 };
+
+QAccessibleInterface* controls_group(QTableView* view, const QModelIndex& index) {
+    const RowTableControls* controls = controls_of(view);
+    QAccessibleInterface* found = controls && !controls->cell_widget(index) ? cell(view, index) : nullptr;
+    return found ? found->child(0) : nullptr;
+}
 
 // The table: a header row (while the header shows), then one child per cell, row by row, in the
 // order QTableView numbers them in its own accessibility events.
@@ -524,7 +601,11 @@ public:
                         return table->child(column);
             }
             const QModelIndex index = controls->cell_of(widget());
-            if (QAccessibleInterface* found = index.isValid() ? cell(view, index) : nullptr)
+            QAccessibleInterface* found = nullptr;
+            if (index.isValid())
+                found = controls->cell_widget(index) == widget() ? cell(view, index)
+                                                                 : controls_group(view, index);
+            if (found)
                 return found;
         }
         return QAccessibleWidget::parent();
@@ -601,8 +682,8 @@ QAccessibleInterface* cell(QTableView* view, const QModelIndex& index) {
 }
 
 QAccessibleInterface* control(QTableView* view, const QModelIndex& index, int control) {
-    QAccessibleInterface* found = cell(view, index);
-    return found ? found->child(control) : nullptr;
+    QAccessibleInterface* group = controls_group(view, index);
+    return group ? group->child(control) : nullptr;
 }
 
 void mark_row_widget(QWidget* widget) {
