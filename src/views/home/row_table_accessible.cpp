@@ -65,6 +65,24 @@ void later(QObject* context, std::function<void()> work) {
     QTimer::singleShot(0, context, std::move(work));
 }
 
+// The child of `node` at a point on the screen, and the index of one of its children: for objects
+// whose children are few and made on demand.
+QAccessibleInterface* child_at(const QAccessibleInterface* node, int x, int y) {
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* c = node->child(i);
+        if (c && c->rect().contains(x, y))
+            return c;
+    }
+    return nullptr;
+}
+
+int index_of(const QAccessibleInterface* node, const QAccessibleInterface* other) {
+    for (int i = 0; other && i < node->childCount(); ++i)
+        if (node->child(i) == other)
+            return i;
+    return -1;
+}
+
 // The group that holds a cell's controls (null when the cell has none, or holds a real widget).
 QAccessibleInterface* controls_group(QTableView* view, const QModelIndex& cell);
 
@@ -213,14 +231,7 @@ public:
     }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return window_of(m_view); }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        for (int i = 0; i < childCount(); ++i) {
-            QAccessibleInterface* c = child(i);
-            if (c && c->rect().contains(x, y))
-                return c;
-        }
-        return nullptr;
-    }
+    QAccessibleInterface* childAt(int x, int y) const override { return child_at(this, x, y); }
     QAccessibleInterface* parent() const override { return cell(m_view, m_cell); }
     QAccessibleInterface* child(int index) const override {
         const RowTableControls* controls = controls_of(m_view);
@@ -239,12 +250,7 @@ public:
         const RowTableControls* controls = controls_of(m_view);
         return controls && m_cell.isValid() ? controls->control_count(m_cell) : 0;
     }
-    int indexOfChild(const QAccessibleInterface* other) const override {
-        for (int i = 0; other && i < childCount(); ++i)
-            if (child(i) == other)
-                return i;
-        return -1;
-    }
+    int indexOfChild(const QAccessibleInterface* other) const override { return index_of(this, other); }
     QString text(QAccessible::Text) const override { return {}; }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
@@ -281,14 +287,7 @@ public:
     bool isValid() const override { return m_view && m_index.isValid(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return window_of(m_view); }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        for (int i = 0; i < childCount(); ++i) {
-            QAccessibleInterface* c = child(i);
-            if (c && c->rect().contains(x, y))
-                return c;
-        }
-        return nullptr;
-    }
+    QAccessibleInterface* childAt(int x, int y) const override { return child_at(this, x, y); }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_view); }
     QAccessibleInterface* child(int index) const override {
         const RowTableControls* controls = controls_of(m_view);
@@ -312,12 +311,7 @@ public:
             return 0;
         return controls->cell_widget(m_index) || controls->control_count(m_index) > 0 ? 1 : 0;
     }
-    int indexOfChild(const QAccessibleInterface* other) const override {
-        for (int i = 0; other && i < childCount(); ++i)
-            if (child(i) == other)
-                return i;
-        return -1;
-    }
+    int indexOfChild(const QAccessibleInterface* other) const override { return index_of(this, other); }
     QString text(QAccessible::Text t) const override {
         if (!isValid())
             return {};
