@@ -17,8 +17,10 @@
 #include "views/home/staged_list.h"
 #include "views/window_context.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
@@ -41,10 +43,10 @@ constexpr int kEntries = 10000;
 using wisp::bench::TempHome;
 
 // The entries go in with one transaction; every fifth carries a link.
-bool fill(const TempHome& home, wisp::client::CoreApi& core) {
+bool fill(const TempHome& home, wisp::client::CoreApi& core, int count = kEntries) {
     if (!core.queue_pending_count()) // the schema
         return false;
-    return wisp::bench::insert_entries(home.db(), kEntries, "overlay", [](std::int64_t i) {
+    return wisp::bench::insert_entries(home.db(), count, "overlay", [](std::int64_t i) {
         return wisp::bench::SeedEntry{
             "home-bench-" + std::to_string(i),
             "reviewed the staging list row " + std::to_string(i) + " and fixed its layout",
@@ -53,12 +55,13 @@ bool fill(const TempHome& home, wisp::client::CoreApi& core) {
 }
 
 struct Setup {
+    explicit Setup(int count = kEntries) : ok(fill(home, context.core(), count)) {}
     TempHome home;
     wisp::bridge::Dispatcher dispatcher = wisp::bridge::make_core_dispatcher();
     wisp::client::ApiClient api;
     wisp::EventBus bus;
     wisp::views::WindowContext context{dispatcher, bus, api, QStringLiteral("main")};
-    bool ok = fill(home, context.core());
+    bool ok;
 };
 
 // Result has no empty state, which QCoro::waitFor needs; the read lands in an optional instead.
@@ -72,6 +75,22 @@ wisp::Json read_list(wisp::client::CoreApi& core) {
     while (!list)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return *list ? **list : wisp::Json::array();
+}
+
+// Shows the list at the size the rows are measured at; false when it never came on screen.
+bool show_list(wisp::views::StagedList& list) {
+    list.resize(900, 640);
+    list.show();
+    return QTest::qWaitForWindowExposed(&list);
+}
+
+// The time from handing the model a list until the view has painted it, in µs.
+std::optional<double> apply_and_paint(wisp::client::StagedListModel& model, const wisp::Json& data,
+                                      wisp::bench::PaintCounter& counter) {
+    QElapsedTimer timer;
+    timer.start();
+    model.set_entries(wisp::client::staged_from_json(data), QDateTime::currentDateTimeUtc());
+    return wisp::bench::until_painted(counter, timer);
 }
 
 void BM_HomeFirstPaint(benchmark::State& state) {
@@ -92,19 +111,14 @@ void BM_HomeFirstPaint(benchmark::State& state) {
     for (auto _ : state) {
         wisp::client::StagedListModel model;
         wisp::views::StagedList list(model, setup.context);
-        list.resize(900, 640);
-        list.show();
-        if (!QTest::qWaitForWindowExposed(&list)) {
+        if (!show_list(list)) {
             state.SkipWithError("the list was never shown");
             return;
         }
         wisp::bench::PaintCounter counter;
         list.viewport()->installEventFilter(&counter);
 
-        QElapsedTimer timer;
-        timer.start();
-        model.set_entries(wisp::client::staged_from_json(data), QDateTime::currentDateTimeUtc());
-        const auto painted = wisp::bench::until_painted(counter, timer);
+        const auto painted = apply_and_paint(model, data, counter);
         if (!painted) {
             state.SkipWithError("the list was never painted");
             return;
@@ -120,10 +134,7 @@ void BM_HomeFirstPaint(benchmark::State& state) {
             read.start();
             const wisp::Json again = read_list(core);
             reads.push_back(double(read.nsecsElapsed()) / 1000.0);
-            QElapsedTimer apply;
-            apply.start();
-            model.set_entries(wisp::client::staged_from_json(again), QDateTime::currentDateTimeUtc());
-            const auto refreshed = wisp::bench::until_painted(counter, apply);
+            const auto refreshed = apply_and_paint(model, again, counter);
             if (!refreshed) {
                 state.SkipWithError("a refresh was never painted");
                 return;
@@ -169,6 +180,78 @@ void BM_HomeMemory(benchmark::State& state) {
     wisp::bench::record("home 10,000 staged: heap per 10,000 entries (KiB)", kib, note);
 }
 BENCHMARK(BM_HomeMemory)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same list with 100,000 entries while assistive technology listens (Qt's AT-SPI bridge
+// active, as with a screen reader running: bench/with-a11y brings the bus up): the first paint,
+// the heap the list holds, and a refresh after one more entry is staged, which is what keeps the
+// quick bar up after Enter.
+void BM_HomeAccessible(benchmark::State& state) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        state.SkipWithError("needs a QApplication");
+        return;
+    }
+    const int count = int(state.range(0));
+    Setup setup(count);
+    if (!setup.ok) {
+        state.SkipWithError("the store could not be filled");
+        return;
+    }
+    // The bridge turns itself on once it has reached the accessibility bus.
+    QDeadlineTimer bus(5000);
+    while (!QAccessible::isActive() && !bus.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!QAccessible::isActive()) {
+        state.SkipWithError("needs the accessibility bus: run it under bench/with-a11y");
+        return;
+    }
+    auto& core = setup.context.core();
+    const wisp::Json data = read_list(core);
+    std::vector<double> first_paint;
+    std::vector<double> refresh;
+    std::vector<double> mib;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const std::size_t before = mallinfo2().uordblks;
+        {
+            wisp::client::StagedListModel model;
+            wisp::views::StagedList list(model, setup.context);
+            if (!show_list(list)) {
+                state.SkipWithError("the list was never shown");
+                break;
+            }
+            // Where a screen reader starts: the table and the row with the keyboard.
+            QAccessible::queryAccessibleInterface(&list)->childCount();
+            wisp::bench::PaintCounter counter;
+            list.viewport()->installEventFilter(&counter);
+            const auto painted = apply_and_paint(model, data, counter);
+            if (!painted) {
+                state.SkipWithError("the list was never painted");
+                break;
+            }
+            first_paint.push_back(*painted);
+            list.setFocus();
+            QCoreApplication::processEvents();
+            mib.push_back(double(mallinfo2().uordblks - before) / (1024.0 * 1024.0));
+
+            const std::string id = "home-bench-a11y-" + std::to_string(first_paint.size());
+            (void)core.stage_micro_log(id, "one more line", std::nullopt);
+            const auto refreshed = apply_and_paint(model, read_list(core), counter);
+            if (!refreshed) {
+                state.SkipWithError("a refresh was never painted");
+                break;
+            }
+            refresh.push_back(*refreshed);
+        }
+        QCoreApplication::processEvents();
+    }
+    const std::string at = "home " + std::to_string(count / 1000) + ",000 staged, accessibility on: ";
+    wisp::bench::record(at + "data to first paint", first_paint, "goal < 300 ms at 100,000");
+    wisp::bench::record(at + "heap held (MiB)", mib, "MiB (not µs); the list and its accessible objects");
+    wisp::bench::record(at + "refresh after a stage", refresh, "goal < 50 ms: the quick bar waits for it");
+}
+BENCHMARK(BM_HomeAccessible)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
 
 // A line staged from a terminal (`wispctl stage`, its own process) while Home is open: from the
 // command's start, and from its exit, until the new row is in the list and painted. The app's way:
@@ -242,5 +325,3 @@ void BM_HomeStagedElsewhere(benchmark::State& state) {
                         "the floor of the row above (its exit may come after the paint)");
 }
 BENCHMARK(BM_HomeStagedElsewhere)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-} // namespace

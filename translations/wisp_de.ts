@@ -1065,6 +1065,15 @@ Die Datei bleibt, wie sie ist. Um neu zu beginnen, beende Wisp und verschiebe di
         <extracomment>The core refuses the same pair in these words too; both are shown translated.</extracomment>
         <translation>„Schnell vormerken“ und „Wisp öffnen“ brauchen verschiedene Tastenkürzel.</translation>
     </message>
+    <message>
+        <source>Cancelled. %1 stays %2.</source>
+        <extracomment>Told to a screen reader when a recording ends. %1: the shortcut&apos;s name; %2: its keys in words.</extracomment>
+        <translation>Abgebrochen. %1 bleibt %2.</translation>
+    </message>
+    <message>
+        <source>%1 is now %2.</source>
+        <translation>%1 ist jetzt %2.</translation>
+    </message>
 </context>
 <context>
     <name>Shell</name>

@@ -19,6 +19,7 @@
 #include "views/theme/fonts.h"
 #include "views/theme/looks.h"
 #include "views/theme/tokens.h"
+#include "views/widgets/accessible_roles.h"
 #include "views/widgets/icon_button.h"
 #include "views/window_context.h"
 
@@ -134,6 +135,7 @@ MainWindowView::MainWindowView(WindowContext& context, client::SyncController& s
     main_layout->setContentsMargins(measures::kMainPadding, 0, measures::kMainPadding,
                                     measures::kMainPadding);
     m_pages = new PageStack(main_area);
+    mark_plain(m_pages);
     main_layout->addWidget(m_pages, 1);
     m_scroll->setWidget(main_area);
     column->addWidget(m_scroll, 1);
@@ -214,7 +216,7 @@ void MainWindowView::show_page(Page page) {
         m_home->shown_again();
     if (page == Page::History)
         m_history->shown();
-    if (page != Page::Settings && isActiveWindow())
+    if (isActiveWindow())
         focus_content();
 }
 
@@ -226,6 +228,18 @@ void MainWindowView::on_navigate(const QString& page) {
     else if (page == QLatin1String("settings"))
         show_page(Page::Settings);
     // Anything else is not a page of ours.
+}
+
+// Onto the first control of a page that Tab would reach, as Home and History put it on theirs: a
+// focus left on the sidebar's button tells a screen reader nothing of the page shown.
+void MainWindowView::focus_first_in(QWidget* page) {
+    for (QWidget* next = page->nextInFocusChain(); next && next != page; next = next->nextInFocusChain()) {
+        if (page->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisible() &&
+            next->isEnabled()) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void MainWindowView::focus_content() {
@@ -240,6 +254,9 @@ void MainWindowView::focus_content() {
         else if (m_page == Page::History && m_history &&
                  !m_history->isAncestorOf(QApplication::focusWidget()))
             m_history->focus_search();
+        else if (m_page == Page::Settings && m_settings &&
+                 !m_settings->isAncestorOf(QApplication::focusWidget()))
+            focus_first_in(m_settings);
     });
 }
 

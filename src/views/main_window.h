@@ -63,6 +63,7 @@ public:
 private:
     void on_navigate(const QString& page);
     void focus_content();
+    static void focus_first_in(QWidget* page);
     SettingsPage* ensure_settings();
     HistoryPage* ensure_history();
 

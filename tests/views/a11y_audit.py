@@ -19,8 +19,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pyatspi  # noqa: E402
 
-from atspi_tool import (FocusWatch, action_names, application, center, children_of, name_of,  # noqa: E402
-                        path_of, role_of, states_of)
+from atspi_tool import (FocusWatch, action_names, application, center, children_of, end_process,  # noqa: E402
+                        name_of, path_of, role_of, states_of)
 
 APP = "Wisp"
 QUICK, MAIN = "Quick stage", "Wisp"
@@ -39,7 +39,8 @@ ROLES = {
     "column header": {"column header", "table column header"},
     "cell": {"table cell", "row header", "table row header"},
     "menu": {"menu", "popup menu"},
-    "menu item": {"menu item", "check menu item", "radio menu item"},
+    # A choice of a single-selection menu is a radio button (Qt 6.4 sends no "checkable" state).
+    "menu item": {"menu item", "check menu item", "radio menu item", "radio button"},
     "heading": {"heading"},
     "dialog": {"dialog"},
     "group": {"panel", "grouping", "section", "landmark"},
@@ -607,13 +608,7 @@ def main(argv):
             print("the app ended during the audit (exit status %s)" % app.returncode, flush=True)
             status = 3
     finally:
-        if app.poll() is None:
-            app.terminate()
-            try:
-                app.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                app.kill()
-                app.wait()
+        end_process(app)
         log.close()
     print("a11y audit: %d expectations met, %d failures" % (audit.met, len(audit.failures)), flush=True)
     return status or (1 if audit.failures else 0)

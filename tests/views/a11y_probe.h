@@ -11,7 +11,8 @@
 namespace wisp::testing {
 
 // The headings and items under `root` in reading order: "heading: Type", "item: Output [checked]",
-// "item: Research [unchecked]", "item: Sign out" (no mark when the item is not checkable).
+// "item: Research [unchecked]", "item: Sign out" (no mark when the item is not checkable; a choice
+// of a single-selection menu is a radio button, listed as an item).
 // Anything else under it counts only when it has a name: "other: <name>".
 inline void spoken_menu(QAccessibleInterface* node, QStringList& out, int depth = 0) {
     if (!node || depth > 20)
@@ -24,7 +25,7 @@ inline void spoken_menu(QAccessibleInterface* node, QStringList& out, int depth 
         const QAccessible::State state = child->state();
         if (child->role() == QAccessible::Heading) {
             out << QStringLiteral("heading: ") + name;
-        } else if (child->role() == QAccessible::MenuItem) {
+        } else if (child->role() == QAccessible::MenuItem || child->role() == QAccessible::RadioButton) {
             QString line = QStringLiteral("item: ") + name;
             if (state.checkable)
                 line += state.checked ? QStringLiteral(" [checked]") : QStringLiteral(" [unchecked]");

@@ -6,6 +6,7 @@
   atspi_tool.py dump APP                       print every role and name (for debugging)
   atspi_tool.py start                          bring the accessibility bus up (before the app starts)
 """
+import subprocess
 import sys
 import time
 
@@ -200,6 +201,18 @@ class FocusWatch:
             if time.monotonic() >= deadline:
                 return None
             time.sleep(0.05)
+
+
+def end_process(process, seconds=20):
+    """Asks a process started by the test to end, and kills it when it has not within `seconds`."""
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
 
 
 def main(argv):

@@ -532,7 +532,8 @@ TEST_F(GithubDialogTest, FourRowsFitInTheBarAndEachRowReadsAndTogglesAsItsBox) {
         EXPECT_TRUE(panel->rect().contains(at)) << part->accessibleName().toStdString();
     }
 
-    // Every row is a cell named "Select <title>", checkable, whose Toggle ticks it as a click does.
+    // Every row is a cell named "Select <title>", checkable, whose toggle ticks it as a click does
+    // (named "toggle", the name under which Orca looks for a cell's checked state).
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(table);
     ASSERT_NE(iface->tableInterface(), nullptr);
     EXPECT_EQ(iface->text(QAccessible::Name), "pull requests");
@@ -542,8 +543,7 @@ TEST_F(GithubDialogTest, FourRowsFitInTheBarAndEachRowReadsAndTogglesAsItsBox) {
         EXPECT_EQ(cell->text(QAccessible::Name), "Select " + table->model()->index(row, 0).data().toString());
         EXPECT_TRUE(cell->state().checkable);
         EXPECT_FALSE(cell->state().checked);
-        EXPECT_EQ(cell->actionInterface()->actionNames(),
-                  QStringList{QAccessibleActionInterface::toggleAction()});
+        EXPECT_EQ(cell->actionInterface()->actionNames(), QStringList{QStringLiteral("toggle")});
     }
     iface->child(0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_TRUE(iface->child(0)->state().checked);

@@ -75,7 +75,21 @@ protected:
         return table && table->tableInterface() ? table->tableInterface()->cellAt(row, column) : nullptr;
     }
 
-    // The children of a cell as a screen reader meets them: name, role and actions.
+    // What holds a cell's controls: one unnamed group, the cell's only child (the cell is then read
+    // by its own name, not by its controls'), or null when the cell has none.
+    QAccessibleInterface* controls(int row, int column) {
+        QAccessibleInterface* c = cell(row, column);
+        if (!c || c->childCount() == 0)
+            return nullptr;
+        EXPECT_EQ(c->childCount(), 1);
+        QAccessibleInterface* group = c->child(0);
+        EXPECT_EQ(group->role(), QAccessible::Grouping);
+        EXPECT_TRUE(group->text(QAccessible::Name).isEmpty());
+        EXPECT_EQ(group->parent(), c);
+        return group;
+    }
+
+    // The controls of a cell as a screen reader meets them: name, role and actions.
     struct Child {
         QString name;
         QAccessible::Role role;
@@ -84,7 +98,7 @@ protected:
     };
     std::vector<Child> children(int row, int column) {
         std::vector<Child> out;
-        QAccessibleInterface* c = cell(row, column);
+        QAccessibleInterface* c = controls(row, column);
         for (int i = 0; c && i < c->childCount(); ++i) {
             QAccessibleInterface* child = c->child(i);
             EXPECT_EQ(child->parent(), c) << child->text(QAccessible::Name).toStdString();
@@ -98,7 +112,7 @@ protected:
     }
 
     void press(int row, int column, int control) {
-        QAccessibleInterface* c = cell(row, column);
+        QAccessibleInterface* c = controls(row, column);
         ASSERT_NE(c, nullptr);
         ASSERT_LT(control, c->childCount());
         c->child(control)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -379,8 +393,7 @@ TEST_F(StagedListTest, EveryRowsControlsArePushButtonsThatPressAsAClickDoes) {
         EXPECT_EQ(include->text(QAccessible::Name), "Include \"" + raw + "\"");
         EXPECT_TRUE(include->state().checkable);
         EXPECT_TRUE(include->state().checked);
-        EXPECT_EQ(include->actionInterface()->actionNames(),
-                  QStringList{QAccessibleActionInterface::toggleAction()});
+        EXPECT_EQ(include->actionInterface()->actionNames(), QStringList{QStringLiteral("toggle")});
         QAccessibleInterface* entry = cell(row, StagedListModel::EntryColumn);
         EXPECT_EQ(entry->text(QAccessible::Name), raw);
         EXPECT_EQ(entry->text(QAccessible::Description),
@@ -389,7 +402,7 @@ TEST_F(StagedListTest, EveryRowsControlsArePushButtonsThatPressAsAClickDoes) {
         EXPECT_EQ(children(row, StagedListModel::ActionsColumn),
                   (Row{{"Edit \"" + raw + "\"", QAccessible::Button, press_only},
                        {"Remove \"" + raw + "\"", QAccessible::Button, press_only}}));
-        EXPECT_FALSE(cell(row, StagedListModel::ActionsColumn)->child(0)->rect().isEmpty());
+        EXPECT_FALSE(controls(row, StagedListModel::ActionsColumn)->child(0)->rect().isEmpty());
     }
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&list());
     EXPECT_EQ(table->role(), QAccessible::Table);
@@ -409,7 +422,7 @@ TEST_F(StagedListTest, EveryRowsControlsArePushButtonsThatPressAsAClickDoes) {
     const QRect actions = list().visualRect(model().index(2, StagedListModel::ActionsColumn));
     QTest::mouseMove(list().viewport(), actions.center());
     ASSERT_TRUE(wait_until([&] { return list().hovered_row() == 2; }));
-    QAccessibleInterface* edit = cell(2, StagedListModel::ActionsColumn)->child(0);
+    QAccessibleInterface* edit = controls(2, StagedListModel::ActionsColumn)->child(0);
     EXPECT_EQ(edit->object(), list().hover_controls()->edit_button());
     EXPECT_EQ(children(2, StagedListModel::ActionsColumn)[0].actions, press_only);
 

@@ -8,6 +8,8 @@
 #include "shell/window_events.h"
 #include "shell/x11_window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
@@ -32,6 +34,26 @@ std::map<QString, QPointer<QWidget>>& registry() {
 std::map<QString, std::function<QWidget*()>>& builders() {
     static std::map<QString, std::function<QWidget*()>> waiting;
     return waiting;
+}
+
+// The app's windows are plain QWidgets, which Qt exposes as a "filler", while every QFrame inside
+// them is a "frame". Orca takes the outermost frame above the focused control as its window, finds
+// that inner frame never active, and drops every focus change in it. Exposed with the role Window
+// (a frame that is active while the window is), the window is the one Orca takes.
+constexpr char kAppWindowProperty[] = "wispAppWindow";
+
+QAccessibleInterface* app_window_accessible(const QString& class_name, QObject* object) {
+    if (class_name != QLatin1String("QWidget") || !object || !object->isWidgetType() ||
+        !object->property(kAppWindowProperty).toBool())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
+// Qt asks the factory installed last first, and keeps the first interface made for an object: so
+// this goes in after Qt's own (made with the QApplication) and before any window exists.
+void install_app_window_accessible() {
+    static const bool installed = (QAccessible::installFactory(app_window_accessible), true);
+    (void)installed;
 }
 
 CloseHides* close_hook() {
@@ -65,6 +87,7 @@ QWidget* make_window(const config::WindowDefinition& definition) {
         flags |= Qt::WindowStaysOnTopHint;
 
     auto* window = new QWidget(nullptr, flags);
+    window->setProperty(kAppWindowProperty, true);
     const QString label = QString::fromStdString(definition.label);
     window->setObjectName(label);
     // The configured title, in the user's language where it is one of the shell's texts.
@@ -138,6 +161,7 @@ QString other_label(const QString& label) {
 }
 
 void create_windows() {
+    install_app_window_accessible();
     for (const auto& definition : config::window_definitions()) {
         const QString label = QString::fromStdString(definition.label);
         if (registry()[label])

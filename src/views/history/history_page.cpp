@@ -80,6 +80,7 @@ HistoryPage::HistoryPage(WindowContext& context, QWidget* parent)
     layout->addLayout(tools);
 
     m_area = new QStackedWidget(column);
+    mark_plain(m_area);
     m_placeholder = new ListPlaceholder(ui_text(history_texts::kLoading), {30, 70, 50}, m_area);
     m_area->addWidget(m_placeholder);
     m_view = new HistoryView(*m_model, m_area);

@@ -10,6 +10,7 @@
 #include "views/home/texts.h"
 #include "views/sign_in/sign_in_prompt.h"
 #include "views/theme/tokens.h"
+#include "views/widgets/accessible_roles.h"
 #include "views/widgets/empty_state.h"
 #include "views/window_context.h"
 
@@ -46,6 +47,7 @@ HomePage::HomePage(WindowContext& context, QWidget* parent)
     }
 
     m_area = new QStackedWidget(column);
+    mark_plain(m_area);
     m_placeholder = new ListPlaceholder(ui_text(home_texts::kLoadingStaged), {60, 80, 40}, m_area);
     m_area->addWidget(m_placeholder);
     m_model->set_selection(&m_composer->state());

@@ -7,6 +7,7 @@
 #include "views/home/row_table_accessible.h"
 #include "views/home/staged_list.h"
 #include "views/home/texts.h"
+#include "views/widgets/accessible_roles.h"
 #include "views/widgets/icon_button.h"
 
 #include <QApplication>
@@ -86,7 +87,8 @@ void RowControls::reposition() {
     if (url.isValid() && !editing) {
         m_link->set_icon_role(
             link_kind_icon(static_cast<client::LinkKind>(entry.data(StagedListModel::LinkKindRole).toInt())));
-        m_link->setAccessibleName(
+        set_accessible_name(
+            m_link,
             ui_text(home_texts::kOpenLink).arg(entry.data(StagedListModel::LinkLabelRole).toString()));
         m_link->setGeometry(cells.link);
         m_link->show();
@@ -94,8 +96,8 @@ void RowControls::reposition() {
         m_link->hide();
     }
     const auto actions = staged_row::actions_cell(actions_rect, m_list.layoutDirection());
-    m_edit->setAccessibleName(ui_text(home_texts::kEditNamed).arg(QString::fromStdString(raw)));
-    m_remove->setAccessibleName(ui_text(home_texts::kRemoveNamed).arg(QString::fromStdString(raw)));
+    set_accessible_name(m_edit, ui_text(home_texts::kEditNamed).arg(QString::fromStdString(raw)));
+    set_accessible_name(m_remove, ui_text(home_texts::kRemoveNamed).arg(QString::fromStdString(raw)));
     m_edit->setGeometry(actions.edit);
     m_remove->setGeometry(actions.remove);
     m_edit->show();

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCheckBox>
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelection>
@@ -38,6 +39,7 @@ namespace row_table_accessibility {
 namespace {
 
 const char* const kRowWidgetProperty = "wisp_row_widget";
+const QString kToggle = QStringLiteral("toggle");
 
 RowTableControls* controls_of(const QTableView* view) {
     return view ? dynamic_cast<RowTableControls*>(const_cast<QTableView*>(view)) : nullptr;
@@ -63,6 +65,27 @@ void later(QObject* context, std::function<void()> work) {
     QTimer::singleShot(0, context, std::move(work));
 }
 
+// The child of `node` at a point on the screen, and the index of one of its children: for objects
+// whose children are few and made on demand.
+QAccessibleInterface* child_at(const QAccessibleInterface* node, int x, int y) {
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* c = node->child(i);
+        if (c && c->rect().contains(x, y))
+            return c;
+    }
+    return nullptr;
+}
+
+int index_of(const QAccessibleInterface* node, const QAccessibleInterface* other) {
+    for (int i = 0; other && i < node->childCount(); ++i)
+        if (node->child(i) == other)
+            return i;
+    return -1;
+}
+
+// The group that holds a cell's controls (null when the cell has none, or holds a real widget).
+QAccessibleInterface* controls_group(QTableView* view, const QModelIndex& cell);
+
 // A painted control of a cell: a push button with a "Press" action.
 class ControlAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
@@ -76,7 +99,7 @@ public:
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return window_of(m_view); }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return cell(m_view, m_cell); }
+    QAccessibleInterface* parent() const override { return controls_group(m_view, m_cell); }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -191,14 +214,72 @@ private:
 
 // One cell: named by the model's accessible text, described by its accessible description,
 // checkable when the model says so, and holding the cell's controls.
+// A cell's controls, held in one unnamed group: Orca reads a row's cell by the names of its
+// children, put in a set (so Edit and Remove came in either order, and a link's name stood for
+// the entry's text); an unnamed group has no name to read, and the cell is read by its own.
+class ControlsAccessible : public QAccessibleInterface {
+public:
+    ControlsAccessible(QTableView* view, const QModelIndex& cell) : m_view(view), m_cell(cell) {}
+    ~ControlsAccessible() override {
+        for (const QAccessible::Id id : std::as_const(m_controls))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    bool isValid() const override {
+        const RowTableControls* controls = controls_of(m_view);
+        return controls && m_cell.isValid() && controls->control_count(m_cell) > 0;
+    }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return window_of(m_view); }
+    QAccessibleInterface* childAt(int x, int y) const override { return child_at(this, x, y); }
+    QAccessibleInterface* parent() const override { return cell(m_view, m_cell); }
+    QAccessibleInterface* child(int index) const override {
+        const RowTableControls* controls = controls_of(m_view);
+        if (!controls || !m_cell.isValid() || index < 0 || index >= controls->control_count(m_cell))
+            return nullptr;
+        if (QWidget* widget = controls->control_widget(m_cell, index); shown(widget))
+            return QAccessible::queryAccessibleInterface(widget);
+        auto found = m_controls.constFind(index);
+        if (found != m_controls.constEnd())
+            return QAccessible::accessibleInterface(*found);
+        auto* made = new ControlAccessible(m_view, m_cell, index);
+        m_controls.insert(index, QAccessible::registerAccessibleInterface(made));
+        return made;
+    }
+    int childCount() const override {
+        const RowTableControls* controls = controls_of(m_view);
+        return controls && m_cell.isValid() ? controls->control_count(m_cell) : 0;
+    }
+    int indexOfChild(const QAccessibleInterface* other) const override { return index_of(this, other); }
+    QString text(QAccessible::Text) const override { return {}; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        return isValid() ? to_global(m_view->viewport(), m_view->visualRect(m_cell)) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Grouping; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!isValid() || !shown(m_view))
+            s.invisible = true;
+        else if (!m_view->viewport()->rect().intersects(m_view->visualRect(m_cell)))
+            s.offscreen = true;
+        return s;
+    }
+
+private:
+    QPointer<QTableView> m_view;
+    QPersistentModelIndex m_cell;
+    mutable QHash<int, QAccessible::Id> m_controls;
+};
+
 class CellAccessible : public QAccessibleInterface,
                        public QAccessibleTableCellInterface,
                        public QAccessibleActionInterface {
 public:
     CellAccessible(QTableView* view, const QModelIndex& index) : m_view(view), m_index(index) {}
     ~CellAccessible() override {
-        for (const QAccessible::Id id : std::as_const(m_controls))
-            QAccessible::deleteAccessibleInterface(id);
+        if (m_group)
+            QAccessible::deleteAccessibleInterface(m_group);
     }
 
     QModelIndex index() const { return m_index; }
@@ -206,45 +287,31 @@ public:
     bool isValid() const override { return m_view && m_index.isValid(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return window_of(m_view); }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        for (int i = 0; i < childCount(); ++i) {
-            QAccessibleInterface* c = child(i);
-            if (c && c->rect().contains(x, y))
-                return c;
-        }
-        return nullptr;
-    }
+    QAccessibleInterface* childAt(int x, int y) const override { return child_at(this, x, y); }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_view); }
     QAccessibleInterface* child(int index) const override {
         const RowTableControls* controls = controls_of(m_view);
         if (!controls || !isValid() || index < 0)
             return nullptr;
-        if (QWidget* widget = controls->cell_widget(m_index))
-            return index == 0 ? QAccessible::queryAccessibleInterface(widget) : nullptr;
-        if (index >= controls->control_count(m_index))
+        if (index != 0)
             return nullptr;
-        if (QWidget* widget = controls->control_widget(m_index, index); shown(widget))
+        if (QWidget* widget = controls->cell_widget(m_index))
             return QAccessible::queryAccessibleInterface(widget);
-        auto found = m_controls.constFind(index);
-        if (found != m_controls.constEnd())
-            return QAccessible::accessibleInterface(*found);
-        auto* made = new ControlAccessible(m_view, m_index, index);
-        const QAccessible::Id id = QAccessible::registerAccessibleInterface(made);
-        m_controls.insert(index, id);
+        if (controls->control_count(m_index) == 0)
+            return nullptr;
+        if (QAccessibleInterface* made = m_group ? QAccessible::accessibleInterface(m_group) : nullptr)
+            return made;
+        auto* made = new ControlsAccessible(m_view, m_index);
+        m_group = QAccessible::registerAccessibleInterface(made);
         return made;
     }
     int childCount() const override {
         const RowTableControls* controls = controls_of(m_view);
         if (!controls || !isValid())
             return 0;
-        return controls->cell_widget(m_index) ? 1 : controls->control_count(m_index);
+        return controls->cell_widget(m_index) || controls->control_count(m_index) > 0 ? 1 : 0;
     }
-    int indexOfChild(const QAccessibleInterface* other) const override {
-        for (int i = 0; other && i < childCount(); ++i)
-            if (child(i) == other)
-                return i;
-        return -1;
-    }
+    int indexOfChild(const QAccessibleInterface* other) const override { return index_of(this, other); }
     QString text(QAccessible::Text t) const override {
         if (!isValid())
             return {};
@@ -315,16 +382,20 @@ public:
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override { return parent(); }
 
-    // QAccessibleActionInterface: Toggle does what a click on the cell does.
+    // QAccessibleActionInterface: toggle does what a click on the cell does. A checkable cell's is
+    // named as GTK names it: Orca speaks a cell's checked state only when the cell has an action of
+    // that very name, and Qt's own is "Toggle".
     QStringList actionNames() const override {
         if (!isValid())
             return {};
-        if ((m_index.flags() & Qt::ItemIsUserCheckable) || selecting())
+        if (m_index.flags() & Qt::ItemIsUserCheckable)
+            return {kToggle};
+        if (selecting())
             return {toggleAction()};
         return {};
     }
     void doAction(const QString& name) override {
-        if (name != toggleAction() || !isValid())
+        if ((name != kToggle && name != toggleAction()) || !isValid())
             return;
         if (m_index.flags() & Qt::ItemIsUserCheckable) {
             const bool checked =
@@ -347,8 +418,14 @@ private:
 
     QPointer<QTableView> m_view;
     QPersistentModelIndex m_index;
-    mutable QHash<int, QAccessible::Id> m_controls;
+    mutable QAccessible::Id m_group = 0;
 };
+
+QAccessibleInterface* controls_group(QTableView* view, const QModelIndex& index) {
+    const RowTableControls* controls = controls_of(view);
+    QAccessibleInterface* found = controls && !controls->cell_widget(index) ? cell(view, index) : nullptr;
+    return found ? found->child(0) : nullptr;
+}
 
 // The table: a header row (while the header shows), then one child per cell, row by row, in the
 // order QTableView numbers them in its own accessibility events.
@@ -502,28 +579,50 @@ private:
 // keeps its "Press" action.
 class RowWidgetAccessible : public QAccessibleWidget {
 public:
-    explicit RowWidgetAccessible(QWidget* widget)
-        : QAccessibleWidget(widget, qobject_cast<QAbstractButton*>(widget) ? QAccessible::Button
-                                                                           : QAccessible::Grouping) {}
+    explicit RowWidgetAccessible(QWidget* widget) : QAccessibleWidget(widget, role_of(widget)) {}
 
     QAccessibleInterface* parent() const override {
-        QWidget* viewport = widget()->parentWidget();
-        auto* view = viewport ? qobject_cast<QTableView*>(viewport->parentWidget()) : nullptr;
+        // On a row: the cell it stands in. In the header: that column's header cell, which names
+        // it as its child (without it, its path would not lead back down to it).
+        QWidget* holder = widget()->parentWidget();
+        auto* view = holder ? qobject_cast<QTableView*>(holder->parentWidget()) : nullptr;
         if (const RowTableControls* controls = controls_of(view)) {
+            if (holder == view->horizontalHeader()) {
+                QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+                for (int column = 0; table && view->model() && column < view->model()->columnCount();
+                     ++column)
+                    if (controls->header_widget(column) == widget())
+                        return table->child(column);
+            }
             const QModelIndex index = controls->cell_of(widget());
-            if (QAccessibleInterface* found = index.isValid() ? cell(view, index) : nullptr)
+            QAccessibleInterface* found = nullptr;
+            if (index.isValid())
+                found = controls->cell_widget(index) == widget() ? cell(view, index)
+                                                                 : controls_group(view, index);
+            if (found)
                 return found;
         }
         return QAccessibleWidget::parent();
     }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (auto* box = qobject_cast<const QCheckBox*>(widget())) {
+            s.checkable = true;
+            s.checked = box->checkState() == Qt::Checked;
+            s.checkStateMixed = box->checkState() == Qt::PartiallyChecked;
+        }
+        return s;
+    }
     QStringList actionNames() const override {
         QStringList names = QAccessibleWidget::actionNames();
-        if (qobject_cast<QAbstractButton*>(widget()))
+        if (qobject_cast<QCheckBox*>(widget()))
+            names.prepend(toggleAction());
+        else if (qobject_cast<QAbstractButton*>(widget()))
             names.prepend(pressAction());
         return names;
     }
     void doAction(const QString& name) override {
-        if (name == pressAction()) {
+        if (name == pressAction() || (name == toggleAction() && qobject_cast<QCheckBox*>(widget()))) {
             if (auto* button = qobject_cast<QAbstractButton*>(widget())) {
                 QPointer<QAbstractButton> guard = button;
                 later(button, [guard] {
@@ -534,6 +633,13 @@ public:
             return;
         }
         QAccessibleWidget::doAction(name);
+    }
+
+private:
+    static QAccessible::Role role_of(QWidget* widget) {
+        if (qobject_cast<QCheckBox*>(widget))
+            return QAccessible::CheckBox;
+        return qobject_cast<QAbstractButton*>(widget) ? QAccessible::Button : QAccessible::Grouping;
     }
 };
 
@@ -546,7 +652,8 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     QWidget* viewport = widget->parentWidget();
     auto* over = viewport ? qobject_cast<QTableView*>(viewport->parentWidget()) : nullptr;
     const bool on_rows = over && over->viewport() == viewport && controls_of(over);
-    if (on_rows || widget->property(kRowWidgetProperty).toBool())
+    const bool in_header = over && over->horizontalHeader() == viewport && controls_of(over);
+    if (on_rows || in_header || widget->property(kRowWidgetProperty).toBool())
         return new RowWidgetAccessible(widget);
     if (auto* view = qobject_cast<QTableView*>(object); view && controls_of(view))
         return new TableAccessible(view);
@@ -569,12 +676,18 @@ QAccessibleInterface* cell(QTableView* view, const QModelIndex& index) {
 }
 
 QAccessibleInterface* control(QTableView* view, const QModelIndex& index, int control) {
-    QAccessibleInterface* found = cell(view, index);
-    return found ? found->child(control) : nullptr;
+    QAccessibleInterface* group = controls_group(view, index);
+    return group ? group->child(control) : nullptr;
 }
 
 void mark_row_widget(QWidget* widget) {
     widget->setProperty(kRowWidgetProperty, true);
+    // Naming a widget while it is built may already have made (and kept) Qt's interface for it,
+    // whose parent would be the widget's own: drop it, so that the next reader gets the one above.
+    if (QAccessible::isActive())
+        if (QAccessibleInterface* cached = QAccessible::queryAccessibleInterface(widget);
+            cached && !dynamic_cast<RowWidgetAccessible*>(cached))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
 }
 
 void announce_current(QTableView* view, const QModelIndex& current) {

@@ -14,8 +14,9 @@ namespace wisp::views {
 // What a table whose rows are painted tells assistive technology about the controls in its cells.
 // Qt's own table exposes cells only, so painted buttons (and the few real ones laid over a row)
 // would be out of a screen reader's reach. A view that implements this gets an accessible table
-// whose cells carry one push button per control, on every row, each with a "Press" action that
-// does what a click does.
+// whose cells hold one push button per control, on every row, each with a "Press" action that
+// does what a click does; a cell's controls are the children of one unnamed group, the cell's
+// child, and are made only when asked for.
 class RowTableControls {
 public:
     virtual ~RowTableControls() = default;
@@ -27,6 +28,7 @@ public:
     virtual QRect control_rect(const QModelIndex& cell, int control) const = 0;
     // Does what a click on it does.
     virtual void press_control(const QModelIndex& cell, int control) = 0;
+
     // The real widget standing over it right now, if any: then that widget is the child, so that
     // what takes the keyboard focus is the object the tree shows.
     virtual QWidget* control_widget(const QModelIndex& cell, int control) const;
@@ -46,7 +48,7 @@ void install();
 
 // The accessible cell of an index (null when the view has no such table or the index is invalid).
 QAccessibleInterface* cell(QTableView* view, const QModelIndex& index);
-// The accessible child of a control of a cell, as the tree shows it.
+// The accessible object of a control of a cell, as the tree shows it (in the cell's group).
 QAccessibleInterface* control(QTableView* view, const QModelIndex& index, int control);
 // Marks a real widget laid over rows (the view's viewport is its parent): its accessible object
 // then has the cell it stands in as parent, and a "Press" action.

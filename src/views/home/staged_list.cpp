@@ -22,7 +22,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
+
+#include <algorithm>
+#include <utility>
 
 #include <QCoro/QCoroTask>
 
@@ -58,8 +62,10 @@ QCoro::Task<> run_remove(QPointer<StagedList> list, client::ComposerRoads roads,
     const client::ActionOutcome outcome = co_await client::remove_entry(roads, std::move(id));
     if (!list)
         co_return;
-    if (!outcome.ok)
+    if (!outcome.ok) {
+        list->keep_focus_after_removal();
         show_toast(list, ToastKind::Danger, ui_text(client::staged_texts::kRemoveFailed), outcome.message);
+    }
     emit list->removal_finished(outcome.ok);
 }
 
@@ -113,6 +119,7 @@ StagedList::StagedList(StagedListModel& model, WindowContext& context, QWidget* 
         connect(controls, &RowControls::open, this, &StagedList::open_link);
     }
     row_table_accessibility::install();
+    row_table_accessibility::mark_row_widget(m_header->include_all());
     // The select-all box, the list, then the focused row's controls.
     setTabOrder(m_header->include_all(), this);
     setTabOrder(this, m_focus_controls->link_button());
@@ -149,7 +156,11 @@ bool StagedList::is_editing(int row) const {
 void StagedList::open_editor(int row) {
     if (row < 0 || row >= m_model.rowCount())
         return;
+    // Where the keyboard goes back to when the editor closes: the Edit button it was opened with,
+    // or the list (F2).
+    QWidget* opener = QApplication::focusWidget();
     close_editor();
+    m_editor_opener = opener && (opener == this || isAncestorOf(opener)) ? opener : nullptr;
     const client::LocalEntry& entry = m_model.entry(row);
     auto* editor =
         new InlineEditor(QString::fromStdString(entry.client_log_id), client::editor_start_text(entry));
@@ -184,8 +195,16 @@ void StagedList::close_editor() {
         update_row(row);
         place_controls();
     }
-    if (had_focus)
-        setFocus(Qt::OtherFocusReason);
+    if (had_focus) {
+        // Back to the control that opened it, now standing for the same row again, so that a
+        // screen reader is told where the keyboard is (the list alone is read without its row).
+        QWidget* opener = m_editor_opener;
+        m_editor_opener = nullptr;
+        if (opener && opener != this && opener->isVisible())
+            opener->setFocus(Qt::OtherFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void StagedList::save_editor() {
@@ -205,6 +224,10 @@ void StagedList::save_editor() {
 void StagedList::remove_row(int row) {
     if (row < 0 || row >= m_model.rowCount())
         return;
+    // The keyboard on the removed row's Remove button would stay on the very same button, now the
+    // next row's: no focus change to tell, and the next Space would remove that row too.
+    QWidget* focused = QApplication::focusWidget();
+    m_refocus_after_removal = focused && (focused == this || isAncestorOf(focused));
     run_remove(this, roads_of(m_context), m_model.entry(row).client_log_id);
 }
 
@@ -227,6 +250,10 @@ RowControls* StagedList::controls_on(int row) const {
         if (controls && controls->attached() && controls->row() == row)
             return controls;
     return nullptr;
+}
+
+void StagedList::keep_focus_after_removal() {
+    m_refocus_after_removal = false;
 }
 
 int StagedList::control_count(const QModelIndex& cell) const {
@@ -403,7 +430,14 @@ void StagedList::focusInEvent(QFocusEvent* event) {
     QTableView::focusInEvent(event);
     if (!currentIndex().isValid() && m_model.rowCount() > 0)
         move_focus_to(0);
+    announce_current_later();
     update_row(currentIndex().row());
+}
+
+void StagedList::announce_current_later() {
+    // Qt tells only that the table has the focus, and tells it after focusInEvent: the row the
+    // keyboard is on is told once that has gone out, or a screen reader hears the table alone.
+    QTimer::singleShot(0, this, [this] { row_table_accessibility::announce_current(this, currentIndex()); });
 }
 
 void StagedList::focusOutEvent(QFocusEvent* event) {
@@ -495,6 +529,16 @@ void StagedList::rows_removed() {
     if (m_hovered >= m_model.rowCount())
         m_hovered = -1;
     place_controls();
+    if (std::exchange(m_refocus_after_removal, false) && m_model.rowCount() > 0) {
+        // The row that took the removed one's place (or the new last one) is where the keyboard
+        // goes: the focus moves from the button to the list, and the row is read.
+        const int row = std::min(std::max(currentIndex().row(), 0), m_model.rowCount() - 1);
+        move_focus_to(row);
+        if (hasFocus())
+            announce_current_later();
+        else
+            setFocus(Qt::OtherFocusReason);
+    }
 }
 
 } // namespace wisp::views

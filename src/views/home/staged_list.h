@@ -41,8 +41,11 @@ public:
     bool is_editing(int row) const;
     // Saves what the editor holds, as Enter does.
     void save_editor();
-    // Removes the entry of a row at once.
+    // Removes the entry of a row at once. When the keyboard was on the list, it goes to the row
+    // that takes the removed one's place.
     void remove_row(int row);
+    // A removal failed: the keyboard stays where it is.
+    void keep_focus_after_removal();
     // Puts the keyboard on a row without changing what is included.
     void move_focus_to(int row);
     // Opens a row's link in the browser.
@@ -92,6 +95,7 @@ private:
     void select_included();
     void include_selected(const QItemSelection& selected, const QItemSelection& deselected);
     void update_row(int row);
+    void announce_current_later();
     // The real controls standing over a row, if any.
     RowControls* controls_on(int row) const;
 
@@ -104,7 +108,9 @@ private:
     int m_hovered = -1;
     QPersistentModelIndex m_editing;
     QPointer<InlineEditor> m_editor;
+    QPointer<QWidget> m_editor_opener;
     bool m_syncing = false;
+    bool m_refocus_after_removal = false;
 };
 
 } // namespace wisp::views

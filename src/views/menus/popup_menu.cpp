@@ -35,11 +35,24 @@ namespace {
 constexpr int kItemPadding = 8;
 constexpr int kLeadingSize = 20;
 
-// Menus and their items as screen readers know them.
+// Menus and their items as screen readers know them. A choice of a single-selection menu is a
+// radio button labelled by its section's heading (or the menu): Qt 6.4 never sends "checkable", so
+// as a menu item the choices not taken would be read with no state at all, and Orca names a radio
+// button's group (the heading "Domain", the menu "Switch firm") as the keyboard enters it.
 class MenuItemAccessible : public QAccessibleWidget {
 public:
-    explicit MenuItemAccessible(MenuItem* item) : QAccessibleWidget(item, QAccessible::MenuItem) {
+    explicit MenuItemAccessible(MenuItem* item)
+        : QAccessibleWidget(item, item->checkable() ? QAccessible::RadioButton : QAccessible::MenuItem) {
         addControllingSignal(QStringLiteral("activated()"));
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto out = QAccessibleWidget::relations(match);
+        auto* item = static_cast<MenuItem*>(widget());
+        if (item->checkable() && item->group_label() && (match & QAccessible::Label))
+            if (QAccessibleInterface* label = QAccessible::queryAccessibleInterface(item->group_label()))
+                out.append({label, QAccessible::Label});
+        return out;
     }
     QString text(QAccessible::Text t) const override {
         auto* item = static_cast<MenuItem*>(widget());
@@ -206,6 +219,7 @@ PopupMenu::PopupMenu(const QString& name, QWidget* parent) : QFrame(parent, Qt::
 
 void PopupMenu::clear() {
     m_items.clear();
+    m_heading = nullptr;
     while (QLayoutItem* item = m_layout->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -220,11 +234,13 @@ void PopupMenu::add_heading(const QString& text) {
     heading->setContentsMargins(12, 6, 12, 4);
     heading->setAccessibleName(text);
     m_layout->addWidget(heading);
+    m_heading = heading;
 }
 
 MenuItem* PopupMenu::add_item(const QString& title, const QString& description, MenuItem::Look look,
                               std::function<void()> action) {
     auto* item = new MenuItem(title, description, look, m_content);
+    item->set_group_label(m_heading ? m_heading.data() : this);
     item->installEventFilter(this);
     m_layout->addWidget(item);
     m_items.push_back(item);

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QIcon>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -34,6 +35,9 @@ public:
     bool checkable() const { return m_look.checkable; }
     bool checked() const { return m_look.checked; }
     bool danger() const { return m_look.danger; }
+    // What names the group of choices this item belongs to (the section's heading, else the menu).
+    QWidget* group_label() const { return m_group_label; }
+    void set_group_label(QWidget* label) { m_group_label = label; }
 
     QSize sizeHint() const override;
 
@@ -52,6 +56,7 @@ private:
     QString m_title;
     QString m_description;
     Look m_look;
+    QPointer<QWidget> m_group_label;
 };
 
 // A menu that pops up at a trigger: named, with section headings, rich items, a minimum width and
@@ -95,6 +100,7 @@ private:
     QWidget* m_content = nullptr;
     QVBoxLayout* m_layout = nullptr;
     std::vector<MenuItem*> m_items;
+    QPointer<QWidget> m_heading;
     int m_min_width = 0;
     int m_max_height = 0;
 };

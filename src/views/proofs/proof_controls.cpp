@@ -11,6 +11,7 @@
 #include "views/proofs/texts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
+#include "views/widgets/accessible_roles.h"
 #include "views/widgets/icons.h"
 #include "views/window_context.h"
 
@@ -151,7 +152,7 @@ QFileDialog* ProofControls::file_chooser() const {
 
 void ProofControls::refresh() {
     m_menu_button->setText(client::proof_menu_label(m_state));
-    m_menu_button->setAccessibleName(m_menu_button->text());
+    set_accessible_name(m_menu_button, m_menu_button->text());
     refresh_chips();
 
     const auto& problems = m_state.proof_problems();

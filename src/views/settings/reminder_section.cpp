@@ -57,7 +57,11 @@ ReminderSection::ReminderSection(WindowContext& context, QWidget* parent)
     m_time->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_time->setMinimumWidth(80);
     keep_left_to_right(m_time);
-    time_row->addWidget(field_label(ui_text(t::kReminderTimeLabel), m_time, m_when));
+    QLabel* time_label = field_label(ui_text(t::kReminderTimeLabel), m_time, m_when);
+    // A screen reader says the field's label and then its name: the label speaks as the field is
+    // named, so that "Reminder time" is heard once, not "Time Reminder time".
+    time_label->setAccessibleName(m_time->accessibleName());
+    time_row->addWidget(time_label);
     time_row->addWidget(m_time);
     time_row->addStretch(1);
     when->addLayout(time_row);

@@ -5,6 +5,8 @@
 #include "views/settings/texts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
+#include "views/widgets/accessible_roles.h"
+#include "views/widgets/announcer.h"
 #include "views/widgets/key_caps.h"
 
 #include <QAccessible>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -93,6 +96,8 @@ ShortcutRow::ShortcutRow(client::ShortcutSettings& settings, int row, QWidget* p
     m_message->setWordWrap(true);
     outer->addWidget(m_message);
 
+    m_announcer = new Announcer(this);
+
     connect(m_change, &QPushButton::clicked, this, [this] { m_settings.toggle_recording(m_row); });
     connect(m_reset, &QPushButton::clicked, this, [this] { m_settings.reset(m_row); });
     refresh();
@@ -121,7 +126,7 @@ void ShortcutRow::refresh() {
         m_keys->setCurrentIndex(kCapsPage);
         spoken_display = client::spoken_form(shown, m_settings.mac());
     }
-    m_keys->setAccessibleName(spoken_display);
+    set_accessible_name(m_keys, spoken_display);
     if (spoken_display != m_last_display) {
         // Announced politely: a name change on the display, not an alert.
         m_last_display = spoken_display;
@@ -131,10 +136,10 @@ void ShortcutRow::refresh() {
 
     m_change->setText(recording ? ui_text(settings_texts::kCancel) : ui_text(settings_texts::kChange));
     set_variant(m_change, recording ? Variant::Secondary : Variant::Ghost);
-    m_change->setAccessibleName(recording
-                                    ? ui_text(settings_texts::kCancelName).arg(m_label)
-                                    : ui_text(settings_texts::kChangeName)
-                                          .arg(m_label, client::spoken_form(accelerator, m_settings.mac())));
+    const QString spoken_accelerator = client::spoken_form(accelerator, m_settings.mac());
+    set_accessible_name(m_change,
+                        recording ? ui_text(settings_texts::kCancelName).arg(m_label)
+                                  : ui_text(settings_texts::kChangeName).arg(m_label, spoken_accelerator));
     const bool busy = m_settings.saving() && !recording;
     m_change->setEnabled(!busy && m_settings.loaded());
     m_change->setProperty("busy", busy);
@@ -150,13 +155,26 @@ void ShortcutRow::refresh() {
         set_look(m_message, Tone::Muted);
     }
     m_message->setText(text);
-    m_message->setAccessibleName(text);
+    set_accessible_name(m_message, text);
     repolish(m_message);
+    // Each turn of a recording is told as it happens: the keys to press and how, a refusal, the
+    // end. A screen reader hears none of these from the labels, which the keyboard is never on.
     if (message && *message != m_last_message) {
         QAccessibleEvent alert(m_message, QAccessible::Alert);
         QAccessible::updateAccessibility(&alert);
+        m_announcer->announce(*message);
+    } else if (recording && !m_was_recording) {
+        m_announcer->announce(QStringList{m_press->text(), text}.join(QLatin1Char(' ')));
+    } else if (!recording && m_was_recording) {
+        m_announcer->announce(
+            accelerator == m_last_accelerator
+                ? ui_text(settings_texts::kRecordingCancelled).arg(m_label, spoken_accelerator)
+                : ui_text(settings_texts::kShortcutChanged).arg(m_label, spoken_accelerator));
     }
     m_last_message = message.value_or(QString());
+    m_was_recording = recording;
+    if (!recording)
+        m_last_accelerator = accelerator;
 }
 
 } // namespace wisp::views

@@ -12,6 +12,8 @@ class ShortcutSettings;
 
 namespace wisp::views {
 
+class Announcer;
+
 class KeyCaps;
 
 // One shortcut of the Shortcuts section: label and description, the keys (or what the recorder
@@ -41,8 +43,11 @@ private:
     QPushButton* m_change = nullptr;
     QPushButton* m_reset = nullptr;
     QLabel* m_message = nullptr;
+    Announcer* m_announcer = nullptr;
     QString m_last_display;
     QString m_last_message;
+    bool m_was_recording = false;
+    QString m_last_accelerator;
 };
 
 } // namespace wisp::views

@@ -8,6 +8,7 @@
 #include "views/theme/fonts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
+#include "views/widgets/accessible_roles.h"
 #include "views/widgets/skeleton.h"
 #include "views/window_context.h"
 
@@ -74,6 +75,7 @@ ShortcutsSection::ShortcutsSection(WindowContext& context, QWidget* parent)
     m_available = client::global_shortcuts_available(context.core());
 
     m_stack = new QStackedWidget(this);
+    mark_plain(m_stack);
     auto* loading = new QWidget(m_stack);
     loading->setAccessibleName(ui_text(settings_texts::kLoadingShortcuts));
     auto* loading_layout = new QVBoxLayout(loading);

@@ -32,6 +32,9 @@ public:
     static constexpr Text kResetName{&tr, QT_TR_NOOP("Reset the %1 shortcut to %2")};
     static constexpr Text kChangeName{&tr, QT_TR_NOOP("Change the %1 shortcut, now %2")};
     static constexpr Text kCancelName{&tr, QT_TR_NOOP("Cancel recording the %1 shortcut")};
+    //: Told to a screen reader when a recording ends. %1: the shortcut's name; %2: its keys in words.
+    static constexpr Text kRecordingCancelled{&tr, QT_TR_NOOP("Cancelled. %1 stays %2.")};
+    static constexpr Text kShortcutChanged{&tr, QT_TR_NOOP("%1 is now %2.")};
 
     // Startup.
     static constexpr Text kStartup{&tr, QT_TR_NOOP("Startup")};

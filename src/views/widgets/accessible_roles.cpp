@@ -112,6 +112,19 @@ void mark_segment(QAbstractButton* button) {
     mark(button, QAccessible::RadioButton);
 }
 
+void mark_plain(QWidget* widget) {
+    mark(widget, QAccessible::Client);
+}
+
+void mark_notification(QWidget* widget) {
+    mark(widget, QAccessible::Notification);
+}
+
+void set_accessible_name(QWidget* widget, const QString& name) {
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
+}
+
 QAction* name_field_action(QAction* action, const QString& name) {
     // The field's icon button takes its name and hover title from the action's text.
     action->setText(name);

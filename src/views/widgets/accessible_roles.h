@@ -26,6 +26,19 @@ void mark_group(QWidget* widget);
 // chosen), instead of a check box; it keeps its Press action. Mark the choice's container a group.
 void mark_segment(QAbstractButton* button);
 
+// The widget only lays out others (a stack of pages): a screen reader passes over it, where Qt's
+// own role for a stack ("layered pane") is read out at every page entered.
+void mark_plain(QWidget* widget);
+
+// The widget is a notification: a screen reader speaks its name when it becomes showing
+// (widgets/announcer.h is the one to use).
+void mark_notification(QWidget* widget);
+
+// Names the widget for assistive technology, telling it only when the name changes: Qt sends a
+// name change on every call, and a screen reader that is sent the same name at each keystroke
+// drops events of its own to keep up, real announcements among them.
+void set_accessible_name(QWidget* widget, const QString& name);
+
 // Names the icon button that a QLineEdit shows for an action added to it, which is otherwise a
 // button without a name; the name is also its hover title. Returns the action, so that
 //   name_field_action(field->addAction(icon, QLineEdit::LeadingPosition), name);

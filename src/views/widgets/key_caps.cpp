@@ -2,6 +2,7 @@
 
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
+#include "views/widgets/accessible_roles.h"
 #include "views/widgets/direction.h"
 
 #include <QHelpEvent>
@@ -37,7 +38,7 @@ KeyCaps::KeyCaps(const QString& accelerator, Size size, QWidget* parent) : KeyCa
 void KeyCaps::set_accelerator(const QString& accelerator) {
     m_accelerator = accelerator;
     m_caps = client::key_caps(accelerator, client::is_mac());
-    setAccessibleName(client::spoken_form(accelerator, client::is_mac()));
+    set_accessible_name(this, client::spoken_form(accelerator, client::is_mac()));
     updateGeometry();
     update();
 }
