@@ -55,6 +55,7 @@ inline constexpr Text kGitDescription{
                       "Each commit you make in these repositories is staged with its subject line.")};
 inline constexpr Text kGitEmpty{
     "Settings", QT_TRANSLATE_NOOP("Settings", "No repository yet. In one, run: wispctl git-hook install")};
+inline constexpr Text kCheckingHook{"Settings", QT_TRANSLATE_NOOP("Settings", "Checking…")};
 inline constexpr Text kHookMissing{"Settings",
                                    QT_TRANSLATE_NOOP("Settings", "The hook is gone from this repository.")};
 // %1: the repository's folder.
