@@ -81,24 +81,16 @@ layout_manager_symlink() {
   ln -s dispatch "$hooks/pre-commit"
   target=$tmp/manager_symlink
 }
-layout_python() {
-  new_repo python
-  printf '#!/usr/bin/env python3\nprint("hi")\n' >"$tmp/python/.git/hooks/post-commit"
-  chmod 755 "$tmp/python/.git/hooks/post-commit"
-  target=$tmp/python
+# with_hook NAME MODE TEXT: a repository whose post-commit hook is TEXT, with that mode.
+with_hook() {
+  new_repo "$1"
+  printf '%s' "$3" >"$tmp/$1/.git/hooks/post-commit"
+  chmod "$2" "$tmp/$1/.git/hooks/post-commit"
+  target=$tmp/$1
 }
-layout_not_executable() {
-  new_repo not_executable
-  printf '#!/bin/sh\necho off\n' >"$tmp/not_executable/.git/hooks/post-commit"
-  chmod 644 "$tmp/not_executable/.git/hooks/post-commit"
-  target=$tmp/not_executable
-}
-layout_no_line_break() {
-  new_repo no_line_break
-  printf '#!/bin/sh -e' >"$tmp/no_line_break/.git/hooks/post-commit"
-  chmod 700 "$tmp/no_line_break/.git/hooks/post-commit"
-  target=$tmp/no_line_break
-}
+layout_python() { with_hook python 755 $'#!/usr/bin/env python3\nprint("hi")\n'; }
+layout_not_executable() { with_hook not_executable 644 $'#!/bin/sh\necho off\n'; }
+layout_no_line_break() { with_hook no_line_break 700 '#!/bin/sh -e'; }
 layout_worktree() {
   new_repo worktree
   git -C "$tmp/worktree" worktree add -q -b linked "$tmp/worktree-linked"

@@ -72,6 +72,14 @@ protected:
         ASSERT_TRUE(wait_until([&] { return m_page->isVisible() && section()->settings().loaded(); }));
     }
 
+    // New git repositories, each given Wisp's hook.
+    void install_hooks(const QStringList& repos) {
+        for (const QString& repo : repos) {
+            ASSERT_EQ(QProcess::execute("git", {"init", "-q", repo}), 0);
+            ASSERT_TRUE(core().invoke("git_hook_install", Json{{"repo", repo.toStdString()}}));
+        }
+    }
+
     views::ShortcutsSection* section() const { return m_page->shortcuts(); }
     views::ShortcutRow* row(int index) const { return section()->row(index); }
     const client::ShortcutRecorder& recorder(int index) const {
@@ -375,10 +383,7 @@ TEST_F(SettingsTest, GitSectionListsTheHookedRepositoriesAndRemovesAHook) {
     QTemporaryDir repos;
     ASSERT_TRUE(repos.isValid());
     const QString kept = repos.filePath("api"), gone = repos.filePath("billing");
-    for (const QString& repo : {kept, gone}) {
-        ASSERT_EQ(QProcess::execute("git", {"init", "-q", repo}), 0);
-        ASSERT_TRUE(core().invoke("git_hook_install", Json{{"repo", repo.toStdString()}}));
-    }
+    install_hooks({kept, gone});
     ASSERT_TRUE(QDir(gone).removeRecursively());
     windows::hide(windows::kMain);
     windows::show(windows::kMain);
@@ -420,10 +425,7 @@ TEST_F(SettingsTest, GitSectionChecksTheHooksAwayFromTheWindow) {
     QTemporaryDir repos;
     ASSERT_TRUE(repos.isValid());
     const QString hooked = repos.filePath("api"), gone = repos.filePath("billing");
-    for (const QString& repo : {hooked, gone}) {
-        ASSERT_EQ(QProcess::execute("git", {"init", "-q", repo}), 0);
-        ASSERT_TRUE(core().invoke("git_hook_install", Json{{"repo", repo.toStdString()}}));
-    }
+    install_hooks({hooked, gone});
     ASSERT_TRUE(QFile::remove(gone + "/.git/hooks/post-commit"));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.path().toUtf8() + ":" + path);
