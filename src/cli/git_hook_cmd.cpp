@@ -59,7 +59,8 @@ int run_hook(const std::string& sha) {
     }
     // A hook in a shared hooks folder runs for every repository that uses it: only those it was
     // installed for are staged.
-    if (!git_hooks::state_of(*repo, git_hooks::read_list(wisp_home_dir() / git_hooks::kListFileName)).installed)
+    if (!git_hooks::state_of(*repo, git_hooks::read_list(wisp_home_dir() / git_hooks::kListFileName))
+             .installed)
         return kExitOk;
     auto captured = git_hooks::capture(folder, sha);
     if (!captured) {

@@ -30,7 +30,8 @@ constexpr const char* kMarker = "# wisp-git-hook: stages each new commit in Wisp
 // The lines that start and end our block in a hook. A hook whose first line had no line break
 // gets one with the block, and a begin line that says so, so that uninstall takes it out too.
 constexpr const char* kBegin = "# >>> wisp-git-hook: stages this commit in Wisp";
-constexpr const char* kBeginBroken = "# >>> wisp-git-hook (with a line break before it): stages this commit in Wisp";
+constexpr const char* kBeginBroken =
+    "# >>> wisp-git-hook (with a line break before it): stages this commit in Wisp";
 constexpr const char* kEnd = "# <<< wisp-git-hook";
 constexpr const char* kShebang = "#!/bin/sh\n";
 
@@ -159,8 +160,8 @@ std::optional<std::string> not_plain_script(const fs::path& hook, const std::str
     if (text.find('\0') != std::string::npos || !starts_with(text, "#!"))
         return std::string("not a shell script");
     // The interpreter: the first word after #!, or the one after env.
-    std::istringstream line(text.substr(2, text.find('\n') == std::string::npos ? std::string::npos
-                                                                                 : text.find('\n') - 2));
+    std::istringstream line(
+        text.substr(2, text.find('\n') == std::string::npos ? std::string::npos : text.find('\n') - 2));
     std::string word;
     line >> word;
     std::string program = fs::path(word).filename().string();
@@ -372,16 +373,18 @@ std::string hook_script(const fs::path& wispctl) {
     return s;
 }
 
-Result<HookState> install(const fs::path& folder, const fs::path& wispctl, const std::vector<std::string>& listed) {
+Result<HookState> install(const fs::path& folder, const fs::path& wispctl,
+                          const std::vector<std::string>& listed) {
     auto repo = locate(folder);
     if (!repo)
         return repo.take_error();
     if (repo->in_working_tree)
-        return fail("core.hooksPath is " + repo->hooks.string() +
-                    ", a folder inside this repository's working tree: its files may be tracked and published "
-                    "with your commits, and Wisp's hook names a program on this machine. Wisp does not write "
-                    "there. Keep your hooks there and add Wisp to your own post-commit hook, or point "
-                    "core.hooksPath at a folder outside the working tree (or unset it), then install again.");
+        return fail(
+            "core.hooksPath is " + repo->hooks.string() +
+            ", a folder inside this repository's working tree: its files may be tracked and published "
+            "with your commits, and Wisp's hook names a program on this machine. Wisp does not write "
+            "there. Keep your hooks there and add Wisp to your own post-commit hook, or point "
+            "core.hooksPath at a folder outside the working tree (or unset it), then install again.");
     std::error_code ec;
     fs::create_directories(repo->hooks, ec);
     if (ec)
@@ -405,8 +408,8 @@ Result<HookState> install(const fs::path& folder, const fs::path& wispctl, const
         updated = hook_script(wispctl);
     } else if (const auto block = find_block(text)) {
         // Ours already: the block is written again (wispctl may have moved), the rest kept.
-        const bool broken = text.compare(block->begin, std::strlen(kBeginBroken) + 1,
-                                         std::string("\n") + kBeginBroken) == 0;
+        const bool broken =
+            text.compare(block->begin, std::strlen(kBeginBroken) + 1, std::string("\n") + kBeginBroken) == 0;
         std::string lines = hook_block(wispctl);
         if (broken)
             lines = "\n" + std::string(kBeginBroken) + lines.substr(std::strlen(kBegin));

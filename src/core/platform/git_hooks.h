@@ -58,7 +58,8 @@ std::string hook_block(const std::filesystem::path& wispctl);
 std::string hook_script(const std::filesystem::path& wispctl);
 
 // The list of repositories that have the hook (their top folders, in the order they got it), kept
-// in Wisp's home directory under this name; read from and written to `file`. A missing or unreadable list is an empty one.
+// in Wisp's home directory under this name; read from and written to `file`. A missing or unreadable list is
+// an empty one.
 inline constexpr const char* kListFileName = "git-hooks.json";
 std::vector<std::string> read_list(const std::filesystem::path& file);
 Status write_list(const std::filesystem::path& file, const std::vector<std::string>& repos);
