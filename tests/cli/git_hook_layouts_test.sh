@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # wispctl git-hook in the hook layouts users have, with real git repositories: the repository's own
-# hooks folder, a global and a shared core.hooksPath, a tracked hooks folder, a folder reached
-# through a symlink, hook managers (a dispatcher script, a symlinked dispatcher), hooks that are not
-# shell scripts, worktrees and an earlier release's layout. For each: what install answers, that a
-# refused install leaves the folder exactly as it was, that what a commit stages is that commit and
-# only for the repositories the hook was installed in, and that uninstall leaves the hooks folder
-# byte for byte as it was. Then the hook against a HEAD that moves on, and run twice for a commit.
+# hooks folder, a global and a shared core.hooksPath, one in a clone of a team's hooks or in another
+# repository's git directory, a tracked hooks folder, a folder reached through a symlink, hook
+# managers (a dispatcher script, a symlinked dispatcher), hooks that are not shell scripts, worktrees
+# and an earlier release's layout. For each: what install answers, that a refused install leaves the
+# folder exactly as it was, that what a commit stages is that commit and only for the repositories
+# the hook was installed in, and that uninstall leaves the hooks folder byte for byte as it was. Then
+# the hook against a HEAD that moves on, and run twice for a commit.
 set -euo pipefail
 . "$(dirname "$0")/git_hook_support.sh"
 
@@ -42,6 +43,21 @@ layout_shared() {
   git -C "$tmp/shared" config core.hooksPath "$tmp/shared-hooks"
   git -C "$tmp/shared-other" config core.hooksPath "$tmp/shared-hooks"
   target=$tmp/shared
+}
+layout_team_hooks() { # a clone of the team's hooks, named by core.hooksPath
+  new_repo team-hooks
+  printf '#!/bin/sh\necho team\n' >"$tmp/team-hooks/post-commit"
+  chmod 755 "$tmp/team-hooks/post-commit"
+  git -C "$tmp/team-hooks" add post-commit && git -C "$tmp/team-hooks" commit -q -m "Team hook"
+  new_repo team
+  git -C "$tmp/team" config core.hooksPath "$tmp/team-hooks"
+  target=$tmp/team
+}
+layout_other_git_dir() { # another repository's own hooks folder
+  new_repo other-owner
+  new_repo other_git_dir
+  git -C "$tmp/other_git_dir" config core.hooksPath "$tmp/other-owner/.git/hooks"
+  target=$tmp/other_git_dir
 }
 layout_tracked() {
   new_repo tracked
@@ -164,6 +180,8 @@ done 3<<'EOF'
 own               installed  Wisp's post-commit hook is installed in
 global            installed  (in the post-commit hook that was there, which runs as before) (through the shared hooks folder
 shared            installed  (through the shared hooks folder
+team_hooks        refused    inside the working tree of the repository at
+other_git_dir     refused    the hooks folder of another repository
 tracked           refused    a folder inside this repository's working tree
 tracked_empty     refused    a folder inside this repository's working tree
 symlinked         installed  Wisp's post-commit hook is installed in

@@ -218,6 +218,38 @@ bool folder_used_by_others(const Repo& repo, const std::vector<std::string>& lis
     return false;
 }
 
+// What else a shared hooks folder belongs to: the git directory of another repository (whose own
+// hooks they are, so that its commits would be staged too), or a working tree in which it is not
+// ignored (its files may be tracked and published). Nothing for a folder of its own.
+std::optional<std::string> owner_of_shared(const fs::path& hooks) {
+    std::error_code ec;
+    fs::path folder = hooks;
+    while (!fs::is_directory(folder, ec) && folder.has_parent_path() && folder != folder.parent_path())
+        folder = folder.parent_path();
+    auto inside_git =
+        run_program({"git", "rev-parse", "--is-inside-git-dir", "--is-inside-work-tree"}, folder);
+    if (!inside_git)
+        return std::nullopt; // in no repository
+    std::istringstream lines(*inside_git);
+    std::string in_git_dir, in_work_tree;
+    std::getline(lines, in_git_dir);
+    std::getline(lines, in_work_tree);
+    if (in_git_dir == "true") {
+        auto dir = run_program({"git", "rev-parse", "--path-format=absolute", "--git-common-dir"}, folder);
+        return "the hooks folder of another repository (" + (dir ? trim_line(*dir) : folder.string()) +
+               "), so its commits would be staged too";
+    }
+    if (in_work_tree != "true")
+        return std::nullopt;
+    auto top = run_program({"git", "rev-parse", "--show-toplevel"}, folder);
+    if (!top)
+        return std::nullopt;
+    if (run_program({"git", "check-ignore", "-q", hooks.string()}, trim_line(*top)))
+        return std::nullopt; // ignored there: never published
+    return "inside the working tree of the repository at " + trim_line(*top) +
+           ", where its files may be tracked and published";
+}
+
 } // namespace
 
 Result<std::string> run_program(const std::vector<std::string>& argv, const fs::path& folder, int seconds) {
@@ -385,6 +417,12 @@ Result<HookState> install(const fs::path& folder, const fs::path& wispctl,
             "with your commits, and Wisp's hook names a program on this machine. Wisp does not write "
             "there. Keep your hooks there and add Wisp to your own post-commit hook, or point "
             "core.hooksPath at a folder outside the working tree (or unset it), then install again.");
+    if (repo->shared) {
+        if (const auto owner = owner_of_shared(repo->hooks))
+            return fail("core.hooksPath is " + repo->hooks.string() + ", " + *owner +
+                        ". Wisp does not write there. Point core.hooksPath at a folder of this machine's "
+                        "own (or unset it), then install again.");
+    }
     std::error_code ec;
     fs::create_directories(repo->hooks, ec);
     if (ec)

@@ -45,8 +45,10 @@ HookState state_of(const Repo& repo, const std::vector<std::string>& listed);
 Result<HookState> status(const std::filesystem::path& folder, const std::vector<std::string>& listed);
 // Installs our hook, running `wispctl`. Installing twice changes nothing. A post-commit hook that
 // is there already gets our lines added when it is a plain shell script; any other hook is left
-// alone and the install refused with what to do. A hooks folder inside the working tree is refused.
-// The caller puts the repository on the list (`listed` is the list after that).
+// alone and the install refused with what to do. A hooks folder inside the working tree is refused,
+// and so is a shared one inside another repository (its working tree, where it is not ignored, or
+// its git directory).
+// The caller puts the repository on the list afterwards (`listed` is the list before that).
 Result<HookState> install(const std::filesystem::path& folder, const std::filesystem::path& wispctl,
                           const std::vector<std::string>& listed);
 // Removes our lines, leaving any other hook as it was before install. In a shared folder the hook
