@@ -1074,6 +1074,10 @@ Die Datei bleibt, wie sie ist. Um neu zu beginnen, beende Wisp und verschiebe di
         <source>%1 is now %2.</source>
         <translation>%1 ist jetzt %2.</translation>
     </message>
+    <message>
+        <source>Checking…</source>
+        <translation>Wird geprüft…</translation>
+    </message>
 </context>
 <context>
     <name>Shell</name>

@@ -52,4 +52,14 @@ scene_settings_git() {
   settle
   shot settings-git main
   stop_app
+  # A git that takes its time: the rows say so until it answers.
+  mkdir -p "$tmp/slow-git"
+  printf '#!/bin/sh\nsleep 20\nexec /usr/bin/git "$@"\n' >"$tmp/slow-git/git"
+  chmod 755 "$tmp/slow-git/git"
+  start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 PATH="$tmp/slow-git:$PATH"
+  open_settings
+  xdotool mousemove --window "$(window_id main)" 500 400 click --repeat 15 --delay 20 5
+  settle
+  shot settings-git-checking main
+  stop_app
 }

@@ -38,10 +38,30 @@ void log_failure(const std::string& where, const std::string& message) {
     log << stamp << ' ' << where << ": " << message << '\n';
 }
 
+// The entry's id for a commit: the same for the same commit of the same repository (a name-based
+// UUID), so that the hook running twice for one commit stages it once.
+std::string entry_id(const git_hooks::Repo& repo, const std::string& sha) {
+    static const QUuid kNamespace("2cc0714c-53b2-44b1-a110-4770ed18c577");
+    const std::string name = repo.common_dir.string() + '\n' + sha;
+    return QUuid::createUuidV5(kNamespace, QByteArray::fromStdString(name))
+        .toString(QUuid::WithoutBraces)
+        .toStdString();
+}
+
 int run_hook(const std::string& sha) {
     alarm(kRunSeconds);
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::current_path(ec);
+    auto repo = git_hooks::locate(folder);
+    if (!repo) {
+        log_failure(folder.string(), repo.error());
+        return kExitFailed;
+    }
+    // A hook in a shared hooks folder runs for every repository that uses it: only those it was
+    // installed for are staged.
+    if (!git_hooks::state_of(*repo, git_hooks::read_list(wisp_home_dir() / git_hooks::kListFileName))
+             .installed)
+        return kExitOk;
     auto captured = git_hooks::capture(folder, sha);
     if (!captured) {
         log_failure(folder.string(), captured.error());
@@ -52,7 +72,7 @@ int run_hook(const std::string& sha) {
     bridge::Request request;
     request.command = "stage_micro_log";
     request.args = Json::object();
-    request.args["clientLogId"] = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    request.args["clientLogId"] = entry_id(*repo, sha);
     request.args["rawText"] = (*captured)->subject;
     if ((*captured)->link)
         request.args["githubPrUrl"] = *(*captured)->link;
@@ -69,12 +89,19 @@ int run_hook(const std::string& sha) {
 void describe(const Json& state) {
     const std::string repo = state.value("repo", std::string());
     if (!state.value("installed", false)) {
-        std::cout << "No Wisp hook in " << repo << '\n';
+        std::cout << "No Wisp hook in " << repo;
+        if (state.value("present", false))
+            std::cout << " (the shared hooks folder " << state.value("hooks", std::string())
+                      << " has it for other repositories; \"wispctl git-hook install\" here adds this one)";
+        std::cout << '\n';
         return;
     }
     std::cout << "Wisp's post-commit hook is installed in " << repo;
     if (state.value("chained", false))
-        std::cout << " (the hook that was there before runs first)";
+        std::cout << " (in the post-commit hook that was there, which runs as before)";
+    if (state.value("shared", false))
+        std::cout << " (through the shared hooks folder " << state.value("hooks", std::string())
+                  << ", for this repository only)";
     std::cout << '\n';
 }
 

@@ -1,60 +1,10 @@
 #!/usr/bin/env bash
 # wispctl git-hook with real git repositories in a private folder: a plain commit is staged, with
 # its GitHub address when origin is on github.com (https and ssh); a hook already there still runs
-# and comes back on uninstall; core.hooksPath is followed; merges, amends, cherry-picks and rebases
+# and comes back on uninstall; a core.hooksPath of the repository's git directory is followed; merges, amends, cherry-picks and rebases
 # stage nothing; with Wisp's home unwritable the commit still succeeds.
 set -euo pipefail
-wispctl=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-tmp=$(mktemp -d /tmp/wisp-git-hook-test.XXXXXX)
-trap 'rm -rf "$tmp"' EXIT
-export HOME=$tmp/home WISP_HOME_DIR=$tmp/wisp GIT_CONFIG_NOSYSTEM=1
-mkdir -p "$HOME"
-git config --global user.name "Sam Tester"
-git config --global user.email sam@example.com
-git config --global init.defaultBranch main
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$WISP_HOME_DIR/git-hook.log" ] && sed 's/^/git-hook.log: /' "$WISP_HOME_DIR/git-hook.log" >&2
-  exit 1
-}
-expect() { [ "$1" = "$2" ] || fail "got '$1', expected '$2'"; }
-
-# The staged lines as "text<TAB>link", oldest first.
-staged() {
-  "$wispctl" list --json | python3 -c '
-import json, sys
-for e in sorted(json.load(sys.stdin), key=lambda e: e["createdAt"]):
-    print("%s\t%s" % (e["rawText"], e.get("githubPrUrl") or ""))'
-}
-# Waits until exactly N lines are staged (the hook stages in the background).
-wait_staged() {
-  for _ in $(seq 1 200); do
-    [ "$(staged | wc -l)" -ge "$1" ] && break
-    sleep 0.05
-  done
-  expect "$(staged | wc -l)" "$1"
-}
-# Waits until no hook's background staging of ours is running, then checks that N lines are staged.
-still_staged() {
-  for _ in $(seq 1 200); do
-    pgrep -f -- "$wispctl git-hook run" >/dev/null || break
-    sleep 0.05
-  done
-  expect "$(staged | wc -l)" "$1"
-}
-new_repo() {
-  git init -q "$tmp/$1"
-  echo "$1" >"$tmp/$1/README"
-  git -C "$tmp/$1" add README
-  git -C "$tmp/$1" commit -q -m "Start $1"
-}
-commit() { # commit REPO MESSAGE: a new file each time, so that branches merge without conflicts
-  local repo=$1 message=$2
-  echo "$message" >"$tmp/$repo/${message// /_}.txt"
-  git -C "$tmp/$repo" add -A
-  git -C "$tmp/$repo" commit -q -m "$message"
-}
-sha() { git -C "$tmp/$1" rev-parse HEAD; }
+. "$(dirname "$0")/git_hook_support.sh"
 
 echo "--- a plain commit, no remote: the subject alone"
 new_repo plain
@@ -106,31 +56,32 @@ git -C "$tmp/plain" checkout -q side
 git -C "$tmp/plain" rebase -q picked~1 >/dev/null 2>&1 || fail "the rebase failed"
 still_staged 6
 
-echo "--- a hook already there runs first, and uninstall puts it back"
+echo "--- a hook already there keeps its name and runs as before; uninstall restores it byte for byte"
 new_repo chained
 printf '#!/bin/sh\necho ran >>"%s/chained.ran"\nexit 3\n' "$tmp" >"$tmp/chained/.git/hooks/post-commit"
-chmod +x "$tmp/chained/.git/hooks/post-commit"
-before=$(cat "$tmp/chained/.git/hooks/post-commit")
+chmod 750 "$tmp/chained/.git/hooks/post-commit"
+cp -p "$tmp/chained/.git/hooks/post-commit" "$tmp/chained.before"
 expect "$("$wispctl" git-hook install "$tmp/chained")" \
-  "Wisp's post-commit hook is installed in $tmp/chained (the hook that was there before runs first)"
+  "Wisp's post-commit hook is installed in $tmp/chained (in the post-commit hook that was there, which runs as before)"
 commit chained "Chained commit"
 wait_staged 7
 expect "$(cat "$tmp/chained.ran")" ran
+expect "$(ls "$tmp/chained/.git/hooks" | grep -c post-commit)" 1
 expect "$("$wispctl" git-hook uninstall "$tmp/chained")" "No Wisp hook in $tmp/chained"
-expect "$(cat "$tmp/chained/.git/hooks/post-commit")" "$before"
-[ ! -e "$tmp/chained/.git/hooks/post-commit.before-wisp" ] || fail "the moved hook was left behind"
+cmp "$tmp/chained/.git/hooks/post-commit" "$tmp/chained.before" || fail "the hook was not restored"
+expect "$(stat -c %a "$tmp/chained/.git/hooks/post-commit")" 750
 commit chained "After uninstall"
 still_staged 7
 expect "$(cat "$tmp/chained.ran")" "$(printf 'ran\nran')"
 # Uninstall never removes a hook that is not ours.
 expect "$("$wispctl" git-hook uninstall "$tmp/chained")" "No Wisp hook in $tmp/chained"
-expect "$(cat "$tmp/chained/.git/hooks/post-commit")" "$before"
+cmp "$tmp/chained/.git/hooks/post-commit" "$tmp/chained.before" || fail "uninstall changed a hook not ours"
 
-echo "--- core.hooksPath"
+echo "--- core.hooksPath inside the git directory"
 new_repo hookspath
-git -C "$tmp/hookspath" config core.hooksPath .githooks
+git -C "$tmp/hookspath" config core.hooksPath .git/own-hooks
 "$wispctl" git-hook install "$tmp/hookspath" >/dev/null
-[ -x "$tmp/hookspath/.githooks/post-commit" ] || fail "the hook is not in core.hooksPath"
+[ -x "$tmp/hookspath/.git/own-hooks/post-commit" ] || fail "the hook is not in core.hooksPath"
 [ ! -e "$tmp/hookspath/.git/hooks/post-commit" ] || fail "the hook went to .git/hooks"
 commit hookspath "Hooks path commit"
 wait_staged 8

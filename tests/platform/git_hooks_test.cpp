@@ -37,7 +37,7 @@ TEST(GitHubCommitLink, AnythingElseGivesNone) {
 
 TEST(HookScript, QuotesTheProgramsPath) {
     const std::string script = hook_script("/opt/it's here/wispctl");
-    EXPECT_NE(script.find("'/opt/it'\\''s here/wispctl' git-hook run \"$head\""), std::string::npos)
+    EXPECT_NE(script.find("'/opt/it'\\''s here/wispctl' git-hook run \"$wisp_head\""), std::string::npos)
         << script;
     EXPECT_EQ(script.rfind("#!/bin/sh\n", 0), 0u);
 }

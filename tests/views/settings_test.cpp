@@ -26,8 +26,10 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QUuid>
 
 namespace wisp::testing {
@@ -68,6 +70,14 @@ protected:
         windows::set_content(windows::kMain, m_page);
         windows::show(windows::kMain);
         ASSERT_TRUE(wait_until([&] { return m_page->isVisible() && section()->settings().loaded(); }));
+    }
+
+    // New git repositories, each given Wisp's hook.
+    void install_hooks(const QStringList& repos) {
+        for (const QString& repo : repos) {
+            ASSERT_EQ(QProcess::execute("git", {"init", "-q", repo}), 0);
+            ASSERT_TRUE(core().invoke("git_hook_install", Json{{"repo", repo.toStdString()}}));
+        }
     }
 
     views::ShortcutsSection* section() const { return m_page->shortcuts(); }
@@ -373,10 +383,7 @@ TEST_F(SettingsTest, GitSectionListsTheHookedRepositoriesAndRemovesAHook) {
     QTemporaryDir repos;
     ASSERT_TRUE(repos.isValid());
     const QString kept = repos.filePath("api"), gone = repos.filePath("billing");
-    for (const QString& repo : {kept, gone}) {
-        ASSERT_EQ(QProcess::execute("git", {"init", "-q", repo}), 0);
-        ASSERT_TRUE(core().invoke("git_hook_install", Json{{"repo", repo.toStdString()}}));
-    }
+    install_hooks({kept, gone});
     ASSERT_TRUE(QDir(gone).removeRecursively());
     windows::hide(windows::kMain);
     windows::show(windows::kMain);
@@ -387,7 +394,8 @@ TEST_F(SettingsTest, GitSectionListsTheHookedRepositoriesAndRemovesAHook) {
         return nullptr;
     };
     ASSERT_TRUE(wait_until([&] { return remove_button(kept) && remove_button(gone); }));
-    EXPECT_TRUE(visible_labels().contains("The hook is gone from this repository."));
+    ASSERT_TRUE(wait_until([&] { return !visible_labels().contains("Checking…"); }));
+    EXPECT_EQ(visible_labels().count("The hook is gone from this repository."), 1);
     EXPECT_FALSE(visible_labels().contains("No repository yet. In one, run: wispctl git-hook install"));
 
     // The keyboard removes the hook: the repository's hook file goes and so does its row.
@@ -403,6 +411,44 @@ TEST_F(SettingsTest, GitSectionListsTheHookedRepositoriesAndRemovesAHook) {
     ASSERT_TRUE(wait_until([&] { return !remove_button(gone); }));
     EXPECT_FALSE(git->error_label()->isVisible());
     EXPECT_TRUE(visible_labels().contains("No repository yet. In one, run: wispctl git-hook install"));
+}
+
+TEST_F(SettingsTest, GitSectionChecksTheHooksAwayFromTheWindow) {
+    // A git that takes its time, as on a loaded machine or a network folder.
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    QFile slow(bin.filePath("git"));
+    ASSERT_TRUE(slow.open(QIODevice::WriteOnly));
+    slow.write("#!/bin/sh\nsleep 1\nexec /usr/bin/git \"$@\"\n");
+    slow.close();
+    slow.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QTemporaryDir repos;
+    ASSERT_TRUE(repos.isValid());
+    const QString hooked = repos.filePath("api"), gone = repos.filePath("billing");
+    install_hooks({hooked, gone});
+    ASSERT_TRUE(QFile::remove(gone + "/.git/hooks/post-commit"));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ":" + path);
+
+    show_page();
+    views::GitSection* git = m_page->git();
+    auto state_of = [&](const QString& repo) {
+        for (auto* label : git->findChildren<QLabel*>())
+            if (label->accessibleName() == repo)
+                return label->accessibleDescription();
+        return QString("(no row)");
+    };
+    // The rows are there at once, each checking; the window goes on answering meanwhile.
+    EXPECT_EQ(state_of(hooked), "Checking…");
+    EXPECT_EQ(state_of(gone), "Checking…");
+    bool answered = false;
+    QTimer::singleShot(0, git, [&] { answered = true; });
+    EXPECT_TRUE(wait_until([&] { return answered; }));
+    EXPECT_EQ(state_of(gone), "Checking…");
+    // Then git's answers.
+    EXPECT_TRUE(wait_until([&] { return state_of(hooked).isEmpty() && state_of(gone) != "Checking…"; }));
+    EXPECT_EQ(state_of(gone), "The hook is gone from this repository.");
+    qputenv("PATH", path);
 }
 
 } // namespace

@@ -17,44 +17,15 @@ namespace wisp::bridge {
 namespace {
 
 fs::path list_path() {
-    return wisp_home_dir() / "git-hooks.json";
+    return wisp_home_dir() / git_hooks::kListFileName;
 }
 
-// The repositories' top folders, in the order they got the hook. A missing or unreadable list is
-// an empty one: it only names what to show.
 std::vector<std::string> read_list() {
-    std::ifstream in(list_path(), std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    const Json parsed = Json::parse(text.str(), nullptr, false);
-    std::vector<std::string> repos;
-    if (parsed.is_object() && parsed.contains("repositories") && parsed["repositories"].is_array()) {
-        for (const auto& r : parsed["repositories"])
-            if (r.is_string())
-                repos.push_back(r.get<std::string>());
-    }
-    return repos;
+    return git_hooks::read_list(list_path());
 }
 
 Status write_list(const std::vector<std::string>& repos) {
-    Json doc = Json::object();
-    doc["repositories"] = repos;
-    const fs::path path = list_path();
-    const fs::path temp = path.string() + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << doc.dump(2) << '\n';
-        out.close();
-        if (!out)
-            return fail("Could not write " + path.string());
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec)
-        return fail("Could not write " + path.string() + ": " + ec.message());
-    return {};
+    return git_hooks::write_list(list_path(), repos);
 }
 
 Json state_json(const git_hooks::HookState& state) {
@@ -63,6 +34,8 @@ Json state_json(const git_hooks::HookState& state) {
     j["hooks"] = state.repo.hooks.string();
     j["installed"] = state.installed;
     j["chained"] = state.chained;
+    j["shared"] = state.repo.shared;
+    j["present"] = state.present;
     return j;
 }
 
@@ -88,23 +61,23 @@ fs::path wispctl_path() {
 } // namespace
 
 void register_git_hook_commands(Dispatcher& dispatcher) {
-    // {"repo": folder} -> {"repo", "hooks", "installed", "chained"}
+    // {"repo": folder} -> {"repo", "hooks", "installed", "chained", "shared", "present"}
     dispatcher.add("git_hook_install", [](const Request& r) {
         Args a(r);
         const auto folder = a.string("repo");
         if (!a.ok())
             return a.rejection();
-        auto state = git_hooks::install(folder, wispctl_path());
+        auto repos = read_list();
+        auto state = git_hooks::install(folder, wispctl_path(), repos);
         if (!state)
             return Response::error(state.error());
-        auto repos = read_list();
         const std::string top = state->repo.top.string();
         if (std::find(repos.begin(), repos.end(), top) == repos.end()) {
             repos.push_back(top);
             if (auto written = write_list(repos); !written)
                 return Response::error("The hook is installed, but " + written.error());
         }
-        return Response::value(state_json(*state));
+        return Response::value(state_json(git_hooks::state_of(state->repo, repos)));
     });
     // {"repo": folder} -> as git_hook_install. A folder that is no longer a repository only leaves
     // the list.
@@ -114,7 +87,7 @@ void register_git_hook_commands(Dispatcher& dispatcher) {
         if (!a.ok())
             return a.rejection();
         auto repos = read_list();
-        auto state = git_hooks::uninstall(folder);
+        auto state = git_hooks::uninstall(folder, repos);
         std::string top = folder;
         if (state)
             top = state->repo.top.string();
@@ -126,12 +99,14 @@ void register_git_hook_commands(Dispatcher& dispatcher) {
                 return Response::error(written.error());
         }
         if (state)
-            return Response::value(state_json(*state));
+            return Response::value(state_json(git_hooks::state_of(state->repo, repos)));
         Json gone = Json::object();
         gone["repo"] = folder;
         gone["hooks"] = nullptr;
         gone["installed"] = false;
         gone["chained"] = false;
+        gone["shared"] = false;
+        gone["present"] = false;
         return Response::value(std::move(gone));
     });
     // {"repo": folder} -> as git_hook_install
@@ -140,20 +115,26 @@ void register_git_hook_commands(Dispatcher& dispatcher) {
         const auto folder = a.string("repo");
         if (!a.ok())
             return a.rejection();
-        auto state = git_hooks::status(folder);
+        auto state = git_hooks::status(folder, read_list());
         if (!state)
             return Response::error(state.error());
         return Response::value(state_json(*state));
     });
-    // {} -> {"repositories": [{"repo", "installed"}]}: the listed repositories, each checked again
-    // (a hook removed by hand, or a repository deleted, shows as not installed).
-    dispatcher.add("git_hook_list", [](const Request&) {
+    // {"check": true or false (default true)} -> {"repositories": [{"repo", "installed"}]}: the
+    // listed repositories, each checked again (a hook removed by hand, or a repository deleted,
+    // shows as not installed). Without the check (git can be slow) the entries have no "installed":
+    // git_hook_status answers it, one repository at a time.
+    dispatcher.add("git_hook_list", [](const Request& r) {
+        const bool check = !r.args.is_object() || !r.args.contains("check") || r.args["check"] != false;
+        const auto repos = read_list();
         Json list = Json::array();
-        for (const auto& repo : read_list()) {
+        for (const auto& repo : repos) {
             Json item = Json::object();
             item["repo"] = repo;
-            auto state = git_hooks::status(repo);
-            item["installed"] = state && state->installed;
+            if (check) {
+                auto state = git_hooks::status(repo, repos);
+                item["installed"] = state && state->installed;
+            }
             list.push_back(std::move(item));
         }
         Json result = Json::object();

@@ -52,6 +52,9 @@ GitSection::GitSection(WindowContext& context, QWidget* parent)
     content()->addWidget(m_empty);
 
     m_error = add_error_line();
+
+    m_checks = new client::HookChecks(m_context.core(), this);
+    connect(m_checks, &client::HookChecks::checked, this, &GitSection::show_checked);
 }
 
 void GitSection::reload() {
@@ -62,6 +65,8 @@ void GitSection::reload() {
     }
     auto repos = client::hooked_repos(m_context.core());
     if (!repos) {
+        m_states.clear();
+        m_checks->start({});
         m_error->setText(
             ui_text(settings_texts::kReposReadFailed).arg(QString::fromStdString(repos.error())));
         m_error->show();
@@ -70,6 +75,8 @@ void GitSection::reload() {
     }
     m_error->hide();
     m_empty->setVisible(repos->empty());
+    m_states.clear();
+    std::vector<QString> unchecked;
     for (const auto& repo : *repos) {
         auto* row = new QWidget(this);
         auto* line = new QHBoxLayout(row);
@@ -79,12 +86,17 @@ void GitSection::reload() {
         texts->setSpacing(0);
         auto* path = new PathLabel(repo.folder, row);
         texts->addWidget(path);
-        if (!repo.installed) {
-            auto* missing = new QLabel(ui_text(settings_texts::kHookMissing), row);
-            set_look(missing, Tone::Muted);
-            set_look(missing, TextSize::Sm);
-            texts->addWidget(missing);
-            path->setAccessibleDescription(ui_text(settings_texts::kHookMissing));
+        auto* state = new QLabel(row);
+        set_look(state, Tone::Muted);
+        set_look(state, TextSize::Sm);
+        texts->addWidget(state);
+        m_states.insert(repo.folder, {path, state});
+        if (repo.installed) {
+            show_checked(repo.folder, *repo.installed);
+        } else {
+            state->setText(ui_text(settings_texts::kCheckingHook));
+            path->setAccessibleDescription(ui_text(settings_texts::kCheckingHook));
+            unchecked.push_back(repo.folder);
         }
         line->addLayout(texts, 1);
         const QString folder = repo.folder;
@@ -97,6 +109,17 @@ void GitSection::reload() {
         line->addWidget(remove, 0, Qt::AlignVCenter);
         m_rows->addWidget(row);
     }
+    m_checks->start(unchecked);
+}
+
+void GitSection::show_checked(const QString& folder, bool installed) {
+    const RowLabels row = m_states.value(folder);
+    if (!row.path || !row.state)
+        return;
+    const QString said = installed ? QString() : ui_text(settings_texts::kHookMissing);
+    row.state->setText(said);
+    row.state->setVisible(!installed);
+    row.path->setAccessibleDescription(said);
 }
 
 void GitSection::remove(const QString& folder) {

@@ -53,6 +53,7 @@ public:
         &tr, QT_TR_NOOP("Each commit you make in these repositories is staged with its subject line.")};
     static constexpr Text kGitEmpty{&tr,
                                     QT_TR_NOOP("No repository yet. In one, run: wispctl git-hook install")};
+    static constexpr Text kCheckingHook{&tr, QT_TR_NOOP("Checking…")};
     static constexpr Text kHookMissing{&tr, QT_TR_NOOP("The hook is gone from this repository.")};
     //: %1: the repository's folder.
     static constexpr Text kRemoveHookFrom{&tr, QT_TR_NOOP("Remove the hook from %1")};
