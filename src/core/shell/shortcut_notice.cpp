@@ -71,21 +71,34 @@ bool send_notification(const QString& title_text, const QString& body_text, std:
 
 } // namespace
 
-QString title() {
+QString title(Kind kind, const QString& key) {
+    switch (kind) {
+    case kNoWholeDesktop:
+        return QStringLiteral("Set up Wisp's shortcuts in your desktop");
+    case kMoved:
+        return QStringLiteral("Quick stage is on %1").arg(key);
+    case kNotWorking:
+        break;
+    }
     return QStringLiteral("A Wisp shortcut is not working");
 }
 
-QString body(const std::string& message) {
+QString body(const std::string& message, Kind kind) {
+    if (kind == kNoWholeDesktop)
+        return QStringLiteral(
+            "This desktop does not let Wisp listen for keys in every app. Open Settings to add "
+            "the shortcuts to your desktop's keyboard settings.");
     return QString::fromStdString(message) + QStringLiteral(" Open Settings to choose another shortcut.");
 }
 
-void tell_once(const std::string& message, std::function<void()> open_settings) {
+void tell_once(Kind kind, const std::string& message, std::function<void()> open_settings,
+               const QString& key) {
     static bool told = false;
     if (told)
         return;
     told = true;
-    if (!send_notification(title(), body(message), open_settings))
-        (void)tray::show_message(title(), body(message), std::move(open_settings));
+    if (!send_notification(title(kind, key), body(message, kind), open_settings))
+        (void)tray::show_message(title(kind, key), body(message, kind), std::move(open_settings));
 }
 
 } // namespace wisp::shortcut_notice

@@ -162,7 +162,11 @@ void ShortcutsSection::page_left() {
 }
 
 void ShortcutsSection::refresh() {
-    if (!m_available) {
+    // The desktop may say later that the keys cannot reach every app (it refused the session).
+    const bool available = m_available && (!m_settings->loaded() || m_settings->bindings()->whole_desktop);
+    set_description(ui_text(available ? settings_texts::kShortcutsDescription
+                                      : settings_texts::kShortcutsDescriptionManual));
+    if (!available) {
         m_stack->setCurrentWidget(m_manual);
         return;
     }

@@ -9,6 +9,9 @@ namespace wisp::views::settings_texts {
 inline constexpr Text kShortcuts{"Settings", QT_TRANSLATE_NOOP("Settings", "Shortcuts")};
 inline constexpr Text kShortcutsDescription{
     "Settings", QT_TRANSLATE_NOOP("Settings", "They work from every app, even when Wisp is hidden.")};
+inline constexpr Text kShortcutsDescriptionManual{
+    "Settings",
+    QT_TRANSLATE_NOOP("Settings", "Set them up once in your desktop; then they work from every app.")};
 inline constexpr Text kLoadingShortcuts{"Settings", QT_TRANSLATE_NOOP("Settings", "Loading shortcuts")};
 inline constexpr Text kManualSetupName{"Settings",
                                        QT_TRANSLATE_NOOP("Settings", "Set up shortcuts in your desktop")};
@@ -38,6 +41,12 @@ inline constexpr Text kCancelName{"Settings",
 inline constexpr Text kStartup{"Settings", QT_TRANSLATE_NOOP("Settings", "Startup")};
 inline constexpr Text kStartupDescription{
     "Settings", QT_TRANSLATE_NOOP("Settings", "Wisp waits in the tray, ready for your shortcut.")};
+inline constexpr Text kStartupDescriptionNoTray{
+    "Settings", QT_TRANSLATE_NOOP("Settings", "Wisp waits in the background, ready for your shortcut.")};
+inline constexpr Text kStartupDescriptionNoTrayManual{
+    "Settings",
+    QT_TRANSLATE_NOOP("Settings", "Wisp waits in the background, ready for the shortcuts you set up "
+                                  "in your desktop. Starting Wisp again opens this window.")};
 inline constexpr Text kStartAtLogin{"Settings", QT_TRANSLATE_NOOP("Settings", "Start Wisp when you log in")};
 inline constexpr Text kStartAtLoginHint{
     "Settings", QT_TRANSLATE_NOOP("Settings", "Opens hidden; the windows come up with their shortcuts.")};
