@@ -26,6 +26,22 @@ inline constexpr Text kCommandName{"Settings", QT_TRANSLATE_NOOP("Settings", "%1
 inline constexpr Text kCopy{"Settings", QT_TRANSLATE_NOOP("Settings", "Copy")};
 inline constexpr Text kCopied{"Settings", QT_TRANSLATE_NOOP("Settings", "Copied")};
 inline constexpr Text kCopyCommand{"Settings", QT_TRANSLATE_NOOP("Settings", "Copy the %1 command")};
+inline constexpr Text kSetUpForMe{"Settings", QT_TRANSLATE_NOOP("Settings", "Set up for me")};
+inline constexpr Text kSetUpForMeName{
+    "Settings", QT_TRANSLATE_NOOP("Settings", "Add both commands to GNOME's custom shortcuts")};
+inline constexpr Text kRemoveSetUp{"Settings", QT_TRANSLATE_NOOP("Settings", "Remove them")};
+inline constexpr Text kRemoveSetUpName{
+    "Settings", QT_TRANSLATE_NOOP("Settings", "Remove the shortcuts Wisp added to GNOME")};
+// %1: the entries written, joined ("Wisp: Quick stage on Ctrl+Alt+Space, Wisp: Open Wisp on Ctrl+Shift+L").
+inline constexpr Text kSetUpDone{"Settings",
+                                 QT_TRANSLATE_NOOP("Settings", "Added to GNOME's keyboard shortcuts: %1.")};
+// %1: the entry's name; %2: its keys.
+inline constexpr Text kSetUpEntry{"Settings", QT_TRANSLATE_NOOP("Settings", "%1 on %2")};
+inline constexpr Text kSetUpRemoved{
+    "Settings", QT_TRANSLATE_NOOP("Settings", "Removed the shortcuts Wisp added to GNOME.")};
+// %1: the system's message.
+inline constexpr Text kSetUpFailed{"Settings",
+                                   QT_TRANSLATE_NOOP("Settings", "Could not set up the shortcuts: %1")};
 inline constexpr Text kPressNewKeys{"Settings", QT_TRANSLATE_NOOP("Settings", "Press the new keys")};
 inline constexpr Text kChange{"Settings", QT_TRANSLATE_NOOP("Settings", "Change")};
 inline constexpr Text kCancel{"Settings", QT_TRANSLATE_NOOP("Settings", "Cancel")};
