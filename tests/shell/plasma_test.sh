@@ -21,11 +21,17 @@ tmp=$(mktemp -d /tmp/wisp-plasma.XXXXXX)
 group=""
 app=""
 cleanup() {
+  set +e
   [ -n "$app" ] && kill "$app" 2>/dev/null
-  # The whole desktop runs in one process group of its own.
-  [ -n "$group" ] && kill -TERM -- "-$group" 2>/dev/null
-  sleep 0.3
-  [ -n "$group" ] && kill -KILL -- "-$group" 2>/dev/null
+  # The desktop runs in a process group of its own, and KWin starts the session script (with the
+  # programs it starts) in another.
+  local groups=() signal
+  [ -n "$group" ] && groups+=("$group")
+  [ -s "$tmp/session.pid" ] && groups+=($(ps -o pgid= -p "$(cat "$tmp/session.pid")"))
+  for signal in TERM KILL; do
+    for g in "${groups[@]}"; do kill "-$signal" -- "-$g" 2>/dev/null; done
+    [ "$signal" = TERM ] && sleep 0.3
+  done
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -40,6 +46,7 @@ cp /usr/share/xdg-desktop-portal/portals/kde.portal "$tmp/portals/"
 cp "$(command -v kwin_wayland)" "$tmp/kwin_wayland"
 cat >"$tmp/session.sh" <<INNER
 #!/usr/bin/env bash
+echo \$\$ >"$tmp/session.pid"
 env | grep -E '^(DISPLAY|WAYLAND_DISPLAY|DBUS_SESSION_BUS_ADDRESS|XAUTHORITY)=' >"$tmp/session.env"
 # What the bus starts on demand (the activity manager plasmashell needs) runs on this desktop too.
 QT_QPA_PLATFORM=wayland dbus-update-activation-environment DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
