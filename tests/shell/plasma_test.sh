@@ -20,9 +20,11 @@ done
 tmp=$(mktemp -d /tmp/wisp-plasma.XXXXXX)
 group=""
 app=""
+monitor=""
 cleanup() {
   set +e
   [ -n "$app" ] && kill "$app" 2>/dev/null
+  [ -n "$monitor" ] && kill "$monitor" 2>/dev/null
   # The desktop runs in a process group of its own, and KWin starts the session script (with the
   # programs it starts) in another.
   local groups=() signal
@@ -128,5 +130,4 @@ components=$(dbus-send --session --print-reply --dest=org.kde.kglobalaccel /kglo
 [ "$(grep -c '/component/wisp' <<<"$components")" -eq 1 ] || fail "components: $components"
 invoke quick
 wait_for "the quick bar is shown again" active "Quick stage"
-kill "$monitor" 2>/dev/null || true
 echo "PASS"

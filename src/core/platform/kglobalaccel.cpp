@@ -45,10 +45,10 @@ bool present(const QDBusConnection& bus) {
 
 std::optional<int> key_code(const HotKey& key) {
     static const std::pair<const char*, const char*> renamed[] = {
-        {"Enter", "Return"},     {"PageUp", "PgUp"},      {"PageDown", "PgDown"},  {"Delete", "Del"},
-        {"Minus", "-"},          {"Equal", "="},          {"BracketLeft", "["},    {"BracketRight", "]"},
-        {"Backslash", "\\"},     {"Semicolon", ";"},      {"Quote", "'"},          {"Comma", ","},
-        {"Period", "."},         {"Slash", "/"},          {"Backquote", "`"},
+        {"Enter", "Return"}, {"PageUp", "PgUp"}, {"PageDown", "PgDown"}, {"Delete", "Del"},
+        {"Minus", "-"},      {"Equal", "="},     {"BracketLeft", "["},   {"BracketRight", "]"},
+        {"Backslash", "\\"}, {"Semicolon", ";"}, {"Quote", "'"},         {"Comma", ","},
+        {"Period", "."},     {"Slash", "/"},     {"Backquote", "`"},
     };
     QString name = QString::fromStdString(key.key);
     for (const auto& [ours, qt] : renamed)
@@ -82,7 +82,8 @@ std::string active_key(const QDBusConnection& bus, const QString& component, con
     return first_key(call(bus, QStringLiteral("shortcut"), {action_id(component, id)}));
 }
 
-std::optional<std::string> holder_of(const QDBusConnection& bus, const HotKey& key, const QString& component) {
+std::optional<std::string> holder_of(const QDBusConnection& bus, const HotKey& key,
+                                     const QString& component) {
     const auto code = key_code(key);
     if (!code)
         return std::nullopt;
@@ -104,9 +105,9 @@ std::string set_key(const QDBusConnection& bus, const QString& component, const 
     const auto code = key_code(key);
     if (!code)
         return active_key(bus, component, id);
-    return first_key(call(bus, QStringLiteral("setShortcut"),
-                          {action_id(component, id, description), QVariant::fromValue(QList<int>{*code}),
-                           kNoAutoloading}));
+    return first_key(call(
+        bus, QStringLiteral("setShortcut"),
+        {action_id(component, id, description), QVariant::fromValue(QList<int>{*code}), kNoAutoloading}));
 }
 
 } // namespace wisp::platform::kglobalaccel
