@@ -10,13 +10,9 @@ set -euo pipefail
 wisp=$1
 wispctl=$2
 here=$(cd "$(dirname "$0")" && pwd)
-for need in gnome-shell gjs gsettings xdotool dbus-monitor /usr/libexec/gsd-media-keys \
-    /usr/libexec/xdg-desktop-portal-gnome /usr/libexec/xdg-desktop-portal; do
-  if ! command -v "$need" >/dev/null 2>&1; then
-    echo "SKIP: GNOME is not installed here ($need is missing); scripts/install-deps --desktops installs it"
-    exit 77
-  fi
-done
+. "$(dirname "$0")/../support/desktop.sh"
+skip_unless_installed GNOME gnome-shell gjs gsettings xdotool dbus-monitor /usr/libexec/gsd-media-keys \
+  /usr/libexec/xdg-desktop-portal-gnome /usr/libexec/xdg-desktop-portal
 
 tmp=$(mktemp -d /tmp/wisp-gnome.XXXXXX)
 group=""
@@ -34,7 +30,6 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-. "$here/../support/desktop.sh"
 fail_logs=("$tmp/shell.log:gnome-shell" "$tmp/media-keys.log:gsd-media-keys")
 
 mkdir -p "$tmp/home" "$tmp/portals" "$tmp/wisp"

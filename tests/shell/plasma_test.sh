@@ -10,12 +10,9 @@ set -euo pipefail
 wisp=$1
 wispctl=$2
 kde_backend=/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde
-for need in kwin_wayland plasmashell kded5 Xwayland xdotool dbus-monitor "$kde_backend" /usr/libexec/xdg-desktop-portal; do
-  if ! command -v "$need" >/dev/null 2>&1; then
-    echo "SKIP: KDE Plasma is not installed here ($need is missing); scripts/install-deps --desktops installs it"
-    exit 77
-  fi
-done
+. "$(dirname "$0")/../support/desktop.sh"
+skip_unless_installed "KDE Plasma" kwin_wayland plasmashell kded5 Xwayland xdotool dbus-monitor "$kde_backend" \
+  /usr/libexec/xdg-desktop-portal
 
 tmp=$(mktemp -d /tmp/wisp-plasma.XXXXXX)
 group=""
@@ -37,7 +34,6 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-. "$(dirname "$0")/../support/desktop.sh"
 fail_logs=("$tmp/kwin.log:kwin" "$tmp/plasma.log:plasmashell" "$tmp/portal.log:portal")
 
 mkdir -p "$tmp/home" "$tmp/portals" "$tmp/wisp"

@@ -61,3 +61,15 @@ standin_signed_in() {
   "$wispctl" invoke credentials_save \
     "{\"credentials\":{\"apiUrl\":\"$addr\",\"apiKey\":\"$key\",\"handle\":\"$1\"}}" >/dev/null
 }
+
+# skip_unless_installed DESKTOP PROGRAM...: ends a desktop's test as skipped (status 77) with a line
+# naming the first program that is missing.
+skip_unless_installed() {
+  local desktop=$1 need
+  shift
+  for need in "$@"; do
+    command -v "$need" >/dev/null 2>&1 && continue
+    echo "SKIP: $desktop is not installed here ($need is missing); scripts/install-deps --desktops installs it"
+    exit 77
+  done
+}
