@@ -56,7 +56,11 @@ QString shell_quoted(const QString& path) {
 } // namespace
 
 QString wispctl_command(const QString& action) {
-    QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("wispctl"));
+    const QDir here(QCoreApplication::applicationDirPath());
+    QString program = here.filePath(QStringLiteral("wispctl"));
+    // A build tree keeps it in a folder of its own beside the app.
+    if (!QFileInfo(program).isExecutable())
+        program = here.filePath(QStringLiteral("cli/wispctl"));
     if (!QFileInfo(program).isExecutable()) {
         program = QStandardPaths::findExecutable(QStringLiteral("wispctl"));
         if (program.isEmpty())
