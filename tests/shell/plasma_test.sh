@@ -3,7 +3,7 @@
 # inside KWin, kded5's tray watcher, plasmashell's tray host and notifications, the KDE portal
 # backend) on a private D-Bus session: Wisp's shortcuts are made by the portal session alone (no
 # System Settings window), KRunner keeps Alt+Space so quick stage gets the next free key and the
-# user is told, both fire through kglobalaccel as a key press would, the tray icon is registered,
+# user is told (once, not again at the next start), both fire through kglobalaccel as a key press would, the tray icon is registered,
 # and a second start keeps the same shortcut component.
 # Usage: plasma_test.sh WISP WISPCTL
 set -euo pipefail
@@ -126,4 +126,5 @@ components=$(dbus-send --session --print-reply --dest=org.kde.kglobalaccel /kglo
 [ "$(grep -c '/component/wisp' <<<"$components")" -eq 1 ] || fail "components: $components"
 invoke quick
 wait_for "the quick bar is shown again" active "Quick stage"
+[ "$(grep -c 'string "Quick stage is on' "$tmp/notify.log")" -eq 1 ] || fail "the moved key was told again at the second start"
 echo "PASS"

@@ -19,6 +19,9 @@
 #include "shell/windows.h"
 #include "startup/startup.h"
 #include "store/idle_connection.h"
+#include "store/now_iso.h"
+#include "store/queue.h"
+#include "store/settings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -88,15 +91,17 @@ public:
             shortcut_notice::tell_once(shortcut_notice::kNoWholeDesktop, "", open_settings);
         } else if (status.error) {
             shortcut_notice::tell_once(shortcut_notice::kNotWorking, *status.error, open_settings);
-        } else if (m_host.moved && !waiting) {
+        } else if (m_host.moved && !waiting && !m_moved_told) {
+            m_moved_told = true;
             std::string key = status.quick;
             if (status.granted)
                 if (auto found = status.granted->find("quick"); found != status.granted->end())
                     key = found->second;
-            shortcut_notice::tell_once(shortcut_notice::kMoved,
-                                       m_host.moved->from + " belongs to " + m_host.moved->holder +
-                                           ", so Quick stage is on " + key + ".",
-                                       open_settings, QString::fromStdString(key));
+            if (!already_told_moved(key))
+                shortcut_notice::tell_once(shortcut_notice::kMoved,
+                                           m_host.moved->from + " belongs to " + m_host.moved->holder +
+                                               ", so Quick stage is on " + key + ".",
+                                           open_settings, QString::fromStdString(key));
         }
         const bool none_works =
             !status.whole_desktop || (status.error && (!status.granted || status.granted->empty()));
@@ -108,9 +113,23 @@ public:
     }
 
 private:
+    // The key the default moved to is told once, not at every start: the store keeps the key told.
+    static bool already_told_moved(const std::string& key) {
+        constexpr const char* kToldSetting = "shortcut.quick_moved_told";
+        auto db = queue::open();
+        if (!db)
+            return false;
+        const auto told = settings::get(*db, kToldSetting);
+        if (told && *told && **told == key)
+            return true;
+        (void)settings::set(*db, kToldSetting, key, now_iso());
+        return false;
+    }
+
     windows::ShortcutHost& m_host;
     windows::ShortcutRegistry& m_registry;
     bool m_ready = false;
+    bool m_moved_told = false;
     bool m_window_shown = false;
 };
 
