@@ -4,7 +4,7 @@
 # session: GNOME has neither a tray nor a global-shortcuts portal, so a start by hand shows the
 # main window, shortcuts_get says the keys cannot reach every app and the one notice tells the user
 # to set them up; a custom shortcut running wispctl, as "Set up for me" writes it, brings the quick
-# bar up focused from a key pressed on the compositor's own keyboard.
+# bar up focused, over a full-screen Wayland app, from a key pressed on the compositor's own keyboard.
 # Usage: gnome_test.sh WISP WISPCTL
 set -euo pipefail
 wisp=$1
@@ -111,6 +111,12 @@ gsettings set "$schema" name "'Wisp: Quick stage'"
 gsettings set "$schema" command "'$wispctl toggle quick'"
 gsettings set "$schema" binding "'<Control><Alt>space'"
 gsettings set org.gnome.settings-daemon.plugins.media-keys custom-keybindings "['$path']"
+# Over a full-screen Wayland app that has the keyboard.
+GDK_BACKEND=wayland gjs "$here/fullscreen_app.js" "Full screen" >"$tmp/fullscreen.log" 2>&1 &
+helpers+=($!)
+wait_for "the full-screen app is shown" grep -q '^shown$' "$tmp/fullscreen.log"
+not_active() { ! active "$1"; }
+wait_for "the full-screen app has the keyboard" not_active "Wisp"
 sleep 0.5 # gsd-media-keys takes the new key
 gjs "$here/mutter_keys.js" ffe3 ffe9 20 # Control_L Alt_L space
 wait_for "the quick bar is shown and focused" active "Quick stage"

@@ -11,17 +11,19 @@ wisp=$1
 wispctl=$2
 kde_backend=/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde
 . "$(dirname "$0")/../support/desktop.sh"
-skip_unless_installed "KDE Plasma" kwin_wayland plasmashell kded5 Xwayland xdotool dbus-monitor "$kde_backend" \
+skip_unless_installed "KDE Plasma" kwin_wayland plasmashell kded5 Xwayland xdotool dbus-monitor gjs "$kde_backend" \
   /usr/libexec/xdg-desktop-portal
 
 tmp=$(mktemp -d /tmp/wisp-plasma.XXXXXX)
 group=""
 app=""
 monitor=""
+fullscreen=""
 cleanup() {
   set +e
   [ -n "$app" ] && kill "$app" 2>/dev/null
   [ -n "$monitor" ] && kill "$monitor" 2>/dev/null
+  [ -n "$fullscreen" ] && kill "$fullscreen" 2>/dev/null
   # The desktop runs in a process group of its own, and KWin starts the session script (with the
   # programs it starts) in another.
   local groups=() signal
@@ -92,7 +94,10 @@ wait_for "the desktop granted both shortcuts" granted
 status | grep -q '"quick":"Ctrl+Alt+Space","main":"CommandOrControl+Shift+L","error":null' ||
   fail "shortcuts_get: $(status)"
 
-step "quick stage fires through kglobalaccel, above the rest and focused"
+step "quick stage fires through kglobalaccel, over a full-screen Wayland app, focused"
+GDK_BACKEND=wayland gjs "$(dirname "$0")/fullscreen_app.js" "Full screen" >"$tmp/fullscreen.log" 2>&1 &
+fullscreen=$!
+wait_for "the full-screen app is shown" grep -q '^shown$' "$tmp/fullscreen.log"
 invoke() {
   dbus-send --session --print-reply --dest=org.kde.kglobalaccel /component/wisp \
     org.kde.kglobalaccel.Component.invokeShortcut "string:$1" >/dev/null
