@@ -282,6 +282,10 @@ Die Datei bleibt, wie sie ist. Um neu zu beginnen, beende Wisp und verschiebe di
         <source>Failed</source>
         <translation>Fehlgeschlagen</translation>
     </message>
+    <message>
+        <source>Publishing failed</source>
+        <translation>Veröffentlichen fehlgeschlagen</translation>
+    </message>
 </context>
 <context>
     <name>Home</name>
@@ -1078,6 +1082,53 @@ Die Datei bleibt, wie sie ist. Um neu zu beginnen, beende Wisp und verschiebe di
         <source>Checking…</source>
         <translation>Wird geprüft…</translation>
     </message>
+    <message>
+        <source>Set them up once in your desktop; then they work from every app.</source>
+        <translation>Richte sie einmal in deiner Arbeitsumgebung ein; dann wirken sie in jeder App.</translation>
+    </message>
+    <message>
+        <source>Set up for me</source>
+        <translation>Für mich einrichten</translation>
+    </message>
+    <message>
+        <source>Add both commands to GNOME&apos;s custom shortcuts</source>
+        <translation>Beide Befehle zu den eigenen Tastenkürzeln von GNOME hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove them</source>
+        <translation>Wieder entfernen</translation>
+    </message>
+    <message>
+        <source>Remove the shortcuts Wisp added to GNOME</source>
+        <translation>Die Tastenkürzel entfernen, die Wisp zu GNOME hinzugefügt hat</translation>
+    </message>
+    <message>
+        <source>Added to GNOME&apos;s keyboard shortcuts: %1.</source>
+        <extracomment>%1: the entries written, joined (&quot;Wisp: Quick stage on Ctrl+Alt+Space, Wisp: Open Wisp on Ctrl+Shift+L&quot;).</extracomment>
+        <translation>Zu den Tastenkürzeln von GNOME hinzugefügt: %1.</translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <extracomment>%1: the entry&apos;s name; %2: its keys.</extracomment>
+        <translation>%1 auf %2</translation>
+    </message>
+    <message>
+        <source>Removed the shortcuts Wisp added to GNOME.</source>
+        <translation>Die Tastenkürzel, die Wisp zu GNOME hinzugefügt hatte, sind entfernt.</translation>
+    </message>
+    <message>
+        <source>Could not set up the shortcuts: %1</source>
+        <extracomment>%1: the system&apos;s message.</extracomment>
+        <translation>Die Tastenkürzel konnten nicht eingerichtet werden: %1</translation>
+    </message>
+    <message>
+        <source>Wisp waits in the background, ready for your shortcut.</source>
+        <translation>Wisp wartet im Hintergrund, bereit für dein Tastenkürzel.</translation>
+    </message>
+    <message>
+        <source>Wisp waits in the background, ready for the shortcuts you set up in your desktop. Starting Wisp again opens this window.</source>
+        <translation>Wisp wartet im Hintergrund, bereit für die Tastenkürzel, die du in deiner Arbeitsumgebung eingerichtet hast. Startest du Wisp erneut, öffnet sich dieses Fenster.</translation>
+    </message>
 </context>
 <context>
     <name>Shell</name>
@@ -1109,6 +1160,19 @@ Die Datei bleibt, wie sie ist. Um neu zu beginnen, beende Wisp und verschiebe di
     <message>
         <source>Open Settings</source>
         <translation>Einstellungen öffnen</translation>
+    </message>
+    <message>
+        <source>Set up Wisp&apos;s shortcuts in your desktop</source>
+        <translation>Richte die Tastenkürzel von Wisp in deiner Arbeitsumgebung ein</translation>
+    </message>
+    <message>
+        <source>This desktop does not let Wisp listen for keys in every app. Open Settings to add the shortcuts to your desktop&apos;s keyboard settings.</source>
+        <translation>Diese Arbeitsumgebung lässt Wisp nicht in jeder App auf Tasten hören. Öffne die Einstellungen, um die Tastenkürzel zu den Tastatureinstellungen deiner Arbeitsumgebung hinzuzufügen.</translation>
+    </message>
+    <message>
+        <source>Quick stage is on %1</source>
+        <extracomment>%1: the keys Quick stage got instead of the usual ones, such as &quot;Ctrl+Alt+Space&quot;.</extracomment>
+        <translation>Schnell vormerken liegt auf %1</translation>
     </message>
 </context>
 <context>

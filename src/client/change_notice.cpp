@@ -19,6 +19,8 @@ std::vector<CacheKey> scope_keys(const QString& scope) {
         return {credentials(), workspace(), github_work()};
     if (scope == QLatin1String(scopes::kSync))
         return {pending_count(), staged(), history()};
+    if (scope == QLatin1String(scopes::kShortcuts))
+        return {shortcuts()};
     return {};
 }
 

@@ -29,6 +29,8 @@ inline constexpr char kCommits[] = "commits";
 inline constexpr char kWorkspace[] = "workspace";
 inline constexpr char kCredentials[] = "credentials";
 inline constexpr char kSync[] = "sync";
+// Sent by the core when the desktop's answer about the global shortcuts arrives.
+inline constexpr char kShortcuts[] = "shortcuts";
 } // namespace scopes
 
 // The cache keys a notice with these scopes invalidates, each once, in first-named order; unknown

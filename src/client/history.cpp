@@ -94,7 +94,7 @@ bool publication_failed(const HistoryCommit& commit) {
 
 QString publication_label(const HistoryCommit& commit) {
     if (publication_failed(commit))
-        return QStringLiteral("Publishing failed");
+        return ui_text(history_texts_of_model::kPublishingFailed);
     if (commit.status != "synced")
         return ui_text(history_texts_of_model::kWaitingToPublish);
     if (commit.short_hash && !commit.short_hash->empty())

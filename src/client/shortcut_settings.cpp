@@ -14,7 +14,30 @@ std::optional<ShortcutBindings> shortcut_bindings_from_json(const Json& json) {
                          QString::fromStdString(json["main"].get<std::string>()), std::nullopt};
     if (json.contains("error") && json["error"].is_string())
         out.error = QString::fromStdString(json["error"].get<std::string>());
+    if (json.contains("wholeDesktop") && json["wholeDesktop"].is_boolean())
+        out.whole_desktop = json["wholeDesktop"].get<bool>();
     return out;
+}
+
+std::optional<QString> working_quick_key(const Json& status) {
+    const auto bindings = shortcut_bindings_from_json(status);
+    if (!bindings || !bindings->whole_desktop)
+        return std::nullopt;
+    const auto granted = status.find("granted");
+    if (granted == status.end() || !granted->is_object()) {
+        if (bindings->error)
+            return std::nullopt;
+        return bindings->quick;
+    }
+    const auto quick = granted->find("quick");
+    if (quick == granted->end() || !quick->is_string())
+        return std::nullopt;
+    // The desktop's own description where it reads as an accelerator (the key the user may have
+    // changed there), else the key asked for.
+    const QString given = QString::fromStdString(quick->get<std::string>());
+    if (std::holds_alternative<QString>(check_accelerator(given)))
+        return given;
+    return bindings->quick;
 }
 
 QString recording_hint(bool mac) {

@@ -34,11 +34,18 @@ struct ShortcutBindings {
     QString quick;
     QString main;
     std::optional<QString> error;
+    // False where the keys cannot reach every app (Settings then shows how to set them up).
+    bool whole_desktop = true;
 
     const QString& of(int row) const { return row == 0 ? quick : main; }
     bool operator==(const ShortcutBindings&) const = default;
 };
 std::optional<ShortcutBindings> shortcut_bindings_from_json(const Json& json);
+
+// The quick-stage key a hint may name, from the core's Status record: the key the desktop granted
+// (or the registered one where the desktop does not answer later), nothing where it does not work:
+// refused, not granted, or not reaching every app.
+std::optional<QString> working_quick_key(const Json& status);
 
 // "Hold Ctrl, Alt or Win and press a key. Esc cancels." (Cmd, Ctrl or Option on macOS).
 QString recording_hint(bool mac = is_mac());

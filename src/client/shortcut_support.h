@@ -9,4 +9,7 @@ class CoreApi;
 // binding reports its own error.
 bool global_shortcuts_available(CoreApi& core);
 
+// Whether a tray shows the app's icon in this session; a core that cannot tell counts as yes.
+bool tray_available(CoreApi& core);
+
 } // namespace wisp::client

@@ -112,6 +112,7 @@ public:
     static constexpr Text kToday{&tr, QT_TR_NOOP("Today")};
     static constexpr Text kYesterday{&tr, QT_TR_NOOP("Yesterday")};
     static constexpr Text kWaitingToPublish{&tr, QT_TR_NOOP("Waiting to publish")};
+    static constexpr Text kPublishingFailed{&tr, QT_TR_NOOP("Publishing failed")};
     //: %1: the commit's short hash.
     static constexpr Text kPublishedAs{&tr, QT_TR_NOOP("Published %1")};
     static constexpr Text kPublished{&tr, QT_TR_NOOP("Published")};

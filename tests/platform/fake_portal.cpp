@@ -3,7 +3,9 @@
 // Request objects, Activated, Deactivated and ShortcutsChanged are sent on the portal object,
 // Closed on the session. Tests steer it through io.wispapp.FakePortal on the same object:
 //   SetMode(s)  "grant" (default), "cancel", "refuse", "fail" (a D-Bus error), "quiet" (binding
-//               answered without its shortcuts)
+//               answered without its shortcuts), "session" (as Plasma 5.27: the shortcuts come from
+//               CreateSession's option, BindShortcuts ignores its argument), "no-session"
+//               (CreateSession is refused)
 //   Activate(s id), ChangeTrigger(s id, s trigger), CloseSession(), Calls() -> as, Quit()
 // Usage: fake_portal [--no-global-shortcuts]   (then the interface's version cannot be read)
 #include "platform/portal_shortcuts.h"
@@ -65,10 +67,18 @@ private:
         if (member == QLatin1String("CreateSession")) {
             const QVariantMap options = qdbus_cast<QVariantMap>(args.value(0));
             const QString request = portal::request_path(sender, options.value("handle_token").toString());
-            m_session = portal::session_path(sender, options.value("session_handle_token").toString());
+            const QString token = options.value("session_handle_token").toString();
             m_bound.clear();
-            m_calls << QStringLiteral("CreateSession");
+            m_calls << QStringLiteral("CreateSession ") + token;
             reply(bus, message, {QVariant::fromValue(QDBusObjectPath(request))});
+            if (m_mode == QLatin1String("no-session")) {
+                respond(bus, request, 2, {});
+                return true;
+            }
+            m_session = portal::session_path(sender, token);
+            if (m_mode == QLatin1String("session"))
+                for (const auto& s : qdbus_cast<portal::Shortcuts>(options.value("shortcuts")))
+                    m_bound[s.id] = s.properties.value("preferred_trigger").toString();
             respond(bus, request, 0, {{QStringLiteral("session_handle"), m_session}});
             return true;
         }
@@ -93,8 +103,9 @@ private:
                 respond(bus, request, m_mode == QLatin1String("cancel") ? 1 : 2, {});
                 return true;
             }
-            for (const auto& s : wanted)
-                m_bound[s.id] = s.properties.value("preferred_trigger").toString();
+            if (m_mode != QLatin1String("session"))
+                for (const auto& s : wanted)
+                    m_bound[s.id] = s.properties.value("preferred_trigger").toString();
             QVariantMap results;
             if (m_mode != QLatin1String("quiet"))
                 results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(bound()));

@@ -156,8 +156,35 @@ TEST_F(PortalShortcuts, BindsBothInOneRequestUnderTheAppIdAndReportsWhatWasGrant
     ASSERT_TRUE(answered());
     EXPECT_EQ(status(), kDefaults);
     EXPECT_EQ(m_portal.calls(),
-              (QStringList{"Register io.wispapp.Wisp", "CreateSession",
+              (QStringList{"Register io.wispapp.Wisp", "CreateSession wisp", "ListShortcuts",
                            "BindShortcuts quick=ALT+space/Quick stage main=CTRL+SHIFT+l/Open Wisp"}));
+}
+
+// Plasma 5.27 makes the shortcuts from CreateSession alone, under a component named after the
+// session token, and opens its settings window at every BindShortcuts.
+TEST_F(PortalShortcuts, ASessionThatBringsTheShortcutsIsNotBoundAndKeepsItsNameAcrossStarts) {
+    start("session");
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(status(), kDefaults);
+    m_registry.set_granted(std::nullopt);
+    start("session");
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(m_portal.count("BindShortcuts"), 0);
+    EXPECT_EQ(m_portal.calls().filter(QStringLiteral("CreateSession")),
+              (QStringList{"CreateSession wisp", "CreateSession wisp"}));
+    m_portal.control(QStringLiteral("Activate"), {QStringLiteral("quick")});
+    ASSERT_TRUE(toggled({QStringLiteral("quick")}));
+}
+
+// On GNOME with Plasma's backend installed too, the portal hands the session to a backend that
+// refuses it: that desktop has no shortcuts to offer.
+TEST_F(PortalShortcuts, ARefusedSessionCountsAsNoPortal) {
+    start("no-session");
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(m_portal.count("CreateSession"), 2); // asked once more before giving up
+    EXPECT_FALSE(m_host.available);
+    EXPECT_EQ(status()["wholeDesktop"], false);
+    EXPECT_EQ(status()["error"], "The desktop refused the global shortcuts.");
 }
 
 TEST_F(PortalShortcuts, ActivationTogglesTheWindowOnceAndReleaseDoesNothing) {
@@ -212,7 +239,7 @@ TEST_F(PortalShortcuts, ChangedAndListedTriggersAreReported) {
     start("quiet"); // the binding is answered without its shortcuts: they are listed instead
     ASSERT_TRUE(answered());
     EXPECT_EQ(status(), kDefaults);
-    EXPECT_EQ(m_portal.count("ListShortcuts"), 1);
+    EXPECT_EQ(m_portal.count("ListShortcuts"), 2); // after the session, and after the binding
 
     m_portal.control(QStringLiteral("ChangeTrigger"),
                      {QStringLiteral("quick"), QStringLiteral("Ctrl+Alt+Space")});

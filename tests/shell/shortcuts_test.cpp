@@ -1,4 +1,7 @@
-// The accelerator grammar, the pair check and loading the saved pair.
+// The accelerator grammar, the pair check, loading the saved pair, and moving the default quick key
+// off a key the desktop holds.
+#include "platform/wm_keybindings.h"
+#include "shell/shortcut_registration.h"
 #include "shell/shortcut_registry.h"
 #include "shell/shortcuts.h"
 
@@ -162,6 +165,80 @@ TEST(ShortcutStatus, JsonKeysInOrderWithNullError) {
     registry.set_bindings({"Alt+J", "Alt+K"});
     EXPECT_EQ(to_json(registry.status()).dump(),
               R"({"quick":"Alt+J","main":"Alt+K","error":"Alt+Space could not be registered"})");
+}
+
+// A service whose desktop says who holds some keys, and takes every other one.
+class HeldKeys final : public platform::HotkeyService {
+public:
+    std::map<std::string, std::string> holders; // by accelerator, "Alt+Space"
+    std::vector<HotKey> registered;
+
+    wisp::Status register_hotkey(const HotKey& key, Handler) override {
+        registered.push_back(key);
+        return {};
+    }
+    wisp::Status unregister_all() override {
+        registered.clear();
+        return {};
+    }
+    std::optional<std::string> holder_of(const HotKey& key) const override {
+        for (const auto& [accelerator, holder] : holders)
+            if (parse(accelerator, kQuickName).value() == key)
+                return holder;
+        return std::nullopt;
+    }
+};
+
+TEST(ShortcutDefault, MovesOnlyOffAKeyWhoseHolderTheDesktopNames) {
+    struct Case {
+        std::map<std::string, std::string> holders;
+        Bindings saved;
+        std::string quick;
+        bool moved;
+    };
+    const std::vector<Case> cases = {
+        {{}, Bindings{}, "Alt+Space", false},
+        {{{"Alt+Space", "KRunner"}}, Bindings{}, "Ctrl+Alt+Space", true},
+        {{{"Alt+Space", "KRunner"}, {"Ctrl+Alt+Space", "Terminal"}}, Bindings{}, "Ctrl+Shift+Space", true},
+        // The same hot key spelled otherwise is the default too.
+        {{{"Alt+Space", "KRunner"}}, Bindings{"Option+Space", kDefaultMain}, "Ctrl+Alt+Space", true},
+        // A key the user chose stays, and so does the default when every other one is held.
+        {{{"Alt+J", "KRunner"}}, Bindings{"Alt+J", kDefaultMain}, "Alt+J", false},
+        {{{"Alt+Space", "a"}, {"Ctrl+Alt+Space", "b"}, {"Ctrl+Shift+Space", "c"}},
+         Bindings{},
+         "Alt+Space",
+         false},
+    };
+    for (const Case& c : cases) {
+        HeldKeys service;
+        service.holders = c.holders;
+        windows::ShortcutHost host{service, nullptr};
+        windows::ShortcutRegistry registry;
+        windows::register_saved(host, registry, c.saved);
+        EXPECT_EQ(registry.bindings().quick, c.quick) << c.holders.size();
+        EXPECT_EQ(registry.error(), std::nullopt);
+        ASSERT_EQ(host.moved.has_value(), c.moved) << c.quick;
+        if (c.moved) {
+            EXPECT_EQ(host.moved->from, c.saved.quick);
+            EXPECT_EQ(host.moved->holder, "KRunner");
+        }
+        ASSERT_EQ(service.registered.size(), 2u);
+        EXPECT_EQ(service.registered[0], parse(c.quick, kQuickName).value());
+    }
+}
+
+TEST(WindowManagerKeys, ReadsOpenboxAndXfwm4Bindings) {
+    const HotKey alt_space{kAlt, "Space"};
+    const HotKey ctrl_alt_space{kControl | kAlt, "Space"};
+    EXPECT_TRUE(platform::wm_keybindings::openbox_binds(R"(<keyboard><keybind key="A-space">)", alt_space));
+    EXPECT_FALSE(platform::wm_keybindings::openbox_binds(R"(<keybind key="C-A-space">)", alt_space));
+    EXPECT_TRUE(platform::wm_keybindings::openbox_binds(R"(<keybind key="A-C-Space">)", ctrl_alt_space));
+    EXPECT_FALSE(platform::wm_keybindings::openbox_binds(R"(<keybind key="W-space">)", alt_space));
+    EXPECT_TRUE(platform::wm_keybindings::xfwm4_binds(
+        R"(<property name="&lt;Alt&gt;space" type="string" value="popup_menu_key"/>)", alt_space));
+    EXPECT_TRUE(platform::wm_keybindings::xfwm4_binds(R"(<property name="&lt;Primary&gt;&lt;Alt&gt;space")",
+                                                      ctrl_alt_space));
+    EXPECT_FALSE(platform::wm_keybindings::xfwm4_binds(R"(<property name="&lt;Alt&gt;F4")", alt_space));
 }
 
 } // namespace

@@ -74,3 +74,15 @@ seed_lines_and_commit() {
   "$wispctl" stage "Reviewed the billing migration plan" >/dev/null
   "$wispctl" stage "Fixed the login redirect https://github.com/octo/app/pull/12" >/dev/null
 }
+
+# skip_unless_installed DESKTOP PROGRAM...: ends a desktop's test as skipped (status 77) with a line
+# naming the first program that is missing.
+skip_unless_installed() {
+  local desktop=$1 need
+  shift
+  for need in "$@"; do
+    command -v "$need" >/dev/null 2>&1 && continue
+    echo "SKIP: $desktop is not installed here ($need is missing); scripts/install-deps --desktops installs it"
+    exit 77
+  done
+}

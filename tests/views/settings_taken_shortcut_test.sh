@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A window manager that keeps Alt+Space (tests/views/fixtures/openbox-alt-space.xml): the first
-# start cannot take it, and says so where the user looks: one desktop notification naming the
+# A window manager that keeps Alt+Space and the other default quick keys
+# (tests/views/fixtures/openbox-alt-space.xml): the first start cannot take it, and says so where the user looks: one desktop notification naming the
 # binding and the reason, whose click opens Settings, and the error line at the top of the
 # Shortcuts section (read over AT-SPI). Runs under tests/support/with-x11-keyring.
 # Usage: settings_taken_shortcut_test.sh WISP WISPCTL FAKE_NOTIFIER SHORTCUT_GRABBER

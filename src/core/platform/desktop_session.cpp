@@ -31,7 +31,7 @@ bool should_use_xwayland(std::string_view session_type, std::string_view wayland
 void prefer_xwayland() {
     if (should_use_xwayland(env("XDG_SESSION_TYPE"), env("WAYLAND_DISPLAY"), env("DISPLAY"),
                             env("QT_QPA_PLATFORM")))
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb;wayland", 1); // Wayland itself where the X display refuses us
 }
 
 HotkeyBackend choose_hotkey_backend(bool wayland_session, bool portal_offered, bool x11_available) {

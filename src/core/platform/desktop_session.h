@@ -15,7 +15,8 @@ bool is_wayland_session();
 bool should_use_xwayland(std::string_view session_type, std::string_view wayland_display,
                          std::string_view x_display, std::string_view chosen_platform);
 
-// Sets QT_QPA_PLATFORM=xcb when should_use_xwayland() says so. Runs before the QApplication exists.
+// Sets QT_QPA_PLATFORM to "xcb;wayland" (XWayland, else Wayland itself) when should_use_xwayland() says so.
+// Runs before the QApplication exists.
 void prefer_xwayland();
 
 enum class HotkeyBackend { Portal, X11, None };

@@ -36,6 +36,8 @@ enum class KeyState { Pressed, Released };
 struct HotkeyGrant {
     std::map<std::string, std::string> triggers;
     std::optional<std::string> error;
+    // The desktop refused or failed the session itself: it offers no shortcuts after all.
+    bool no_portal = false;
 
     bool operator==(const HotkeyGrant&) const = default;
 };
@@ -67,10 +69,19 @@ public:
     // the others never call it.
     using GrantListener = std::function<void(const HotkeyGrant&)>;
     virtual void set_grant_listener(GrantListener listener) { (void)listener; }
+    // Whether this service's desktop answers later through the grant listener.
+    virtual bool answers_later() const { return false; }
 
     // Whether a combination taken here reaches the user in every application: not for a service
     // that refuses everything, nor for key grabs under XWayland, which only X applications pass on.
     virtual bool reaches_whole_desktop() const { return true; }
+
+    // Who else holds the combination, where the desktop can tell ("KRunner"); nothing when it is
+    // free or the desktop does not say.
+    virtual std::optional<std::string> holder_of(const HotKey& key) const {
+        (void)key;
+        return std::nullopt;
+    }
 };
 
 // The service for this session: the desktop portal's global shortcuts in a Wayland session whose

@@ -1,5 +1,6 @@
 #include "platform/hotkeys_portal.h"
 
+#include "platform/kglobalaccel.h"
 #include "platform/portal_shortcuts.h"
 
 #include <QDBusMessage>
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -31,6 +33,24 @@ constexpr uint kCallFailed = 100;
 constexpr int kFirstRetryMs = 250;
 constexpr int kMaxRetryMs = 60000;
 constexpr qint64 kSettledSessionMs = 60000;
+// A session refused at once is asked for once more (the desktop may still be closing the previous
+// one under the same token); refused again, the portal counts as offering no shortcuts.
+constexpr int kSessionAttempts = 2;
+
+// The session's token, the same at every start: desktops file the shortcuts under it (Plasma names
+// its shortcut component after it), so the user's keys stay with the app. Made of the app id's
+// last part ("io.wispapp.Wisp" gives "wisp"), as a token may hold only letters, digits and "_".
+QString stable_session_token(const QString& app_id) {
+    QString token = app_id.section(QLatin1Char('.'), -1).toLower();
+    token.remove(QRegularExpression(QStringLiteral("[^a-z0-9_]")));
+    return token.isEmpty() ? QStringLiteral("wisp") : token;
+}
+
+// "Alt+Space", as messages name a key.
+std::string accelerator_text(const HotKey& key) {
+    const auto code = kglobalaccel::key_code(key);
+    return code ? kglobalaccel::accelerator_of(*code) : key.key;
+}
 
 struct Answer {
     uint code = kCallFailed;
@@ -43,7 +63,7 @@ class PortalHotkeyService final : public QObject, public HotkeyService {
 
 public:
     PortalHotkeyService(QDBusConnection bus, QString app_id)
-        : m_bus(std::move(bus)), m_app_id(std::move(app_id)),
+        : m_bus(std::move(bus)), m_app_id(std::move(app_id)), m_session_token(stable_session_token(m_app_id)),
           m_watcher(portal::kService, m_bus, QDBusServiceWatcher::WatchForOwnerChange) {
         portal::register_types();
         connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
@@ -78,7 +98,7 @@ public:
         if (!trigger)
             return fail("the desktop portal knows no key \"" + key.key + "\"");
         std::erase_if(m_wanted, [&](const Wanted& w) { return w.id == id; });
-        m_wanted.push_back(Wanted{id, description, *trigger, std::move(handler)});
+        m_wanted.push_back(Wanted{id, description, *trigger, std::move(handler), key, accelerator_text(key)});
         // Combinations registered one after another are bound together, in one request.
         if (!m_bind_queued) {
             m_bind_queued = true;
@@ -99,6 +119,13 @@ public:
     }
 
     void set_grant_listener(GrantListener listener) override { m_listener = std::move(listener); }
+    bool answers_later() const override { return true; }
+
+    std::optional<std::string> holder_of(const HotKey& key) const override {
+        if (!kglobalaccel::present(m_bus))
+            return std::nullopt;
+        return kglobalaccel::holder_of(m_bus, key, m_session_token);
+    }
 
 private slots:
     void on_response(const QDBusMessage& message) {
@@ -164,6 +191,8 @@ private:
         std::string description;
         std::string trigger;
         Handler handler;
+        HotKey key;
+        std::string accelerator;
     };
     using Callback = std::function<void(const Answer&)>;
 
@@ -194,12 +223,14 @@ private:
             call << m_app_id << QVariantMap();
             m_bus.asyncCall(call);
         }
-        const QString session_token = next_token();
         const QString token = next_token();
         auto call = QDBusMessage::createMethodCall(portal::kService, portal::kPath, portal::kGlobalShortcuts,
                                                    QStringLiteral("CreateSession"));
+        // The shortcuts go in with the session too: some desktops (Plasma 5.27) make them only
+        // from this option and ignore what BindShortcuts asks for.
         call << QVariantMap{{QStringLiteral("handle_token"), token},
-                            {QStringLiteral("session_handle_token"), session_token}};
+                            {QStringLiteral("session_handle_token"), m_session_token},
+                            {QStringLiteral("shortcuts"), QVariant::fromValue(wanted_shortcuts())}};
         request(call, token, [this, generation](const Answer& answer) {
             const QVariant handle = answer.results.value(QStringLiteral("session_handle"));
             const QString session =
@@ -213,23 +244,43 @@ private:
                 return;
             }
             if (answer.code != kGranted || session.isEmpty()) {
-                refuse(answer);
+                if (answer.code != kCancelled && ++m_failed_sessions < kSessionAttempts) {
+                    m_rebind.start(kFirstRetryMs);
+                    return;
+                }
+                refuse(answer, answer.code != kCancelled);
                 return;
             }
+            m_failed_sessions = 0;
             m_session = session;
             m_session_age.start();
             m_bus.connect(portal::kService, m_session, portal::kSession, QStringLiteral("Closed"), this,
                           SLOT(on_session_closed(QDBusMessage)));
-            bind(generation);
+            list(generation, true);
         });
     }
 
-    void bind(quint64 generation) {
+    portal::Shortcuts wanted_shortcuts() const {
         portal::Shortcuts shortcuts;
         for (const Wanted& w : m_wanted)
             shortcuts.push_back({QString::fromStdString(w.id),
                                  {{QStringLiteral("description"), QString::fromStdString(w.description)},
                                   {QStringLiteral("preferred_trigger"), QString::fromStdString(w.trigger)}}});
+        return shortcuts;
+    }
+
+    // Whether the desktop already holds every shortcut we want, as the session made them.
+    bool holds_all(const portal::Shortcuts& listed) const {
+        return std::all_of(m_wanted.begin(), m_wanted.end(), [&](const Wanted& w) {
+            return std::any_of(listed.begin(), listed.end(),
+                               [&](const portal::Shortcut& s) { return s.id.toStdString() == w.id; });
+        });
+    }
+
+    // Binding opens a settings window on some desktops (Plasma), so it is asked for only when the
+    // session did not bring every shortcut along.
+    void bind(quint64 generation) {
+        const portal::Shortcuts shortcuts = wanted_shortcuts();
         const QString token = next_token();
         auto call = QDBusMessage::createMethodCall(portal::kService, portal::kPath, portal::kGlobalShortcuts,
                                                    QStringLiteral("BindShortcuts"));
@@ -243,27 +294,72 @@ private:
                 return;
             }
             if (answer.results.contains(QStringLiteral("shortcuts")))
-                report(portal::shortcuts_from(answer.results.value(QStringLiteral("shortcuts"))));
+                settle(portal::shortcuts_from(answer.results.value(QStringLiteral("shortcuts"))));
             else
-                list(generation); // some desktops answer the binding without saying what they bound
+                list(generation, false); // some desktops answer the binding without saying what they bound
         });
     }
 
-    void list(quint64 generation) {
+    // Lists what the session holds; right after CreateSession, binds what is missing.
+    void list(quint64 generation, bool bind_missing) {
         const QString token = next_token();
         auto call = QDBusMessage::createMethodCall(portal::kService, portal::kPath, portal::kGlobalShortcuts,
                                                    QStringLiteral("ListShortcuts"));
         call << QVariant::fromValue(QDBusObjectPath(m_session))
              << QVariantMap{{QStringLiteral("handle_token"), token}};
-        request(call, token, [this, generation](const Answer& answer) {
+        request(call, token, [this, generation, bind_missing](const Answer& answer) {
             if (generation != m_generation)
                 return;
             if (answer.code != kGranted) {
                 refuse(answer);
                 return;
             }
-            report(portal::shortcuts_from(answer.results.value(QStringLiteral("shortcuts"))));
+            const portal::Shortcuts listed =
+                portal::shortcuts_from(answer.results.value(QStringLiteral("shortcuts")));
+            if (bind_missing && !holds_all(listed)) {
+                bind(generation);
+                return;
+            }
+            settle(listed);
         });
+    }
+
+    // The desktop's shortcuts are the truth. Where Plasma's daemon runs, it alone knows whether each
+    // shortcut has a key that works (the portal reports the key it was asked for even when another
+    // component holds it); a key the app asks for anew (the user applied it) is given there too,
+    // while at start the desktop's keys, which the user may have changed, are kept.
+    void settle(const portal::Shortcuts& bound) {
+        if (!kglobalaccel::present(m_bus)) {
+            report(bound);
+            return;
+        }
+        HotkeyGrant grant;
+        std::string missing;
+        for (const Wanted& w : m_wanted) {
+            const QString id = QString::fromStdString(w.id);
+            std::string key = kglobalaccel::active_key(m_bus, m_session_token, id);
+            const auto asked = m_asked.find(w.id);
+            if (asked != m_asked.end() && asked->second != w.trigger)
+                key = kglobalaccel::set_key(m_bus, m_session_token, id, QString::fromStdString(w.description),
+                                            w.key);
+            if (!key.empty()) {
+                grant.triggers[w.id] = key;
+                continue;
+            }
+            std::string why = w.accelerator;
+            if (const auto holder = kglobalaccel::holder_of(m_bus, w.key, m_session_token))
+                why += " belongs to " + *holder;
+            else
+                why += " is not free";
+            missing += (missing.empty() ? "" : "; ") + w.description + " has no key: " + why;
+        }
+        for (const Wanted& w : m_wanted)
+            m_asked[w.id] = w.trigger;
+        if (!missing.empty())
+            grant.error = "The desktop left " + missing +
+                          ". Choose another key here, or change it in System Settings, Shortcuts.";
+        if (m_listener)
+            m_listener(grant);
     }
 
     // Calls a portal method that answers through a Request object. The answer is watched for
@@ -329,8 +425,10 @@ private:
                                                        QStringLiteral("Close")));
     }
 
-    void refuse(const Answer& answer) {
+    // `no_portal`: the desktop will not make a session at all, so the portal is as good as absent.
+    void refuse(const Answer& answer, bool no_portal = false) {
         HotkeyGrant grant;
+        grant.no_portal = no_portal;
         if (answer.code == kCancelled)
             grant.error = "The desktop's request for the global shortcuts was cancelled.";
         else if (answer.code == kCallFailed && !answer.error.isEmpty())
@@ -366,7 +464,11 @@ private:
 
     QDBusConnection m_bus;
     QString m_app_id;
+    QString m_session_token;
     QDBusServiceWatcher m_watcher;
+    // The trigger last asked for, by id, once the desktop has answered.
+    std::map<std::string, std::string> m_asked;
+    int m_failed_sessions = 0;
     std::vector<Wanted> m_wanted;
     GrantListener m_listener;
     std::map<QString, Callback> m_requests;

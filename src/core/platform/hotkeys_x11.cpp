@@ -1,6 +1,7 @@
 #include "platform/hotkeys_x11.h"
 
 #include "platform/desktop_session.h"
+#include "platform/wm_keybindings.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -17,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -95,6 +97,17 @@ public:
     X11HotkeyService& operator=(const X11HotkeyService&) = delete;
 
     bool reaches_whole_desktop() const override { return !m_under_wayland; }
+
+    // The window manager, where its own configuration binds the combination.
+    std::optional<std::string> holder_of(const HotKey& key) const override {
+        const auto check = window_property(m_root, "_NET_SUPPORTING_WM_CHECK");
+        if (check.size() < sizeof(xcb_window_t))
+            return std::nullopt;
+        xcb_window_t wm = 0;
+        std::memcpy(&wm, check.data(), sizeof(wm));
+        const std::string name = window_property(wm, "_NET_WM_NAME");
+        return wm_keybindings::holder(name, window_property(m_root, "_OB_CONFIG_FILE"), key);
+    }
 
     Status register_hotkey(const HotKey& key, Handler handler) override {
         const auto sym = keysym_for(key.key);
@@ -272,6 +285,28 @@ private:
                 out.push_back(variant);
         }
         return out;
+    }
+
+    // The bytes of a window's property, of whatever type; empty when it has none.
+    std::string window_property(xcb_window_t window, const char* name) const {
+        auto atom_cookie =
+            xcb_intern_atom(m_connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(m_connection, atom_cookie, nullptr);
+        if (!atom)
+            return {};
+        const xcb_atom_t id = atom->atom;
+        std::free(atom);
+        if (id == XCB_ATOM_NONE)
+            return {};
+        constexpr std::uint32_t kMaxWords = 1024;
+        auto cookie = xcb_get_property(m_connection, 0, window, id, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxWords);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection, cookie, nullptr);
+        if (!reply)
+            return {};
+        std::string value(static_cast<const char*>(xcb_get_property_value(reply)),
+                          static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        std::free(reply);
+        return value;
     }
 
     xcb_connection_t* m_connection;

@@ -23,10 +23,14 @@
 #include "startup/startup.h"
 #include "store/home.h"
 #include "store/idle_connection.h"
+#include "store/now_iso.h"
+#include "store/queue.h"
+#include "store/settings.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -56,6 +60,83 @@ Status check_configuration() {
     return {};
 }
 
+// Whether this start was made by the session's autostart (from the login item) rather than by
+// the user: gnome-session names the app it starts, systemd runs autostart entries as units of
+// their own ("app-...@autostart.service").
+bool started_at_login() {
+    if (const char* id = std::getenv("DESKTOP_AUTOSTART_ID"); id && *id)
+        return true;
+    QFile cgroup(QStringLiteral("/proc/self/cgroup"));
+    return cgroup.open(QIODevice::ReadOnly) && cgroup.readAll().contains("@autostart.service");
+}
+
+// What the user is told of the shortcuts, once the tray step is done and again at each later
+// answer of the desktop: one notice per start where a shortcut cannot work (or the default key had
+// to move), and, where there is neither a tray nor a shortcut that reaches the whole desktop, the
+// main window, so that a start by hand always leads somewhere.
+class FirstStart {
+public:
+    FirstStart(windows::ShortcutHost& host, windows::ShortcutRegistry& registry)
+        : m_host(host), m_registry(registry) {}
+
+    void tray_ready() {
+        m_ready = true;
+        update();
+    }
+
+    void update() {
+        if (!m_ready)
+            return;
+        const shortcuts::Status status = m_registry.status();
+        const auto open_settings = [] { tray::handle_menu_item(QStringLiteral("settings")); };
+        const bool waiting =
+            m_host.hotkeys.answers_later() && !status.granted && !status.error && status.whole_desktop;
+        if (!status.whole_desktop) {
+            shortcut_notice::tell_once(shortcut_notice::kNoWholeDesktop, "", open_settings);
+        } else if (status.error) {
+            shortcut_notice::tell_once(shortcut_notice::kNotWorking, *status.error, open_settings);
+        } else if (m_host.moved && !waiting && !m_moved_told) {
+            m_moved_told = true;
+            std::string key = status.quick;
+            if (status.granted)
+                if (auto found = status.granted->find("quick"); found != status.granted->end())
+                    key = found->second;
+            if (!already_told_moved(key))
+                shortcut_notice::tell_once(shortcut_notice::kMoved,
+                                           m_host.moved->from + " belongs to " + m_host.moved->holder +
+                                               ", so Quick stage is on " + key + ".",
+                                           open_settings, QString::fromStdString(key));
+        }
+        const bool none_works =
+            !status.whole_desktop || (status.error && (!status.granted || status.granted->empty()));
+        if (!m_window_shown && none_works && !QSystemTrayIcon::isSystemTrayAvailable() &&
+            !started_at_login()) {
+            m_window_shown = true;
+            windows::show(windows::kMain);
+        }
+    }
+
+private:
+    // The key the default moved to is told once, not at every start: the store keeps the key told.
+    static bool already_told_moved(const std::string& key) {
+        constexpr const char* kToldSetting = "shortcut.quick_moved_told";
+        auto db = queue::open();
+        if (!db)
+            return false;
+        const auto told = settings::get(*db, kToldSetting);
+        if (told && *told && **told == key)
+            return true;
+        (void)settings::set(*db, kToldSetting, key, now_iso());
+        return false;
+    }
+
+    windows::ShortcutHost& m_host;
+    windows::ShortcutRegistry& m_registry;
+    bool m_ready = false;
+    bool m_moved_told = false;
+    bool m_window_shown = false;
+};
+
 // After the windows exist: the window levels and the saved shortcuts, which the quick bar needs
 // before the app is ready. The tray, and the notice of a shortcut that could not be taken, follow
 // once it is (see run()).
@@ -66,14 +147,16 @@ void setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry, sho
     startup::after_ready([] {
         macos::float_over_fullscreen(windows::window(windows::kMain), macos::kFloatingWindowLevel, false);
     });
-    windows::register_saved(host, registry, saved);
-    startup::mark("store open, shortcuts registered");
     // Where no key can be taken for the whole desktop, Settings shows the commands to bind in the
     // desktop's own keyboard settings instead of a recorder.
     host.available = host.hotkeys.reaches_whole_desktop();
+    registry.set_whole_desktop(host.available);
+    windows::register_saved(host, registry, saved);
+    startup::mark("store open, shortcuts registered");
     host.on_failure = [&host](const std::string& message) {
-        if (host.available)
-            shortcut_notice::tell_once(message, [] { tray::handle_menu_item(QStringLiteral("settings")); });
+        shortcut_notice::tell_once(host.available ? shortcut_notice::kNotWorking
+                                                  : shortcut_notice::kNoWholeDesktop,
+                                   message, [] { tray::handle_menu_item(QStringLiteral("settings")); });
     };
 }
 
@@ -140,6 +223,13 @@ int run(int& argc, char** argv, ViewsHook views) {
     std::unique_ptr<platform::HotkeyService> hotkeys = platform::make_hotkey_service();
     windows::ShortcutRegistry registry;
     windows::ShortcutHost host{*hotkeys, [](const QString& label) { windows::toggle(label); }};
+    FirstStart first_start(host, registry);
+    // The desktop's later answers reach every window's cached bindings, and the user.
+    host.on_change = [&first_start] {
+        EventBus::global().emit_all(QStringLiteral("wisp:local-changed"),
+                                    Json{{"source", "core"}, {"scopes", Json::array({"shortcuts"})}});
+        first_start.update();
+    };
     bridge::Dispatcher dispatcher = bridge::make_core_dispatcher();
     app_commands::add_window_commands(dispatcher);
     app_commands::add_shortcut_commands(dispatcher, registry, host);
@@ -152,15 +242,14 @@ int run(int& argc, char** argv, ViewsHook views) {
     // After ready, in idle time: the tray (whose host may be asked over D-Bus), then the notice of
     // a shortcut that could not be taken at start (it may point at the tray), and the window icon
     // (an SVG drawn at several sizes for the window manager).
-    startup::after_ready([&host, &registry] {
+    startup::after_ready([&first_start] {
         if (auto built = tray::build_tray(); !built) {
             (void)fatal(built.error());
             QCoreApplication::exit(kRunFailed);
             return;
         }
         startup::mark("tray");
-        if (const auto error = registry.error())
-            host.on_failure(*error);
+        first_start.tray_ready();
     });
     startup::after_ready([] {
         if (QFile::exists(QStringLiteral(":/icons/wisp.svg")))

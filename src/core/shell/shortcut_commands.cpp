@@ -5,6 +5,8 @@
 #include "store/queue.h"
 #include "store/settings.h"
 
+#include <QSystemTrayIcon>
+
 namespace wisp::app_commands {
 
 shortcuts::Status shortcuts_get(const windows::ShortcutRegistry& registry) {
@@ -49,7 +51,7 @@ wisp::Status shortcuts_pause(windows::ShortcutHost& host, windows::ShortcutRegis
 }
 
 Json shortcuts_support(const windows::ShortcutHost& host) {
-    return Json{{"available", host.available}};
+    return Json{{"available", host.available}, {"tray", QSystemTrayIcon::isSystemTrayAvailable()}};
 }
 
 void add_shortcut_commands(bridge::Dispatcher& dispatcher, windows::ShortcutRegistry& registry,

@@ -72,21 +72,32 @@ bool send_notification(const QString& title_text, const QString& body_text, std:
 
 } // namespace
 
-QString title() {
+QString title(Kind kind, const QString& key) {
+    switch (kind) {
+    case kNoWholeDesktop:
+        return ui_text(shell_texts::kSetUpShortcutsInDesktop);
+    case kMoved:
+        return ui_text(shell_texts::kQuickStageMoved).arg(key);
+    case kNotWorking:
+        break;
+    }
     return ui_text(shell_texts::kShortcutNotWorking);
 }
 
-QString body(const std::string& message) {
+QString body(const std::string& message, Kind kind) {
+    if (kind == kNoWholeDesktop)
+        return ui_text(shell_texts::kNoWholeDesktopBody);
     return ui_text(shell_texts::kShortcutNotWorkingBody).arg(QString::fromStdString(message));
 }
 
-void tell_once(const std::string& message, std::function<void()> open_settings) {
+void tell_once(Kind kind, const std::string& message, std::function<void()> open_settings,
+               const QString& key) {
     static bool told = false;
     if (told)
         return;
     told = true;
-    if (!send_notification(title(), body(message), open_settings))
-        (void)tray::show_message(title(), body(message), std::move(open_settings));
+    if (!send_notification(title(kind, key), body(message, kind), open_settings))
+        (void)tray::show_message(title(kind, key), body(message, kind), std::move(open_settings));
 }
 
 } // namespace wisp::shortcut_notice

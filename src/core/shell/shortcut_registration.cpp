@@ -34,16 +34,59 @@ wisp::Status register_one(ShortcutHost& host, const std::string& accelerator, co
     return {};
 }
 
+namespace {
+
+bool is_default_quick(const std::string& quick) {
+    const auto ours = shortcuts::parse(quick, shortcuts::kQuickName);
+    const auto fallback = shortcuts::parse(shortcuts::kDefaultQuick, shortcuts::kQuickName);
+    return ours && fallback && *ours == *fallback;
+}
+
+// The pair to register at start: the saved one, or with the first default quick key that nobody
+// else is known to hold when the saved quick key is the default and its holder is known.
+shortcuts::Bindings free_pair(ShortcutHost& host, const shortcuts::Bindings& saved) {
+    host.moved.reset();
+    if (!is_default_quick(saved.quick))
+        return saved;
+    std::optional<std::string> first_holder;
+    for (const char* candidate : shortcuts::kQuickDefaults) {
+        const shortcuts::Bindings pair{candidate, saved.main};
+        const auto keys = shortcuts::validate(pair);
+        if (!keys)
+            continue;
+        const auto holder = host.hotkeys.holder_of(keys->quick);
+        if (!holder) {
+            if (first_holder)
+                host.moved = ShortcutHost::Moved{saved.quick, *first_holder};
+            return first_holder ? pair : saved;
+        }
+        if (!first_holder)
+            first_holder = holder;
+    }
+    return saved; // all held: the refusal of the saved pair says so
+}
+
+} // namespace
+
 void register_saved(ShortcutHost& host, ShortcutRegistry& registry, const shortcuts::Bindings& saved) {
     // A desktop that decides later (the portal) answers every binding, at start and after each
-    // apply; its answer replaces the error, so the Settings page shows a refusal.
-    host.hotkeys.set_grant_listener([&registry](const platform::HotkeyGrant& grant) {
+    // apply; its answer replaces the error, so the Settings page shows a refusal. A desktop that
+    // will not make a session at all offers no shortcuts: Settings then shows how to set them up
+    // in the desktop.
+    host.hotkeys.set_grant_listener([&host, &registry](const platform::HotkeyGrant& grant) {
+        if (grant.no_portal) {
+            host.available = false;
+            registry.set_whole_desktop(false);
+        }
         registry.set_error(grant.error);
         registry.set_granted(grant.triggers);
+        if (host.on_change)
+            host.on_change();
     });
-    wisp::Status result = register_bindings(host, saved);
+    const shortcuts::Bindings pair = free_pair(host, saved);
+    wisp::Status result = register_bindings(host, pair);
     registry.set_error(result ? std::nullopt : std::optional<std::string>(result.error()));
-    registry.set_bindings(saved);
+    registry.set_bindings(pair);
 }
 
 wisp::Status pause(ShortcutHost& host, const shortcuts::Bindings& bindings, bool paused) {

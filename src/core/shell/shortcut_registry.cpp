@@ -38,7 +38,7 @@ shortcuts::Status ShortcutRegistry::status() const {
     // One field at a time, so no two locks are ever held together.
     const shortcuts::Bindings pair = bindings();
     std::optional<std::string> last_error = error();
-    return shortcuts::Status{pair.quick, pair.main, std::move(last_error), granted()};
+    return shortcuts::Status{pair.quick, pair.main, std::move(last_error), granted(), whole_desktop()};
 }
 
 } // namespace wisp::windows

@@ -2,6 +2,7 @@
 
 #include "shell/shortcuts.h"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,6 +26,10 @@ public:
     std::optional<shortcuts::Granted> granted() const;
     void set_granted(std::optional<shortcuts::Granted> granted);
 
+    // Whether the keys reach every application (see shortcuts::Status).
+    bool whole_desktop() const { return m_whole_desktop.load(); }
+    void set_whole_desktop(bool whole) { m_whole_desktop.store(whole); }
+
     shortcuts::Status status() const;
 
 private:
@@ -34,6 +39,7 @@ private:
     std::optional<std::string> m_error;
     mutable std::mutex m_granted_mutex;
     std::optional<shortcuts::Granted> m_granted;
+    std::atomic<bool> m_whole_desktop{true};
 };
 
 } // namespace wisp::windows

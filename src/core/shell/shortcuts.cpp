@@ -35,6 +35,8 @@ Json to_json(const Status& status) {
                 granted[label] = found->second;
         out["granted"] = std::move(granted);
     }
+    if (!status.whole_desktop)
+        out["wholeDesktop"] = false;
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "common/result.h"
 #include "platform/hotkeys.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -19,6 +20,10 @@ namespace wisp::shortcuts {
 
 inline constexpr const char* kDefaultQuick = "Alt+Space";
 inline constexpr const char* kDefaultMain = "CommandOrControl+Shift+L";
+// Where the desktop or its window manager owns the default quick key (Alt+Space opens KRunner on
+// Plasma and the window menu elsewhere), the first of these it leaves free is taken instead.
+inline constexpr std::array<const char*, 3> kQuickDefaults = {kDefaultQuick, "Ctrl+Alt+Space",
+                                                              "Ctrl+Shift+Space"};
 // The bindings' names in messages.
 inline constexpr const char* kQuickName = "Quick stage";
 inline constexpr const char* kMainName = "Open Wisp";
@@ -46,12 +51,16 @@ struct Status {
     std::optional<std::string> error;
     // Only where the desktop decides on the shortcuts itself (the portal), once it has answered.
     std::optional<Granted> granted = std::nullopt;
+    // False where the keys reach only some applications (key grabs under XWayland) or none (no
+    // way to take keys, or a desktop that refused the session).
+    bool whole_desktop = true;
 
     bool operator==(const Status&) const = default;
 };
 
 // {"quick": ..., "main": ..., "error": ... or null}, keys in that order, then "granted":
-// {"quick": ..., "main": ...} with the bound ones when the desktop has answered.
+// {"quick": ..., "main": ...} with the bound ones when the desktop has answered, and
+// "wholeDesktop": false where the keys cannot reach every application.
 Json to_json(const Status& status);
 
 struct HotKeys {

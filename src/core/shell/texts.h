@@ -18,6 +18,13 @@ public:
     static constexpr Text kShortcutNotWorkingBody{&tr,
                                                   QT_TR_NOOP("%1 Open Settings to choose another shortcut.")};
     static constexpr Text kOpenSettings{&tr, QT_TR_NOOP("Open Settings")};
+    static constexpr Text kSetUpShortcutsInDesktop{&tr,
+                                                   QT_TR_NOOP("Set up Wisp's shortcuts in your desktop")};
+    static constexpr Text kNoWholeDesktopBody{
+        &tr, QT_TR_NOOP("This desktop does not let Wisp listen for keys in every app. Open Settings to add "
+                        "the shortcuts to your desktop's keyboard settings.")};
+    //: %1: the keys Quick stage got instead of the usual ones, such as "Ctrl+Alt+Space".
+    static constexpr Text kQuickStageMoved{&tr, QT_TR_NOOP("Quick stage is on %1")};
 };
 
 } // namespace wisp

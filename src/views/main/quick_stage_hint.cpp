@@ -1,6 +1,7 @@
 #include "views/main/quick_stage_hint.h"
 
 #include "client/queries.h"
+#include "client/shortcut_settings.h"
 #include "views/main/drag_region.h"
 #include "views/main/texts.h"
 #include "views/theme/looks.h"
@@ -35,10 +36,14 @@ QuickStageHint::QuickStageHint(WindowContext& context, QWidget* parent) : QWidge
 void QuickStageHint::on_bindings(const client::CacheSnapshot& snapshot) {
     if (!snapshot.data || !snapshot.data->is_object())
         return;
-    const auto quick = snapshot.data->find("quick");
-    if (quick == snapshot.data->end() || !quick->is_string())
+    // Only a key that works is named: a hint for a refused key would send the user to whatever
+    // the desktop does with it.
+    const auto quick = client::working_quick_key(*snapshot.data);
+    if (!quick) {
+        hide();
         return;
-    m_caps->set_accelerator(QString::fromStdString(quick->get<std::string>()));
+    }
+    m_caps->set_accelerator(*quick);
     // The key caps name the accelerator in words, as screen readers hear it.
     setToolTip(ui_text(main_texts::kQuickStageTip).arg(m_caps->accessibleName()));
     show();

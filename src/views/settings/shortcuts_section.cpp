@@ -1,5 +1,6 @@
 #include "views/settings/shortcuts_section.h"
 
+#include "client/gnome_shortcuts.h"
 #include "client/shortcut_recorder.h"
 #include "client/shortcut_settings.h"
 #include "client/shortcut_support.h"
@@ -57,7 +58,11 @@ QString shell_quoted(const QString& path) {
 } // namespace
 
 QString wispctl_command(const QString& action) {
-    QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("wispctl"));
+    const QDir here(QCoreApplication::applicationDirPath());
+    QString program = here.filePath(QStringLiteral("wispctl"));
+    // A build tree keeps it in a folder of its own beside the app.
+    if (!QFileInfo(program).isExecutable())
+        program = here.filePath(QStringLiteral("cli/wispctl"));
     if (!QFileInfo(program).isExecutable()) {
         program = QStandardPaths::findExecutable(QStringLiteral("wispctl"));
         if (program.isEmpty())
@@ -151,7 +156,63 @@ QWidget* ShortcutsSection::make_manual_setup() {
         row->addWidget(copy);
         layout->addLayout(row);
     }
+    if (client::gnome_shortcuts::is_gnome_session() && client::gnome_shortcuts::available())
+        add_gnome_set_up(box, layout);
     return box;
+}
+
+// GNOME runs custom shortcuts itself: with the user's consent they are written there for them.
+void ShortcutsSection::add_gnome_set_up(QWidget* box, QVBoxLayout* layout) {
+    namespace gnome = client::gnome_shortcuts;
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    auto* set_up = new QPushButton(ui_text(settings_texts::kSetUpForMe), box);
+    set_variant(set_up, Variant::Primary);
+    set_up->setAutoDefault(false);
+    set_up->setAccessibleName(ui_text(settings_texts::kSetUpForMeName));
+    auto* remove = new QPushButton(ui_text(settings_texts::kRemoveSetUp), box);
+    set_variant(remove, Variant::Secondary);
+    remove->setAutoDefault(false);
+    remove->setAccessibleName(ui_text(settings_texts::kRemoveSetUpName));
+    remove->setVisible(gnome::is_set_up());
+    row->addWidget(set_up);
+    row->addWidget(remove);
+    row->addStretch(1);
+    layout->addLayout(row);
+    auto* outcome = new QLabel(box);
+    outcome->setWordWrap(true);
+    outcome->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    set_look(outcome, TextSize::Sm);
+    outcome->hide();
+    layout->addWidget(outcome);
+    const auto tell = [outcome](const QString& text) {
+        outcome->setText(text);
+        outcome->setAccessibleName(text);
+        outcome->show();
+        QAccessibleEvent alert(outcome, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    };
+    connect(set_up, &QPushButton::clicked, box, [tell, remove] {
+        const auto written = gnome::set_up(gnome::wisp_entries(wispctl_command(QStringLiteral("quick")),
+                                                               wispctl_command(QStringLiteral("main"))));
+        if (!written) {
+            tell(ui_text(settings_texts::kSetUpFailed).arg(QString::fromStdString(written.error())));
+            return;
+        }
+        QStringList parts;
+        for (const auto& entry : *written)
+            parts << ui_text(settings_texts::kSetUpEntry).arg(entry.name, gnome::readable_key(entry.key));
+        tell(ui_text(settings_texts::kSetUpDone).arg(parts.join(QStringLiteral(", "))));
+        remove->show();
+    });
+    connect(remove, &QPushButton::clicked, box, [tell, remove] {
+        if (auto removed = gnome::remove(); !removed) {
+            tell(ui_text(settings_texts::kSetUpFailed).arg(QString::fromStdString(removed.error())));
+            return;
+        }
+        tell(ui_text(settings_texts::kSetUpRemoved));
+        remove->hide();
+    });
 }
 
 void ShortcutsSection::page_shown() {
@@ -165,7 +226,11 @@ void ShortcutsSection::page_left() {
 }
 
 void ShortcutsSection::refresh() {
-    if (!m_available) {
+    // The desktop may say later that the keys cannot reach every app (it refused the session).
+    const bool available = m_available && (!m_settings->loaded() || m_settings->bindings()->whole_desktop);
+    set_description(ui_text(available ? settings_texts::kShortcutsDescription
+                                      : settings_texts::kShortcutsDescriptionManual));
+    if (!available) {
         m_stack->setCurrentWidget(m_manual);
         return;
     }

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QStackedWidget;
+class QVBoxLayout;
 
 namespace wisp::client {
 class ShortcutSettings;
@@ -49,6 +50,7 @@ private:
     void refresh();
     void set_watching(bool watching);
     QWidget* make_manual_setup();
+    void add_gnome_set_up(QWidget* box, QVBoxLayout* layout);
 
     WindowContext& m_context;
     std::unique_ptr<client::ShortcutSettings> m_settings;

@@ -1,6 +1,7 @@
 #include "views/settings/startup_section.h"
 
 #include "client/autostart.h"
+#include "client/shortcut_support.h"
 #include "views/settings/texts.h"
 #include "views/theme/looks.h"
 #include "views/widgets/switch.h"
@@ -26,6 +27,13 @@ StartupSection::StartupSection(WindowContext& context, QWidget* parent)
 }
 
 void StartupSection::reload() {
+    // The description tells what this desktop really offers.
+    if (!client::tray_available(m_context.core()))
+        set_description(ui_text(client::global_shortcuts_available(m_context.core())
+                                    ? settings_texts::kStartupDescriptionNoTray
+                                    : settings_texts::kStartupDescriptionNoTrayManual));
+    else
+        set_description(ui_text(settings_texts::kStartupDescription));
     auto state = client::login_item_enabled(m_context.core());
     if (!state) {
         m_error->setText(

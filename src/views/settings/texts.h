@@ -13,6 +13,8 @@ public:
     static constexpr Text kShortcuts{&tr, QT_TR_NOOP("Shortcuts")};
     static constexpr Text kShortcutsDescription{
         &tr, QT_TR_NOOP("They work from every app, even when Wisp is hidden.")};
+    static constexpr Text kShortcutsDescriptionManual{
+        &tr, QT_TR_NOOP("Set them up once in your desktop; then they work from every app.")};
     static constexpr Text kLoadingShortcuts{&tr, QT_TR_NOOP("Loading shortcuts")};
     static constexpr Text kManualSetupName{&tr, QT_TR_NOOP("Set up shortcuts in your desktop")};
     static constexpr Text kManualSetup{
@@ -24,6 +26,18 @@ public:
     static constexpr Text kCopy{&tr, QT_TR_NOOP("Copy")};
     static constexpr Text kCopied{&tr, QT_TR_NOOP("Copied")};
     static constexpr Text kCopyCommand{&tr, QT_TR_NOOP("Copy the %1 command")};
+    static constexpr Text kSetUpForMe{&tr, QT_TR_NOOP("Set up for me")};
+    static constexpr Text kSetUpForMeName{&tr, QT_TR_NOOP("Add both commands to GNOME's custom shortcuts")};
+    static constexpr Text kRemoveSetUp{&tr, QT_TR_NOOP("Remove them")};
+    static constexpr Text kRemoveSetUpName{&tr, QT_TR_NOOP("Remove the shortcuts Wisp added to GNOME")};
+    //: %1: the entries written, joined ("Wisp: Quick stage on Ctrl+Alt+Space, Wisp: Open Wisp on
+    //: Ctrl+Shift+L").
+    static constexpr Text kSetUpDone{&tr, QT_TR_NOOP("Added to GNOME's keyboard shortcuts: %1.")};
+    //: %1: the entry's name; %2: its keys.
+    static constexpr Text kSetUpEntry{&tr, QT_TR_NOOP("%1 on %2")};
+    static constexpr Text kSetUpRemoved{&tr, QT_TR_NOOP("Removed the shortcuts Wisp added to GNOME.")};
+    //: %1: the system's message.
+    static constexpr Text kSetUpFailed{&tr, QT_TR_NOOP("Could not set up the shortcuts: %1")};
     static constexpr Text kPressNewKeys{&tr, QT_TR_NOOP("Press the new keys")};
     static constexpr Text kChange{&tr, QT_TR_NOOP("Change")};
     static constexpr Text kCancel{&tr, QT_TR_NOOP("Cancel")};
@@ -40,6 +54,11 @@ public:
     static constexpr Text kStartup{&tr, QT_TR_NOOP("Startup")};
     static constexpr Text kStartupDescription{&tr,
                                               QT_TR_NOOP("Wisp waits in the tray, ready for your shortcut.")};
+    static constexpr Text kStartupDescriptionNoTray{
+        &tr, QT_TR_NOOP("Wisp waits in the background, ready for your shortcut.")};
+    static constexpr Text kStartupDescriptionNoTrayManual{
+        &tr, QT_TR_NOOP("Wisp waits in the background, ready for the shortcuts you set up "
+                        "in your desktop. Starting Wisp again opens this window.")};
     static constexpr Text kStartAtLogin{&tr, QT_TR_NOOP("Start Wisp when you log in")};
     static constexpr Text kStartAtLoginHint{
         &tr, QT_TR_NOOP("Opens hidden; the windows come up with their shortcuts.")};
