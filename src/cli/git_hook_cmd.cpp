@@ -49,16 +49,9 @@ int run_hook(const std::string& sha) {
     }
     if (!*captured)
         return kExitOk; // a merge, an amend, a rebase or a cherry-pick
-    bridge::Request request;
-    request.command = "stage_micro_log";
-    request.args = Json::object();
-    request.args["clientLogId"] = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-    request.args["rawText"] = (*captured)->subject;
-    if ((*captured)->link)
-        request.args["githubPrUrl"] = *(*captured)->link;
-    else
-        request.args["githubPrUrl"] = nullptr;
-    auto response = bridge::make_core_dispatcher().dispatch(request);
+    auto response = bridge::make_core_dispatcher().dispatch(bridge::request_for(
+        commands::kStageMicroLog, {QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(),
+                                   (*captured)->subject, (*captured)->link}));
     if (!response.ok()) {
         log_failure(folder.string(), response.text());
         return kExitFailed;

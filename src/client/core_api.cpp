@@ -22,15 +22,9 @@ Result<std::optional<std::string>> optional_text(Result<Json> r, const std::stri
     return std::optional<std::string>{r->get<std::string>()};
 }
 
-Result<std::int64_t> integer_answer(Result<Json> r, const std::string& command) {
-    if (!r)
-        return r.take_error();
-    if (!r->is_number_integer())
-        return fail("Unexpected answer to " + command + ".");
-    return r->get<std::int64_t>();
-}
-
 } // namespace
+
+using namespace commands;
 
 // ---- the facade ----
 
@@ -60,77 +54,57 @@ Status CoreApi::invoke_status(const std::string& command, Json args) {
 Result<OverlayCaptureResult> CoreApi::stage_micro_log(const std::string& client_log_id,
                                                       const std::string& raw_text,
                                                       const std::optional<std::string>& github_pr_url) {
-    auto r = invoke("stage_micro_log", Json{{"clientLogId", client_log_id},
-                                            {"rawText", raw_text},
-                                            {"githubPrUrl", records::value_json(github_pr_url)}});
-    if (!r)
-        return r.take_error();
-    return read_record<OverlayCaptureResult>(*r);
+    return call(kStageMicroLog, {client_log_id, raw_text, github_pr_url});
 }
 
 Result<std::vector<LocalEntry>> CoreApi::queue_list_staged() {
-    auto r = queue_list_staged_json();
-    if (!r)
-        return r.take_error();
-    return read_records<LocalEntry>(*r);
+    return call(kQueueListStaged);
 }
 
 Result<Json> CoreApi::queue_list_staged_json() {
-    return invoke("queue_list_staged");
+    return invoke(kQueueListStaged.name);
 }
 
 Result<std::vector<PendingLog>> CoreApi::queue_list_pending(std::int64_t limit) {
-    auto r = invoke("queue_list_pending", Json{{"limit", limit}});
-    if (!r)
-        return r.take_error();
-    return read_records<PendingLog>(*r);
+    return call(kQueueListPending, {{limit}});
 }
 
 Result<std::int64_t> CoreApi::queue_pending_count() {
-    return integer_answer(invoke("queue_pending_count"), "queue_pending_count");
+    return call(kQueuePendingCount);
 }
 
 Status CoreApi::queue_edit(const std::string& client_log_id, const std::string& raw_text,
                            const std::optional<std::string>& github_pr_url) {
-    return invoke_status("queue_edit", Json{{"clientLogId", client_log_id},
-                                            {"rawText", raw_text},
-                                            {"githubPrUrl", records::value_json(github_pr_url)}});
+    return call(kQueueEdit, {client_log_id, raw_text, github_pr_url});
 }
 
 Status CoreApi::queue_delete(const std::string& client_log_id) {
-    return invoke_status("queue_delete", Json{{"clientLogId", client_log_id}});
+    return call(kQueueDelete, {client_log_id});
 }
 
 Result<std::int64_t> CoreApi::queue_mark_synced(const std::vector<std::string>& client_log_ids) {
-    return integer_answer(invoke("queue_mark_synced", Json{{"clientLogIds", client_log_ids}}),
-                          "queue_mark_synced");
+    return call(kQueueMarkSynced, {client_log_ids});
 }
 
 Result<std::optional<std::string>> CoreApi::queue_server_id(const std::string& client_log_id) {
-    return optional_text(invoke("queue_server_id", Json{{"clientLogId", client_log_id}}), "queue_server_id");
+    return call(kQueueServerId, {client_log_id});
 }
 
 Status CoreApi::queue_set_server_ids(const std::vector<std::pair<std::string, std::string>>& pairs) {
-    Json list = Json::array();
-    for (const auto& [client_log_id, server_id] : pairs) {
-        Json pair = Json::object();
-        pair["clientLogId"] = client_log_id;
-        pair["serverId"] = server_id;
-        list.push_back(std::move(pair));
-    }
-    Json args = Json::object();
-    args["pairs"] = std::move(list);
-    return invoke_status("queue_set_server_ids", std::move(args));
+    ServerIdPairs args;
+    args.pairs.reserve(pairs.size());
+    for (const auto& [client_log_id, server_id] : pairs)
+        args.pairs.push_back({client_log_id, server_id});
+    return call(kQueueSetServerIds, std::move(args));
 }
 
 Status CoreApi::queue_set_server_id(const std::string& client_log_id, const std::string& server_id) {
-    return invoke_status("queue_set_server_id",
-                         Json{{"clientLogId", client_log_id}, {"serverId", server_id}});
+    return call(kQueueSetServerId, {client_log_id, server_id});
 }
 
 Status CoreApi::queue_reconcile(std::vector<RemoteEntry> remote) {
     // Thousands of entries after a large backlog: their texts are moved into the arguments.
-    return invoke_status("queue_reconcile", Json{{"remote", records::moved_json(std::move(remote))}});
+    return call(kQueueReconcile, {std::move(remote)});
 }
 
 Result<std::vector<OutboxItem>> CoreApi::outbox_list() {

@@ -2,6 +2,7 @@
 // operation and closes the connection before it answers.
 #include "bridge/args.h"
 #include "bridge/dispatcher.h"
+#include "bridge/in_db.h"
 #include "store/cache.h"
 #include "store/commits.h"
 #include "store/now_iso.h"
@@ -14,6 +15,8 @@
 namespace wisp::bridge {
 
 namespace {
+
+using namespace commands;
 
 Response answer(const Status& status) {
     return status ? Response::null() : Response::error(status.error());
@@ -49,95 +52,38 @@ std::string plain_header(const Request& r, const char* name) {
 }
 
 void add_queue_commands(Dispatcher& d) {
-    d.add("stage_micro_log", [](const Request& r) {
-        Args a(r);
-        auto id = a.string("clientLogId");
-        auto text = a.string("rawText");
-        auto link = a.string_or_null("githubPrUrl");
-        if (!a.ok())
-            return a.rejection();
-        const auto now = now_iso();
-        return with_db([&](db::Connection& db) { return answer(queue::stage(db, id, text, link, now)); });
-    });
-    d.add("queue_list_staged", [](const Request&) {
-        return with_db([](db::Connection& db) { return answer(queue::list_staged(db)); });
-    });
-    d.add("queue_list_pending", [](const Request& r) {
-        Args a(r);
-        auto limit = a.count("limit");
-        if (!a.ok())
-            return a.rejection();
-        return answer(queue::list_pending_logs(limit, now_iso()));
-    });
-    d.add("queue_pending_count", [](const Request&) {
-        return with_db([](db::Connection& db) { return answer(queue::current_waiting_count(db)); });
-    });
-    d.add("queue_edit", [](const Request& r) {
-        Args a(r);
-        auto id = a.string("clientLogId");
-        auto text = a.string("rawText");
-        auto link = a.string_or_null("githubPrUrl");
-        if (!a.ok())
-            return a.rejection();
-        const auto now = now_iso();
-        return with_db([&](db::Connection& db) { return answer(queue::edit(db, id, text, link, now)); });
-    });
-    d.add("queue_delete", [](const Request& r) {
-        Args a(r);
-        auto id = a.string("clientLogId");
-        if (!a.ok())
-            return a.rejection();
-        const auto now = now_iso();
-        return with_db([&](db::Connection& db) { return answer(queue::delete_entry(db, id, now)); });
-    });
-    d.add("queue_mark_synced", [](const Request& r) {
-        Args a(r);
-        auto ids = a.strings("clientLogIds");
-        if (!a.ok())
-            return a.rejection();
-        const auto now = now_iso();
-        return with_db([&](db::Connection& db) { return answer(queue::mark_synced(db, ids, now)); });
-    });
-    d.add("queue_server_id", [](const Request& r) {
-        Args a(r);
-        auto id = a.string("clientLogId");
-        if (!a.ok())
-            return a.rejection();
-        return with_db([&](db::Connection& db) { return answer(queue::server_id_of(db, id)); });
-    });
-    d.add("queue_set_server_id", [](const Request& r) {
-        Args a(r);
-        auto id = a.string("clientLogId");
-        auto server_id = a.string("serverId");
-        if (!a.ok())
-            return a.rejection();
-        return with_db([&](db::Connection& db) { return answer(queue::set_server_id(db, id, server_id)); });
-    });
-    // queue_set_server_id for many entries at once, in one transaction:
-    // {"pairs": [{"clientLogId", "serverId"}, ...]} -> null.
-    d.add("queue_set_server_ids", [](const Request& r) {
-        Args a(r);
-        auto records = a.objects("pairs");
-        std::vector<std::pair<std::string, std::string>> pairs;
-        pairs.reserve(records.size());
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            const std::string what = "pairs[" + std::to_string(i) + "]";
-            auto id = a.field_string(records[i], what, "clientLogId");
-            auto server_id = a.field_string(records[i], what, "serverId");
-            pairs.emplace_back(std::move(id), std::move(server_id));
-        }
-        if (!a.ok())
-            return a.rejection();
-        return with_db([&](db::Connection& db) { return answer(queue::set_server_ids(db, pairs)); });
-    });
-    d.add("queue_reconcile", [](const Request& r) {
-        Args a(r);
-        auto remote = a.records<RemoteEntry>("remote");
-        if (!a.ok())
-            return a.rejection();
-        const auto now = now_iso();
-        return with_db([&](db::Connection& db) { return answer(queue::reconcile(db, remote, now)); });
-    });
+    d.on(kStageMicroLog, in_db([](db::Connection& db, const EntryText& a) {
+             return queue::stage(db, a.client_log_id, a.raw_text, a.github_pr_url, now_iso());
+         }));
+    d.on(kQueueListStaged, in_db([](db::Connection& db, NoArgs) { return queue::list_staged(db); }));
+    d.on(kQueueListPending, [](const Limit& a) { return queue::list_pending_logs(a.limit, now_iso()); });
+    d.on(kQueuePendingCount,
+         in_db([](db::Connection& db, NoArgs) { return queue::current_waiting_count(db); }));
+    d.on(kQueueEdit, in_db([](db::Connection& db, const EntryText& a) {
+             return queue::edit(db, a.client_log_id, a.raw_text, a.github_pr_url, now_iso());
+         }));
+    d.on(kQueueDelete, in_db([](db::Connection& db, const EntryId& a) {
+             return queue::delete_entry(db, a.client_log_id, now_iso());
+         }));
+    d.on(kQueueMarkSynced, in_db([](db::Connection& db, const EntryIds& a) {
+             return queue::mark_synced(db, a.client_log_ids, now_iso());
+         }));
+    d.on(kQueueServerId, in_db([](db::Connection& db, const EntryId& a) {
+             return queue::server_id_of(db, a.client_log_id);
+         }));
+    d.on(kQueueSetServerId, in_db([](db::Connection& db, const ServerIdPair& a) {
+             return queue::set_server_id(db, a.client_log_id, a.server_id);
+         }));
+    d.on(kQueueSetServerIds, in_db([](db::Connection& db, const ServerIdPairs& a) {
+             std::vector<std::pair<std::string, std::string>> pairs;
+             pairs.reserve(a.pairs.size());
+             for (const auto& p : a.pairs)
+                 pairs.emplace_back(p.client_log_id, p.server_id);
+             return queue::set_server_ids(db, pairs);
+         }));
+    d.on(kQueueReconcile, in_db([](db::Connection& db, const Reconciliation& a) {
+             return queue::reconcile(db, a.remote, now_iso());
+         }));
 }
 
 void add_outbox_commands(Dispatcher& d) {
