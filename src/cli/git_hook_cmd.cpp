@@ -93,11 +93,10 @@ int run_git_hook(const std::vector<std::string>& args) {
     std::filesystem::path folder =
         args.size() == 2 ? std::filesystem::path(args[1]) : std::filesystem::current_path(ec);
     folder = std::filesystem::absolute(folder, ec);
-    bridge::Request request;
-    request.command = "git_hook_" + action;
-    request.args = Json::object();
-    request.args["repo"] = folder.string();
-    auto response = bridge::make_core_dispatcher().dispatch(request);
+    const auto& command = action == "install"     ? commands::kGitHookInstall
+                          : action == "uninstall" ? commands::kGitHookUninstall
+                                                  : commands::kGitHookStatus;
+    auto response = bridge::make_core_dispatcher().dispatch(bridge::request_for(command, {folder.string()}));
     if (!response.ok())
         return print_response(response);
     describe(response.json());

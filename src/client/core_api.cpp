@@ -10,20 +10,6 @@
 
 namespace wisp::client {
 
-namespace {
-
-Result<std::optional<std::string>> optional_text(Result<Json> r, const std::string& command) {
-    if (!r)
-        return r.take_error();
-    if (r->is_null())
-        return std::optional<std::string>{};
-    if (!r->is_string())
-        return fail("Unexpected answer to " + command + ".");
-    return std::optional<std::string>{r->get<std::string>()};
-}
-
-} // namespace
-
 using namespace commands;
 
 // ---- the facade ----
@@ -108,103 +94,82 @@ Status CoreApi::queue_reconcile(std::vector<RemoteEntry> remote) {
 }
 
 Result<std::vector<OutboxItem>> CoreApi::outbox_list() {
-    auto r = invoke("outbox_list");
-    if (!r)
-        return r.take_error();
-    return read_records<OutboxItem>(*r);
+    return call(kOutboxList);
 }
 
 Status CoreApi::outbox_done(std::int64_t id) {
-    return invoke_status("outbox_done", Json{{"id", id}});
+    return call(kOutboxDone, {id});
 }
 
 Status CoreApi::outbox_fail(std::int64_t id, const std::string& error) {
-    return invoke_status("outbox_fail", Json{{"id", id}, {"error", error}});
+    return call(kOutboxFail, {id, error});
 }
 
 Result<LocalCommit> CoreApi::commit_create_local(const NewCommit& commit,
                                                  const std::vector<NewProof>& proofs) {
-    Json list = Json::array();
-    for (const auto& p : proofs)
-        list.push_back(p);
-    auto r = invoke("commit_create_local", Json{{"commit", commit}, {"proofs", std::move(list)}});
-    if (!r)
-        return r.take_error();
-    return read_record<LocalCommit>(*r);
+    return call(kCommitCreateLocal, {commit, proofs});
 }
 
 Result<std::vector<LocalCommit>> CoreApi::commit_list_pending() {
-    auto r = invoke("commit_list_pending");
-    if (!r)
-        return r.take_error();
-    return read_records<LocalCommit>(*r);
+    return call(kCommitListPending);
 }
 
 Result<std::vector<LocalCommit>> CoreApi::commit_recent(std::int64_t limit) {
-    auto r = invoke("commit_recent", Json{{"limit", limit}});
-    if (!r)
-        return r.take_error();
-    return read_records<LocalCommit>(*r);
+    return call(kCommitRecent, {{limit}});
 }
 
 Status CoreApi::commit_mark_synced(const std::string& id, const std::string& short_hash) {
-    return invoke_status("commit_mark_synced", Json{{"id", id}, {"shortHash", short_hash}});
+    return call(kCommitMarkSynced, {id, short_hash});
 }
 
 Status CoreApi::commit_mark_failed(const std::string& id, const std::string& error) {
-    return invoke_status("commit_mark_failed", Json{{"id", id}, {"error", error}});
+    return call(kCommitMarkFailed, {id, error});
 }
 
 Status CoreApi::commit_set_proof_artifact(const std::string& proof_id, const std::string& artifact_id) {
-    return invoke_status("commit_set_proof_artifact",
-                         Json{{"proofId", proof_id}, {"artifactId", artifact_id}});
+    return call(kCommitSetProofArtifact, {proof_id, artifact_id});
 }
 
 Result<std::optional<std::string>> CoreApi::settings_get(const std::string& key) {
-    return optional_text(invoke("settings_get", Json{{"key", key}}), "settings_get");
+    return call(kSettingsGet, {key});
 }
 
 Status CoreApi::settings_set(const std::string& key, const std::string& value) {
-    return invoke_status("settings_set", Json{{"key", key}, {"value", value}});
+    return call(kSettingsSet, {key, value});
 }
 
 Result<std::optional<std::string>> CoreApi::cache_get(const std::string& key) {
-    return optional_text(invoke("cache_get", Json{{"key", key}}), "cache_get");
+    return call(kCacheGet, {key});
 }
 
 Status CoreApi::cache_set(const std::string& key, const std::string& json) {
-    return invoke_status("cache_set", Json{{"key", key}, {"json", json}});
+    return call(kCacheSet, {key, json});
 }
 
 Result<std::optional<StoredCredentials>> CoreApi::credentials_load() {
-    auto r = invoke("credentials_load");
-    if (!r)
-        return r.take_error();
-    if (r->is_null())
-        return std::optional<StoredCredentials>{};
-    auto c = read_record<StoredCredentials>(*r);
-    if (!c)
-        return c.take_error();
+    auto c = call(kCredentialsLoad);
+    if (!c || !c->has_value())
+        return c;
     // The server the user signed in to is the team's own: the process's HTTP facility admits it
     // (https only, loopback http), so every call with these credentials may reach it. Without an
     // application object no call is made, and nothing is admitted.
     if (QCoreApplication::instance())
-        (void)http::facility().admit_server(QUrl(QString::fromStdString(c->api_url)));
-    return std::optional<StoredCredentials>{std::move(c).value()};
+        (void)http::facility().admit_server(QUrl(QString::fromStdString((*c)->api_url)));
+    return c;
 }
 
 Status CoreApi::credentials_save(const StoredCredentials& credentials) {
-    return invoke_status("credentials_save", Json{{"credentials", credentials}});
+    return call(kCredentialsSave, {credentials});
 }
 
 Status CoreApi::credentials_clear() {
-    return invoke_status("credentials_clear", Json::object());
+    return call(kCredentialsClear);
 }
 
 Result<std::string> CoreApi::proof_file_store(const std::string& bytes, const std::string& file_name,
                                               const std::string& unique) {
     bridge::Request request;
-    request.command = "proof_file_store";
+    request.command = kProofFileStore.name;
     request.body = bytes;
     request.headers["x-file-name"] = encode_uri_component(file_name);
     request.headers["x-unique"] = unique;
@@ -213,25 +178,23 @@ Result<std::string> CoreApi::proof_file_store(const std::string& bytes, const st
     if (!response.ok())
         return fail(response.text());
     if (!response.json().is_string())
-        return fail("Unexpected answer to proof_file_store.");
+        return fail(std::string("Unexpected answer to ") + kProofFileStore.name + ".");
     return response.json().get<std::string>();
 }
 
 Result<std::string> CoreApi::proof_file_read(const std::string& path) {
-    bridge::Request request;
-    request.command = "proof_file_read";
-    request.args = Json{{"path", path}};
+    bridge::Request request = bridge::request_for(kProofFileRead, {path});
     request.window = m_window;
     auto response = m_dispatcher.dispatch(request);
     if (!response.ok())
         return fail(response.text());
     if (response.kind() != bridge::Response::Kind::Bytes)
-        return fail("Unexpected answer to proof_file_read.");
+        return fail(std::string("Unexpected answer to ") + kProofFileRead.name + ".");
     return response.text();
 }
 
 Status CoreApi::proof_file_remove(const std::string& path) {
-    return invoke_status("proof_file_remove", Json{{"path", path}});
+    return call(kProofFileRemove, {path});
 }
 
 Result<Json> CoreApi::shortcuts_get() {

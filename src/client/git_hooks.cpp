@@ -3,7 +3,7 @@
 namespace wisp::client {
 
 Result<std::vector<HookedRepo>> hooked_repos(CoreApi& core) {
-    auto answer = core.invoke("git_hook_list");
+    auto answer = core.invoke(commands::kGitHookList);
     if (!answer)
         return answer.take_error();
     std::vector<HookedRepo> repos;
@@ -19,7 +19,7 @@ Result<std::vector<HookedRepo>> hooked_repos(CoreApi& core) {
 }
 
 Status remove_git_hook(CoreApi& core, const QString& folder) {
-    auto answer = core.invoke("git_hook_uninstall", Json{{"repo", folder.toStdString()}});
+    auto answer = core.invoke(commands::kGitHookUninstall, {folder.toStdString()});
     if (!answer)
         return answer.take_error();
     return {};

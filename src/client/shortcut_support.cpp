@@ -5,7 +5,7 @@
 namespace wisp::client {
 
 bool global_shortcuts_available(CoreApi& core) {
-    const auto support = core.invoke("shortcuts_support");
+    const auto support = core.invoke(commands::kShortcutsSupport);
     if (!support || !support->is_object())
         return true;
     const Json& answer = *support;

@@ -89,11 +89,8 @@ fs::path wispctl_path() {
 
 void register_git_hook_commands(Dispatcher& dispatcher) {
     // {"repo": folder} -> {"repo", "hooks", "installed", "chained"}
-    dispatcher.add("git_hook_install", [](const Request& r) {
-        Args a(r);
-        const auto folder = a.string("repo");
-        if (!a.ok())
-            return a.rejection();
+    dispatcher.on(commands::kGitHookInstall, [](const RepoFolder& a) {
+        const auto& folder = a.repo;
         auto state = git_hooks::install(folder, wispctl_path());
         if (!state)
             return Response::error(state.error());
@@ -108,11 +105,8 @@ void register_git_hook_commands(Dispatcher& dispatcher) {
     });
     // {"repo": folder} -> as git_hook_install. A folder that is no longer a repository only leaves
     // the list.
-    dispatcher.add("git_hook_uninstall", [](const Request& r) {
-        Args a(r);
-        const auto folder = a.string("repo");
-        if (!a.ok())
-            return a.rejection();
+    dispatcher.on(commands::kGitHookUninstall, [](const RepoFolder& a) {
+        const auto& folder = a.repo;
         auto repos = read_list();
         auto state = git_hooks::uninstall(folder);
         std::string top = folder;
@@ -135,11 +129,8 @@ void register_git_hook_commands(Dispatcher& dispatcher) {
         return Response::value(std::move(gone));
     });
     // {"repo": folder} -> as git_hook_install
-    dispatcher.add("git_hook_status", [](const Request& r) {
-        Args a(r);
-        const auto folder = a.string("repo");
-        if (!a.ok())
-            return a.rejection();
+    dispatcher.on(commands::kGitHookStatus, [](const RepoFolder& a) {
+        const auto& folder = a.repo;
         auto state = git_hooks::status(folder);
         if (!state)
             return Response::error(state.error());
@@ -147,7 +138,7 @@ void register_git_hook_commands(Dispatcher& dispatcher) {
     });
     // {} -> {"repositories": [{"repo", "installed"}]}: the listed repositories, each checked again
     // (a hook removed by hand, or a repository deleted, shows as not installed).
-    dispatcher.add("git_hook_list", [](const Request&) {
+    dispatcher.on(commands::kGitHookList, [](NoArgs) {
         Json list = Json::array();
         for (const auto& repo : read_list()) {
             Json item = Json::object();
