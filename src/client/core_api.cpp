@@ -30,13 +30,6 @@ Result<Json> CoreApi::invoke(const std::string& command, Json args) {
     return std::move(response).take_json();
 }
 
-Status CoreApi::invoke_status(const std::string& command, Json args) {
-    auto r = invoke(command, std::move(args));
-    if (!r)
-        return r.take_error();
-    return {};
-}
-
 Result<OverlayCaptureResult> CoreApi::stage_micro_log(const std::string& client_log_id,
                                                       const std::string& raw_text,
                                                       const std::optional<std::string>& github_pr_url) {
@@ -198,23 +191,23 @@ Status CoreApi::proof_file_remove(const std::string& path) {
 }
 
 Result<Json> CoreApi::shortcuts_get() {
-    return invoke("shortcuts_get");
+    return call(kShortcutsGet);
 }
 
 Result<Json> CoreApi::shortcuts_apply(const std::string& quick, const std::string& main) {
-    return invoke("shortcuts_apply", Json{{"quick", quick}, {"main", main}});
+    return call(kShortcutsApply, {quick, main});
 }
 
 Status CoreApi::shortcuts_pause(bool paused) {
-    return invoke_status("shortcuts_pause", Json{{"paused", paused}});
+    return call(kShortcutsPause, {paused});
 }
 
 Status CoreApi::window_show(const std::string& label) {
-    return invoke_status("window_show", Json{{"label", label}});
+    return call(kWindowShow, {label});
 }
 
 Status CoreApi::window_hide() {
-    return invoke_status("window_hide", Json::object());
+    return call(kWindowHide);
 }
 
 } // namespace wisp::client

@@ -119,8 +119,6 @@ public:
     Result<Json> invoke(const std::string& command, Json args = Json::object());
 
 private:
-    Status invoke_status(const std::string& command, Json args);
-
     bridge::Dispatcher& m_dispatcher;
     std::string m_window;
 };
