@@ -215,11 +215,4 @@ Json Args::object_in(const Json& object, const std::string& what, const char* ke
     return *v;
 }
 
-std::vector<Json> Args::objects(const char* key) {
-    const Json* v = objects_in(m_request.args, {}, key);
-    if (!v)
-        return {};
-    return std::vector<Json>(v->begin(), v->end());
-}
-
 } // namespace wisp::bridge

@@ -38,8 +38,6 @@ public:
     std::vector<std::string> strings(const char* key) { return strings_in(m_request.args, {}, key); }
     // A JSON object, to be read further with record().
     Json object(const char* key) { return object_in(m_request.args, {}, key); }
-    // A JSON array of objects.
-    std::vector<Json> objects(const char* key);
 
     // A record nested in the arguments, read by its own key table (common/records.h). `what` names
     // it in the rejection, e.g. "commit" gives "commit.summary". Same first-failure rule as the
@@ -55,10 +53,6 @@ public:
         const std::string top;
         Nested in{*this, m_request.args, top};
         return wisp::records::read_fields<T>(in);
-    }
-    // One string of a nested object that is no record of its own.
-    std::string field_string(const Json& object, const std::string& what, const char* key) {
-        return string_in(object, what, key);
     }
     // An array of records, each named by its place, e.g. "remote[2].serverId".
     template <Record T> std::vector<T> records(const char* key) {
