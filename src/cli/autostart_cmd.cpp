@@ -14,13 +14,9 @@ int run_autostart(const std::vector<std::string>& args) {
         std::fputs("Usage: wispctl autostart on|off|status\n", stderr);
         return kExitRejected;
     }
-    bridge::Request request;
-    if (args[0] == "status") {
-        request.command = "autostart_get";
-    } else {
-        request.command = "autostart_set";
-        request.args = {{"enabled", args[0] == "on"}};
-    }
+    const bridge::Request request = args[0] == "status"
+                                        ? bridge::request_for(commands::kAutostartGet)
+                                        : bridge::request_for(commands::kAutostartSet, {args[0] == "on"});
     auto response = bridge::make_core_dispatcher().dispatch(request);
     if (!response.ok())
         return print_response(response);

@@ -59,12 +59,8 @@ int run_export(const std::vector<std::string>& args) {
         if (output->empty())
             return export_usage_error("--output needs a file name");
         // The same command the app's Export… menu item calls.
-        bridge::Request request;
-        request.command = "export_write";
-        request.args = {{"format", format},
-                        {"path", std::filesystem::absolute(*output).string()},
-                        {"since", since ? Json(*since) : Json(nullptr)}};
-        auto response = bridge::make_core_dispatcher().dispatch(request);
+        auto response = bridge::make_core_dispatcher().dispatch(bridge::request_for(
+            commands::kExportWrite, {format, std::filesystem::absolute(*output).string(), since}));
         if (!response.ok())
             return print_response(response);
         const Json& done = response.json();

@@ -69,16 +69,8 @@ int run_hook(const std::string& sha) {
     }
     if (!*captured)
         return kExitOk; // a merge, an amend, a rebase or a cherry-pick
-    bridge::Request request;
-    request.command = "stage_micro_log";
-    request.args = Json::object();
-    request.args["clientLogId"] = entry_id(*repo, sha);
-    request.args["rawText"] = (*captured)->subject;
-    if ((*captured)->link)
-        request.args["githubPrUrl"] = *(*captured)->link;
-    else
-        request.args["githubPrUrl"] = nullptr;
-    auto response = bridge::make_core_dispatcher().dispatch(request);
+    auto response = bridge::make_core_dispatcher().dispatch(bridge::request_for(
+        commands::kStageMicroLog, {entry_id(*repo, sha), (*captured)->subject, (*captured)->link}));
     if (!response.ok()) {
         log_failure(folder.string(), response.text());
         return kExitFailed;
@@ -127,11 +119,10 @@ int run_git_hook(const std::vector<std::string>& args) {
     std::filesystem::path folder =
         args.size() == 2 ? std::filesystem::path(args[1]) : std::filesystem::current_path(ec);
     folder = std::filesystem::absolute(folder, ec);
-    bridge::Request request;
-    request.command = "git_hook_" + action;
-    request.args = Json::object();
-    request.args["repo"] = folder.string();
-    auto response = bridge::make_core_dispatcher().dispatch(request);
+    const auto& command = action == "install"     ? commands::kGitHookInstall
+                          : action == "uninstall" ? commands::kGitHookUninstall
+                                                  : commands::kGitHookStatus;
+    auto response = bridge::make_core_dispatcher().dispatch(bridge::request_for(command, {folder.string()}));
     if (!response.ok())
         return print_response(response);
     describe(response.json());

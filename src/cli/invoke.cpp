@@ -16,8 +16,9 @@ namespace wisp::cli {
 namespace {
 
 const std::set<std::string>& app_commands() {
-    static const std::set<std::string> names = {"window_show", "window_hide", "shortcuts_get",
-                                                "shortcuts_apply", "shortcuts_pause"};
+    using namespace commands;
+    static const std::set<std::string> names = {kWindowShow.name, kWindowHide.name, kShortcutsGet.name,
+                                                kShortcutsApply.name, kShortcutsPause.name};
     return names;
 }
 

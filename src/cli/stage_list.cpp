@@ -31,22 +31,18 @@ int run_stage(const std::vector<std::string>& args) {
     }
     // The first usable link moves out of the text into the entry's link, as the quick bar does.
     const QString typed = QString::fromStdString(text);
-    Json link = nullptr;
+    OptionalText link;
     std::string entry_text = QString(typed).trimmed().toStdString();
     if (auto found = client::find_link(typed)) {
         link = found->url.toStdString();
         entry_text = client::text_without_link(typed, *found).toStdString();
     }
-    bridge::Request request;
-    request.command = "stage_micro_log";
-    request.args = Json::object();
-    request.args["clientLogId"] = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-    request.args["rawText"] = entry_text;
-    request.args["githubPrUrl"] = link;
-    auto response = bridge::make_core_dispatcher().dispatch(request);
+    const auto& command = commands::kStageMicroLog;
+    auto response = bridge::make_core_dispatcher().dispatch(bridge::request_for(
+        command, {QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(), entry_text, link}));
     if (!response.ok())
         return print_response(response);
-    const auto staged = read_record<OverlayCaptureResult>(response.json());
+    const auto staged = read_answer<OverlayCaptureResult>(std::move(response).take_json(), command.name);
     std::cout << (staged ? staged->client_log_id : std::string()) << '\n';
     return kExitOk;
 }
@@ -74,13 +70,12 @@ int run_list(const std::vector<std::string>& args) {
             return kExitRejected;
         }
     }
-    bridge::Request request;
-    request.command = "queue_list_staged";
-    auto response = bridge::make_core_dispatcher().dispatch(request);
+    const auto& command = commands::kQueueListStaged;
+    auto response = bridge::make_core_dispatcher().dispatch(bridge::request_for(command));
     if (as_json || !response.ok())
         return print_response(response);
 
-    const auto entries = read_records<LocalEntry>(response.json());
+    const auto entries = read_answer<std::vector<LocalEntry>>(std::move(response).take_json(), command.name);
     if (!entries) {
         std::cerr << "wispctl list: " << entries.error() << '\n';
         return kExitFailed;

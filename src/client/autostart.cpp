@@ -17,11 +17,11 @@ Result<bool> enabled_of(const Result<Json>& answer) {
 } // namespace
 
 Result<bool> login_item_enabled(CoreApi& core) {
-    return enabled_of(core.invoke("autostart_get"));
+    return enabled_of(core.invoke(commands::kAutostartGet));
 }
 
 Result<bool> set_login_item(CoreApi& core, bool on) {
-    return enabled_of(core.invoke("autostart_set", Json{{"enabled", on}}));
+    return enabled_of(core.invoke(commands::kAutostartSet, {on}));
 }
 
 } // namespace wisp::client

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/commands.h"
 #include "common/json.h"
 #include "common/records.h"
 #include "common/result.h"
@@ -101,12 +102,23 @@ public:
     Status window_show(const std::string& label);
     Status window_hide();
 
+    // Any command by its descriptor (common/commands.h), answering its value as the descriptor
+    // types it.
+    template <typename A, typename R> Result<R> call(const Command<A, R>& command, A args = {}) {
+        auto value = invoke(command, std::move(args));
+        if (!value)
+            return value.take_error();
+        return read_answer<R>(std::move(value).value(), command.name);
+    }
+    // The same, answering the JSON value as it came, for a caller that reads it its own way.
+    template <typename A, typename R> Result<Json> invoke(const Command<A, R>& command, A args = {}) {
+        return invoke(command.name, records::moved_json(std::move(args)));
+    }
+
     // Any command by name, answering its JSON value.
     Result<Json> invoke(const std::string& command, Json args = Json::object());
 
 private:
-    Status invoke_status(const std::string& command, Json args);
-
     bridge::Dispatcher& m_dispatcher;
     std::string m_window;
 };

@@ -68,7 +68,7 @@ void DailyReminder::check() {
     const bool due = reminder_due(now, m_settings, m_state);
     if (due) {
         const auto [from, to] = local_day_span(now);
-        auto answer = m_core.invoke("activity_between", Json{{"from", from}, {"to", to}});
+        auto answer = m_core.invoke(commands::kActivityBetween, {from, to});
         // Not knowing counts as active: a reminder about work that was logged is worse than none.
         active = !answer || !answer->is_boolean() || answer->get<bool>();
     }

@@ -9,11 +9,10 @@ namespace wisp::client {
 
 Result<ExportWritten> write_export(CoreApi& core, const ExportChoice& choice,
                                    const std::optional<std::string>& since) {
-    Json args = Json::object();
-    args["format"] = choice.format.toStdString();
-    args["path"] = QDir::cleanPath(QFileInfo(choice.path).absoluteFilePath()).toStdString();
-    args["since"] = since ? Json(*since) : Json(nullptr);
-    auto done = core.invoke("export_write", std::move(args));
+    auto done =
+        core.invoke(commands::kExportWrite,
+                    {choice.format.toStdString(),
+                     QDir::cleanPath(QFileInfo(choice.path).absoluteFilePath()).toStdString(), since});
     if (!done)
         return done.take_error();
     ExportWritten written;

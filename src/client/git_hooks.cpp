@@ -5,7 +5,9 @@
 namespace wisp::client {
 
 Result<std::vector<HookedRepo>> hooked_repos(CoreApi& core) {
-    auto answer = core.invoke("git_hook_list", Json{{"check", false}});
+    // Without the check, which runs git for every repository: HookChecks asks each one apart.
+    // "check" is optional on the wire, so it goes by the command's name.
+    auto answer = core.invoke(commands::kGitHookList.name, Json{{"check", false}});
     if (!answer)
         return answer.take_error();
     std::vector<HookedRepo> repos;
@@ -23,14 +25,14 @@ Result<std::vector<HookedRepo>> hooked_repos(CoreApi& core) {
 }
 
 Result<bool> hook_installed(CoreApi& core, const QString& folder) {
-    auto answer = core.invoke("git_hook_status", Json{{"repo", folder.toStdString()}});
+    auto answer = core.invoke(commands::kGitHookStatus, {folder.toStdString()});
     if (!answer)
         return answer.take_error();
     return answer->is_object() && answer->value("installed", false);
 }
 
 Status remove_git_hook(CoreApi& core, const QString& folder) {
-    auto answer = core.invoke("git_hook_uninstall", Json{{"repo", folder.toStdString()}});
+    auto answer = core.invoke(commands::kGitHookUninstall, {folder.toStdString()});
     if (!answer)
         return answer.take_error();
     return {};

@@ -16,13 +16,15 @@ std::string stamp_of(const QDateTime& time) {
     return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")).toStdString();
 }
 
-Json filter_args(const HistoryFilter& filter, const QTimeZone& zone) {
+// The filter's narrowing as the history commands take it: words, and a range of time stamps.
+template <typename Query> Query filter_args(const HistoryFilter& filter, const QTimeZone& zone) {
     const StampRange range = stamp_range(filter, zone);
-    Json args = Json::object();
+    Query args;
     const QString words = filter.words.trimmed();
-    args["query"] = words.isEmpty() ? Json(nullptr) : Json(words.toStdString());
-    args["since"] = range.since ? Json(*range.since) : Json(nullptr);
-    args["until"] = range.until ? Json(*range.until) : Json(nullptr);
+    if (!words.isEmpty())
+        args.query = words.toStdString();
+    args.since = range.since;
+    args.until = range.until;
     return args;
 }
 
@@ -104,13 +106,10 @@ QString publication_label(const HistoryCommit& commit) {
 
 Result<HistoryPage> read_history_page(CoreApi& core, const HistoryFilter& filter, const QTimeZone& zone,
                                       const std::optional<std::string>& before, std::int64_t limit) {
-    Json args = filter_args(filter, zone);
-    args["before"] = before ? Json(*before) : Json(nullptr);
-    args["limit"] = limit;
-    auto answer = core.invoke("history_page", std::move(args));
-    if (!answer)
-        return answer.take_error();
-    return read_record<HistoryPage>(*answer);
+    auto args = filter_args<HistoryPageQuery>(filter, zone);
+    args.before = before;
+    args.limit = {limit};
+    return core.call(commands::kHistoryPage, std::move(args));
 }
 
 CacheKey history_key(const HistoryFilter& filter) {
@@ -141,17 +140,17 @@ QCoro::Task<Result<Json>> history_reader(CoreApi& core, HistoryFilter filter, QT
 }
 
 Result<std::string> history_markdown(CoreApi& core, const std::vector<std::string>& ids) {
-    Json args = Json::object();
-    args["ids"] = ids;
-    return text_of(core.invoke("history_markdown", std::move(args)));
+    HistoryMarkdownQuery args;
+    args.ids = ids;
+    return text_of(core.invoke(commands::kHistoryMarkdown, std::move(args)));
 }
 
 Result<std::string> history_markdown(CoreApi& core, const HistoryFilter& filter, const QTimeZone& zone) {
-    return text_of(core.invoke("history_markdown", filter_args(filter, zone)));
+    return text_of(core.invoke(commands::kHistoryMarkdown, filter_args<HistoryMarkdownQuery>(filter, zone)));
 }
 
 Result<std::string> locate_proof_file(CoreApi& core, const std::string& file_path) {
-    auto answer = core.invoke("proof_file_locate", Json{{"path", file_path}});
+    auto answer = core.invoke(commands::kProofFileLocate, {file_path});
     if (!answer)
         return answer.take_error();
     if (!answer->is_string())

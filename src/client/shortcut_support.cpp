@@ -7,7 +7,7 @@ namespace wisp::client {
 namespace {
 
 bool supports(CoreApi& core, const char* what) {
-    const auto support = core.invoke("shortcuts_support");
+    const auto support = core.invoke(commands::kShortcutsSupport);
     if (!support || !support->is_object())
         return true;
     const Json& answer = *support;

@@ -35,12 +35,6 @@ CallOptions keyed_with_body(const RunContext& context, std::string method, Json 
     return options;
 }
 
-Json limit_args(std::int64_t limit) {
-    Json args = Json::object();
-    args["limit"] = limit;
-    return args;
-}
-
 Json logs_body(Json logs) {
     Json body = Json::object();
     body["logs"] = std::move(logs);
@@ -64,7 +58,7 @@ public:
     SyncLockHold(CoreApi& core, std::string path) : m_core(&core), m_path(std::move(path)) {}
     SyncLockHold(const SyncLockHold&) = delete;
     SyncLockHold& operator=(const SyncLockHold&) = delete;
-    ~SyncLockHold() { (void)m_core->invoke("sync_lock_release", Json{{"path", m_path}}); }
+    ~SyncLockHold() { (void)m_core->invoke(commands::kSyncLockRelease, {m_path}); }
 
 private:
     CoreApi* m_core;
@@ -76,7 +70,7 @@ QCoro::Task<Result<std::unique_ptr<SyncLockHold>>> take_sync_lock(RunContext& co
     const auto deadline = std::chrono::steady_clock::now() + sync_limits::kLockWait;
     bool told = false;
     for (;;) {
-        auto taken = context.core.invoke("sync_lock_acquire");
+        auto taken = context.core.invoke(commands::kSyncLockAcquire);
         if (!taken)
             co_return core_failure(taken.take_error());
         if (taken->is_string())
@@ -187,7 +181,7 @@ QCoro::Task<Result<std::int64_t>> flush_entries(RunContext& context) {
     const std::string path = fill_path(endpoints::kStageBatchSync.path, slug_param(context.slug));
     for (int batch = 0; batch < sync_limits::kMaxBatches; ++batch) {
         // The core's records go out unchanged: they are the server's log format too.
-        auto pending = context.core.invoke("queue_list_pending", limit_args(sync_limits::kBatchSize));
+        auto pending = context.core.invoke(commands::kQueueListPending, {{sync_limits::kBatchSize}});
         if (!pending)
             co_return core_failure(pending.take_error());
         if (!pending->is_array() || pending->empty())

@@ -179,6 +179,13 @@ template <typename R, typename M> constexpr Field<R, M> field(const char* key, M
 
 template <typename T> using Tag = std::type_identity<T>;
 
+// A JSON integer that is zero or more, as a command's limit is: the bridge rejects a negative one.
+struct Count {
+    std::int64_t value = 0;
+    operator std::int64_t() const { return value; }
+    bool operator==(const Count&) const = default;
+};
+
 } // namespace records
 
 // ---- the JSON keys, in the order every record is written ----
@@ -310,6 +317,8 @@ namespace records {
 
 template <typename T> struct IsList : std::false_type {};
 template <typename T> struct IsList<std::vector<T>> : std::true_type {};
+template <typename T> struct IsOptional : std::false_type {};
+template <typename T> struct IsOptional<std::optional<T>> : std::true_type {};
 
 // Calls `visit(key, member)` for each field of `record`, in key order.
 template <typename R, typename Visit> void for_each_field(R& record, Visit&& visit) {
@@ -342,8 +351,10 @@ template <typename M> Json json_of(M&& value) {
         else
             return std::as_const(part);
     };
-    if constexpr (std::is_same_v<V, OptionalText>) {
-        return value ? Json(pass(*value)) : Json(nullptr);
+    if constexpr (IsOptional<V>::value) {
+        return value ? json_of(pass(*value)) : Json(nullptr);
+    } else if constexpr (std::is_same_v<V, Count>) {
+        return Json(value.value);
     } else if constexpr (IsList<V>::value) {
         Json out = Json::array();
         out.get_ref<Json::array_t&>().reserve(value.size());
@@ -367,9 +378,16 @@ requires(!std::is_lvalue_reference_v<M>) Json moved_json(M&& value) {
     return json_of(std::move(value));
 }
 
+// The reader, as a field of type M asks it: a call made through it is checked only for the
+// fields that make it, so a reader needs only the calls its records' fields make.
+template <typename M, typename Reader> Reader& reader_for(Reader& in) {
+    return in;
+}
+
 // Fills a record from a reader of its fields. The reader answers each kind of value by key and
 // keeps its own account of the first failure (the bridge's Args; JsonFields below):
-//   string, string_or_null, integer, number, boolean, strings, and list<T> for a list of records.
+//   string, string_or_null, integer, number, boolean, strings, and list<T> for a list of records;
+//   a command's arguments also take count, strings_or_null and record<T> for a nested record.
 template <Record T, typename Reader> T read_fields(Reader& in) {
     T out;
     for_each_field(out, [&](const char* key, auto& member) {
@@ -386,6 +404,12 @@ template <Record T, typename Reader> T read_fields(Reader& in) {
             member = in.number(key);
         else if constexpr (std::is_same_v<M, std::vector<std::string>>)
             member = in.strings(key);
+        else if constexpr (std::is_same_v<M, Count>)
+            member = Count{reader_for<M>(in).count(key)};
+        else if constexpr (std::is_same_v<M, std::optional<std::vector<std::string>>>)
+            member = reader_for<M>(in).strings_or_null(key);
+        else if constexpr (Record<M>)
+            member = reader_for<M>(in).template record<M>(key);
         else
             member = in.template list<typename M::value_type>(key);
     });

@@ -62,12 +62,17 @@ std::string Args::string_in(const Json& object, const std::string& what, const c
     return v->get<std::string>();
 }
 
+const Json* Args::given(const Json& object, const char* key) const {
+    if (m_failed)
+        return nullptr;
+    const Json* v = find(object, key);
+    return v && !v->is_null() ? v : nullptr;
+}
+
 std::optional<std::string> Args::string_or_null_in(const Json& object, const std::string& what,
                                                    const char* key) {
-    if (m_failed)
-        return std::nullopt;
-    const Json* v = find(object, key);
-    if (!v || v->is_null())
+    const Json* v = given(object, key);
+    if (!v)
         return std::nullopt;
     if (!v->is_string()) {
         reject_invalid(name_of(what, key), "a string or null");
@@ -134,19 +139,19 @@ std::string Args::name_in(const std::string& what, const char* key) {
     return name_of(what, key);
 }
 
-std::int64_t Args::count(const char* key) {
+std::int64_t Args::count_in(const Json& object, const std::string& what, const char* key) {
     if (m_failed)
         return 0;
-    const Json* v = find(m_request.args, key);
+    const Json* v = find(object, key);
     if (v && v->is_number_integer() && !v->is_number_unsigned() && v->get<std::int64_t>() < 0) {
-        reject_invalid(key, "a non-negative integer");
+        reject_invalid(name_of(what, key), "a non-negative integer");
         return 0;
     }
     if (v && !v->is_null() && !v->is_number_integer()) {
-        reject_invalid(key, "a non-negative integer");
+        reject_invalid(name_of(what, key), "a non-negative integer");
         return 0;
     }
-    return integer(key);
+    return integer_in(object, what, key);
 }
 
 bool Args::boolean_in(const Json& object, const std::string& what, const char* key) {
@@ -188,26 +193,26 @@ std::vector<std::string> Args::strings_in(const Json& object, const std::string&
     return out;
 }
 
-Json Args::object(const char* key) {
+std::optional<std::vector<std::string>> Args::strings_or_null_in(const Json& object, const std::string& what,
+                                                                 const char* key) {
+    if (!given(object, key))
+        return std::nullopt;
+    return strings_in(object, what, key);
+}
+
+Json Args::object_in(const Json& object, const std::string& what, const char* key) {
     if (m_failed)
         return Json::object();
-    const Json* v = find(m_request.args, key);
+    const Json* v = find(object, key);
     if (!v || v->is_null()) {
-        reject_missing(key);
+        reject_missing(name_of(what, key));
         return Json::object();
     }
     if (!v->is_object()) {
-        reject_invalid(key, "an object");
+        reject_invalid(name_of(what, key), "an object");
         return Json::object();
     }
     return *v;
-}
-
-std::vector<Json> Args::objects(const char* key) {
-    const Json* v = objects_in(m_request.args, {}, key);
-    if (!v)
-        return {};
-    return std::vector<Json>(v->begin(), v->end());
 }
 
 } // namespace wisp::bridge

@@ -6,28 +6,20 @@
 namespace wisp::bridge {
 namespace {
 
-Response state() {
+Result<AutostartState> state() {
     auto on = autostart::enabled();
     if (!on)
-        return Response::error(on.error());
-    Json result = Json::object();
-    result["enabled"] = *on;
-    return Response::value(std::move(result));
+        return on.take_error();
+    return AutostartState{*on};
 }
 
 } // namespace
 
 void register_autostart_commands(Dispatcher& dispatcher) {
-    // -> {"enabled": bool}
-    dispatcher.add("autostart_get", [](const Request&) { return state(); });
-    // {"enabled": bool} -> {"enabled": bool}, read back after the change
-    dispatcher.add("autostart_set", [](const Request& r) {
-        Args a(r);
-        const bool on = a.boolean("enabled");
-        if (!a.ok())
-            return a.rejection();
-        if (auto changed = autostart::set_enabled(on); !changed)
-            return Response::error(changed.error());
+    dispatcher.on(commands::kAutostartGet, [](NoArgs) { return state(); });
+    dispatcher.on(commands::kAutostartSet, [](const AutostartState& a) -> Result<AutostartState> {
+        if (auto changed = autostart::set_enabled(a.enabled); !changed)
+            return changed.take_error();
         return state();
     });
 }

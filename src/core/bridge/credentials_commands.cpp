@@ -6,35 +6,24 @@ namespace wisp::bridge {
 
 namespace {
 
-Response load(const Request&) {
-    auto stored = credentials::load();
-    if (!stored)
-        return Response::error(stored.error());
-    if (!*stored)
-        return Response::null();
-    return Response::value(Json(**stored));
+Result<std::optional<StoredCredentials>> load(NoArgs) {
+    return credentials::load();
 }
 
-Response save(const Request& request) {
-    Args a(request);
-    const auto c = a.record<StoredCredentials>("credentials");
-    if (!a.ok())
-        return a.rejection();
-    auto saved = credentials::save(c);
-    return saved ? Response::null() : Response::error(saved.error());
+Status save(const Credentials& a) {
+    return credentials::save(a.credentials);
 }
 
-Response clear(const Request&) {
-    auto cleared = credentials::clear();
-    return cleared ? Response::null() : Response::error(cleared.error());
+Status clear(NoArgs) {
+    return credentials::clear();
 }
 
 } // namespace
 
 void register_credentials_commands(Dispatcher& dispatcher) {
-    dispatcher.add("credentials_load", load);
-    dispatcher.add("credentials_save", save);
-    dispatcher.add("credentials_clear", clear);
+    dispatcher.on(commands::kCredentialsLoad, load);
+    dispatcher.on(commands::kCredentialsSave, save);
+    dispatcher.on(commands::kCredentialsClear, clear);
 }
 
 } // namespace wisp::bridge

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "bridge/args.h"
 #include "bridge/request.h"
+#include "common/commands.h"
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +20,12 @@ public:
 
     // Adds a command; a second add() of the same name replaces the first.
     void add(const std::string& name, Handler handler);
+    // Adds a command by its descriptor: its arguments are read as its argument record (the first
+    // missing or mistyped key answers the bridge's rejection, and the handler does not run), then
+    // `handler(args)`, or `handler(args, request)` where it needs the request's window, body or
+    // headers, answers a Result of the command's answer type (a Status for void), or a Response
+    // of its own making.
+    template <typename A, typename R, typename F> void on(const Command<A, R>& command, F handler);
     bool has(const std::string& name) const;
     std::vector<std::string> names() const; // in the order they were added
 
@@ -27,6 +36,42 @@ private:
     std::unordered_map<std::string, Handler> m_handlers;
     std::vector<std::string> m_order;
 };
+
+// The Response of a handler's result: its value as JSON (moved: a list may hold thousands of
+// records), null for a Status, or the command's error text.
+template <typename R, typename T> Response respond(Result<T>&& result) {
+    static_assert(std::is_same_v<T, R>, "the handler answers another type than its command declares");
+    if (!result)
+        return Response::error(result.error());
+    if constexpr (std::is_void_v<T>)
+        return Response::null();
+    else
+        return Response::value(records::moved_json(std::move(result).value()));
+}
+template <typename R> Response respond(Response&& response) {
+    return std::move(response);
+}
+
+template <typename A, typename R, typename F> void Dispatcher::on(const Command<A, R>& command, F handler) {
+    add(command.name, [handler = std::move(handler)](const Request& request) -> Response {
+        Args read(request);
+        const A args = read.arguments<A>();
+        if (!read.ok())
+            return read.rejection();
+        if constexpr (std::is_invocable_v<const F&, const A&, const Request&>)
+            return respond<R>(handler(args, request));
+        else
+            return respond<R>(handler(args));
+    });
+}
+
+// A request for `command` with these arguments, as wispctl and CoreApi send it.
+template <typename A, typename R> Request request_for(const Command<A, R>& command, A args = {}) {
+    Request request;
+    request.command = command.name;
+    request.args = records::moved_json(std::move(args));
+    return request;
+}
 
 // The store's commands (queue_, outbox_, commit_, settings_, cache_, proof_file_, stage_micro_log).
 void register_store_commands(Dispatcher& dispatcher);

@@ -62,11 +62,8 @@ fs::path wispctl_path() {
 
 void register_git_hook_commands(Dispatcher& dispatcher) {
     // {"repo": folder} -> {"repo", "hooks", "installed", "chained", "shared", "present"}
-    dispatcher.add("git_hook_install", [](const Request& r) {
-        Args a(r);
-        const auto folder = a.string("repo");
-        if (!a.ok())
-            return a.rejection();
+    dispatcher.on(commands::kGitHookInstall, [](const RepoFolder& a) {
+        const auto& folder = a.repo;
         auto repos = read_list();
         auto state = git_hooks::install(folder, wispctl_path(), repos);
         if (!state)
@@ -81,11 +78,8 @@ void register_git_hook_commands(Dispatcher& dispatcher) {
     });
     // {"repo": folder} -> as git_hook_install. A folder that is no longer a repository only leaves
     // the list.
-    dispatcher.add("git_hook_uninstall", [](const Request& r) {
-        Args a(r);
-        const auto folder = a.string("repo");
-        if (!a.ok())
-            return a.rejection();
+    dispatcher.on(commands::kGitHookUninstall, [](const RepoFolder& a) {
+        const auto& folder = a.repo;
         auto repos = read_list();
         auto state = git_hooks::uninstall(folder, repos);
         std::string top = folder;
@@ -110,11 +104,8 @@ void register_git_hook_commands(Dispatcher& dispatcher) {
         return Response::value(std::move(gone));
     });
     // {"repo": folder} -> as git_hook_install
-    dispatcher.add("git_hook_status", [](const Request& r) {
-        Args a(r);
-        const auto folder = a.string("repo");
-        if (!a.ok())
-            return a.rejection();
+    dispatcher.on(commands::kGitHookStatus, [](const RepoFolder& a) {
+        const auto& folder = a.repo;
         auto state = git_hooks::status(folder, read_list());
         if (!state)
             return Response::error(state.error());
@@ -123,8 +114,9 @@ void register_git_hook_commands(Dispatcher& dispatcher) {
     // {"check": true or false (default true)} -> {"repositories": [{"repo", "installed"}]}: the
     // listed repositories, each checked again (a hook removed by hand, or a repository deleted,
     // shows as not installed). Without the check (git can be slow) the entries have no "installed":
-    // git_hook_status answers it, one repository at a time.
-    dispatcher.add("git_hook_list", [](const Request& r) {
+    // git_hook_status answers it, one repository at a time. "check" may be left out, so it is read
+    // from the request itself.
+    dispatcher.on(commands::kGitHookList, [](NoArgs, const Request& r) {
         const bool check = !r.args.is_object() || !r.args.contains("check") || r.args["check"] != false;
         const auto repos = read_list();
         Json list = Json::array();

@@ -16,11 +16,11 @@ struct Filter {
     std::optional<std::string> error;
 };
 
-Filter read_filter(Args& a) {
+Filter read_filter(const OptionalText& words, const OptionalText& since, const OptionalText& until) {
     Filter f;
-    f.query.words = a.string_or_null("query").value_or("");
-    f.query.since = a.string_or_null("since");
-    f.query.until = a.string_or_null("until");
+    f.query.words = words.value_or("");
+    f.query.since = since;
+    f.query.until = until;
     for (const auto* stamp : {&f.query.since, &f.query.until})
         if (*stamp && !history::is_time_stamp(**stamp))
             f.error = "The history range takes time stamps such as 2024-05-31T00:00:00.000Z.";
@@ -30,56 +30,38 @@ Filter read_filter(Args& a) {
 } // namespace
 
 void register_history_commands(Dispatcher& dispatcher) {
-    // {"before": commit id or null, "limit": n, "query": words or null, "since": time stamp or
-    // null, "until": time stamp or null} -> HistoryPage
-    dispatcher.add("history_page", [](const Request& r) {
-        Args a(r);
-        auto before = a.string_or_null("before");
-        auto limit = a.count("limit");
-        Filter filter = read_filter(a);
-        if (!a.ok())
-            return a.rejection();
+    dispatcher.on(commands::kHistoryPage, [](const HistoryPageQuery& a) -> Result<HistoryPage> {
+        Filter filter = read_filter(a.query, a.since, a.until);
         if (filter.error)
-            return Response::error(*filter.error);
-        filter.query.before = std::move(before);
-        filter.query.limit = limit;
+            return fail(*filter.error);
+        filter.query.before = a.before;
+        filter.query.limit = a.limit;
         auto db = queue::open();
         if (!db)
-            return Response::error(db.error());
-        auto page = history::page(*db, filter.query);
-        if (!page)
-            return Response::error(page.error());
-        return Response::value(Json(*page));
+            return db.take_error();
+        return history::page(*db, filter.query);
     });
 
-    // {"ids": [commit ids] or null, "query", "since", "until"} -> text: the export's Markdown of
-    // those commits, or with no ids of every commit the filter lets through.
-    dispatcher.add("history_markdown", [](const Request& r) {
-        Args a(r);
-        const bool by_id = r.args.is_object() && r.args.contains("ids") && !r.args["ids"].is_null();
-        std::vector<std::string> ids;
-        if (by_id)
-            ids = a.strings("ids");
-        Filter filter = read_filter(a);
-        if (!a.ok())
-            return a.rejection();
+    dispatcher.on(commands::kHistoryMarkdown, [](const HistoryMarkdownQuery& a) -> Result<std::string> {
+        const bool by_id = a.ids.has_value();
+        Filter filter = read_filter(a.query, a.since, a.until);
         if (filter.error)
-            return Response::error(*filter.error);
+            return fail(*filter.error);
         auto db = queue::open();
         if (!db)
-            return Response::error(db.error());
+            return db.take_error();
         std::vector<HistoryCommit> commits;
         if (by_id) {
-            auto found = history::commits_with_ids(*db, ids);
+            auto found = history::commits_with_ids(*db, *a.ids);
             if (!found)
-                return Response::error(found.error());
+                return found.take_error();
             commits = std::move(*found);
         } else {
             filter.query.limit = history::kMaxLimit;
             for (;;) {
                 auto page = history::page(*db, filter.query);
                 if (!page)
-                    return Response::error(page.error());
+                    return page.take_error();
                 for (auto& c : page->commits)
                     commits.push_back(std::move(c));
                 if (!page->more || commits.empty())
@@ -87,20 +69,11 @@ void register_history_commands(Dispatcher& dispatcher) {
                 filter.query.before = commits.back().id;
             }
         }
-        return Response::value(Json(history::markdown(commits, now_iso())));
+        return history::markdown(commits, now_iso());
     });
 
-    // {"path": a file proof's filePath} -> the stored copy's resolved path, only when it lies in
-    // the proofs folder: the History page opens it from there and nowhere else.
-    dispatcher.add("proof_file_locate", [](const Request& r) {
-        Args a(r);
-        auto path = a.string("path");
-        if (!a.ok())
-            return a.rejection();
-        auto located = proof_files::locate_in(proof_files::proofs_dir_path(), path);
-        if (!located)
-            return Response::error(located.error());
-        return Response::value(Json(*located));
+    dispatcher.on(commands::kProofFileLocate, [](const FilePath& a) {
+        return proof_files::locate_in(proof_files::proofs_dir_path(), a.path);
     });
 }
 

@@ -1,7 +1,8 @@
-// The store's commands: each reads its arguments, opens its own connection, runs one store
-// operation and closes the connection before it answers.
+// The store's commands: each opens its own connection, runs one store operation and closes the
+// connection before it answers. Their names, arguments and answers are in common/commands.h.
 #include "bridge/args.h"
 #include "bridge/dispatcher.h"
+#include "bridge/in_db.h"
 #include "store/cache.h"
 #include "store/commits.h"
 #include "store/now_iso.h"
@@ -15,26 +16,7 @@ namespace wisp::bridge {
 
 namespace {
 
-Response answer(const Status& status) {
-    return status ? Response::null() : Response::error(status.error());
-}
-
-// The result is the command's own and goes no further: its texts are moved into the answer (a
-// list may hold thousands of entries).
-template <typename T>
-requires(!std::is_void_v<T>) Response answer(Result<T>&& result) {
-    if (!result)
-        return Response::error(result.error());
-    return Response::value(records::moved_json(std::move(result).value()));
-}
-
-// Runs `work` on a fresh connection; a database that cannot be opened answers its error.
-template <typename Work> Response with_db(Work&& work) {
-    auto db = queue::open();
-    if (!db)
-        return Response::error(db.error());
-    return work(*db);
-}
+using namespace commands;
 
 // A header's value when it is present, not empty and only visible ASCII or tabs; else "".
 std::string plain_header(const Request& r, const char* name) {
@@ -49,218 +31,92 @@ std::string plain_header(const Request& r, const char* name) {
 }
 
 void add_queue_commands(Dispatcher& d) {
-    d.add("stage_micro_log", [](const Request& r) {
-        Args a(r);
-        auto id = a.string("clientLogId");
-        auto text = a.string("rawText");
-        auto link = a.string_or_null("githubPrUrl");
-        if (!a.ok())
-            return a.rejection();
-        const auto now = now_iso();
-        return with_db([&](db::Connection& db) { return answer(queue::stage(db, id, text, link, now)); });
-    });
-    d.add("queue_list_staged", [](const Request&) {
-        return with_db([](db::Connection& db) { return answer(queue::list_staged(db)); });
-    });
-    d.add("queue_list_pending", [](const Request& r) {
-        Args a(r);
-        auto limit = a.count("limit");
-        if (!a.ok())
-            return a.rejection();
-        return answer(queue::list_pending_logs(limit, now_iso()));
-    });
-    d.add("queue_pending_count", [](const Request&) {
-        return with_db([](db::Connection& db) { return answer(queue::current_waiting_count(db)); });
-    });
-    d.add("queue_edit", [](const Request& r) {
-        Args a(r);
-        auto id = a.string("clientLogId");
-        auto text = a.string("rawText");
-        auto link = a.string_or_null("githubPrUrl");
-        if (!a.ok())
-            return a.rejection();
-        const auto now = now_iso();
-        return with_db([&](db::Connection& db) { return answer(queue::edit(db, id, text, link, now)); });
-    });
-    d.add("queue_delete", [](const Request& r) {
-        Args a(r);
-        auto id = a.string("clientLogId");
-        if (!a.ok())
-            return a.rejection();
-        const auto now = now_iso();
-        return with_db([&](db::Connection& db) { return answer(queue::delete_entry(db, id, now)); });
-    });
-    d.add("queue_mark_synced", [](const Request& r) {
-        Args a(r);
-        auto ids = a.strings("clientLogIds");
-        if (!a.ok())
-            return a.rejection();
-        const auto now = now_iso();
-        return with_db([&](db::Connection& db) { return answer(queue::mark_synced(db, ids, now)); });
-    });
-    d.add("queue_server_id", [](const Request& r) {
-        Args a(r);
-        auto id = a.string("clientLogId");
-        if (!a.ok())
-            return a.rejection();
-        return with_db([&](db::Connection& db) { return answer(queue::server_id_of(db, id)); });
-    });
-    d.add("queue_set_server_id", [](const Request& r) {
-        Args a(r);
-        auto id = a.string("clientLogId");
-        auto server_id = a.string("serverId");
-        if (!a.ok())
-            return a.rejection();
-        return with_db([&](db::Connection& db) { return answer(queue::set_server_id(db, id, server_id)); });
-    });
-    // queue_set_server_id for many entries at once, in one transaction:
-    // {"pairs": [{"clientLogId", "serverId"}, ...]} -> null.
-    d.add("queue_set_server_ids", [](const Request& r) {
-        Args a(r);
-        auto records = a.objects("pairs");
-        std::vector<std::pair<std::string, std::string>> pairs;
-        pairs.reserve(records.size());
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            const std::string what = "pairs[" + std::to_string(i) + "]";
-            auto id = a.field_string(records[i], what, "clientLogId");
-            auto server_id = a.field_string(records[i], what, "serverId");
-            pairs.emplace_back(std::move(id), std::move(server_id));
-        }
-        if (!a.ok())
-            return a.rejection();
-        return with_db([&](db::Connection& db) { return answer(queue::set_server_ids(db, pairs)); });
-    });
-    d.add("queue_reconcile", [](const Request& r) {
-        Args a(r);
-        auto remote = a.records<RemoteEntry>("remote");
-        if (!a.ok())
-            return a.rejection();
-        const auto now = now_iso();
-        return with_db([&](db::Connection& db) { return answer(queue::reconcile(db, remote, now)); });
-    });
+    d.on(kStageMicroLog, in_db([](db::Connection& db, const EntryText& a) {
+             return queue::stage(db, a.client_log_id, a.raw_text, a.github_pr_url, now_iso());
+         }));
+    d.on(kQueueListStaged, in_db([](db::Connection& db, NoArgs) { return queue::list_staged(db); }));
+    d.on(kQueueListPending, [](const Limit& a) { return queue::list_pending_logs(a.limit, now_iso()); });
+    d.on(kQueuePendingCount,
+         in_db([](db::Connection& db, NoArgs) { return queue::current_waiting_count(db); }));
+    d.on(kQueueEdit, in_db([](db::Connection& db, const EntryText& a) {
+             return queue::edit(db, a.client_log_id, a.raw_text, a.github_pr_url, now_iso());
+         }));
+    d.on(kQueueDelete, in_db([](db::Connection& db, const EntryId& a) {
+             return queue::delete_entry(db, a.client_log_id, now_iso());
+         }));
+    d.on(kQueueMarkSynced, in_db([](db::Connection& db, const EntryIds& a) {
+             return queue::mark_synced(db, a.client_log_ids, now_iso());
+         }));
+    d.on(kQueueServerId, in_db([](db::Connection& db, const EntryId& a) {
+             return queue::server_id_of(db, a.client_log_id);
+         }));
+    d.on(kQueueSetServerId, in_db([](db::Connection& db, const ServerIdPair& a) {
+             return queue::set_server_id(db, a.client_log_id, a.server_id);
+         }));
+    d.on(kQueueSetServerIds, in_db([](db::Connection& db, const ServerIdPairs& a) {
+             std::vector<std::pair<std::string, std::string>> pairs;
+             pairs.reserve(a.pairs.size());
+             for (const auto& p : a.pairs)
+                 pairs.emplace_back(p.client_log_id, p.server_id);
+             return queue::set_server_ids(db, pairs);
+         }));
+    d.on(kQueueReconcile, in_db([](db::Connection& db, const Reconciliation& a) {
+             return queue::reconcile(db, a.remote, now_iso());
+         }));
 }
 
 void add_outbox_commands(Dispatcher& d) {
-    d.add("outbox_list", [](const Request&) {
-        return with_db([](db::Connection& db) { return answer(outbox::list(db)); });
-    });
-    d.add("outbox_done", [](const Request& r) {
-        Args a(r);
-        auto id = a.integer("id");
-        if (!a.ok())
-            return a.rejection();
-        return with_db([&](db::Connection& db) { return answer(outbox::done(db, id)); });
-    });
-    d.add("outbox_fail", [](const Request& r) {
-        Args a(r);
-        auto id = a.integer("id");
-        auto error = a.string("error");
-        if (!a.ok())
-            return a.rejection();
-        return with_db([&](db::Connection& db) { return answer(outbox::fail(db, id, error)); });
-    });
+    d.on(kOutboxList, in_db([](db::Connection& db, NoArgs) { return outbox::list(db); }));
+    d.on(kOutboxDone, in_db([](db::Connection& db, const OutboxId& a) { return outbox::done(db, a.id); }));
+    d.on(kOutboxFail,
+         in_db([](db::Connection& db, const OutboxFailure& a) { return outbox::fail(db, a.id, a.error); }));
 }
 
 void add_commit_commands(Dispatcher& d) {
-    d.add("commit_create_local", [](const Request& r) {
-        Args a(r);
-        auto commit = a.record<NewCommit>("commit");
-        auto proofs = a.records<NewProof>("proofs");
-        if (!a.ok())
-            return a.rejection();
-        const auto now = now_iso();
-        return with_db([&](db::Connection& db) { return answer(commits::create(db, commit, proofs, now)); });
-    });
-    d.add("commit_list_pending", [](const Request&) {
-        return with_db([](db::Connection& db) { return answer(commits::list_pending(db)); });
-    });
-    d.add("commit_recent", [](const Request& r) {
-        Args a(r);
-        auto limit = a.count("limit");
-        if (!a.ok())
-            return a.rejection();
-        return with_db([&](db::Connection& db) { return answer(commits::recent(db, limit)); });
-    });
-    d.add("commit_mark_synced", [](const Request& r) {
-        Args a(r);
-        auto id = a.string("id");
-        auto short_hash = a.string("shortHash");
-        if (!a.ok())
-            return a.rejection();
-        return with_db([&](db::Connection& db) {
-            auto pending = commits::list_pending(db);
-            if (!pending)
-                return Response::error(pending.error());
-            // The server holds the files now; the stored copies are no longer needed.
-            const auto folder = proof_files::proofs_dir_path();
-            for (const auto& commit : *pending) {
-                if (commit.id != id)
-                    continue;
-                for (const auto& proof : commit.proofs) {
-                    if (proof.file_path)
-                        proof_files::remove_in(folder, *proof.file_path);
-                }
-            }
-            return answer(commits::mark_synced(db, id, short_hash));
-        });
-    });
-    d.add("commit_mark_failed", [](const Request& r) {
-        Args a(r);
-        auto id = a.string("id");
-        auto error = a.string("error");
-        if (!a.ok())
-            return a.rejection();
-        return with_db([&](db::Connection& db) { return answer(commits::mark_failed(db, id, error)); });
-    });
-    d.add("commit_set_proof_artifact", [](const Request& r) {
-        Args a(r);
-        auto proof_id = a.string("proofId");
-        auto artifact_id = a.string("artifactId");
-        if (!a.ok())
-            return a.rejection();
-        return with_db([&](db::Connection& db) {
-            return answer(commits::set_proof_artifact(db, proof_id, artifact_id));
-        });
-    });
+    d.on(kCommitCreateLocal, in_db([](db::Connection& db, const CommitDraft& a) {
+             return commits::create(db, a.commit, a.proofs, now_iso());
+         }));
+    d.on(kCommitListPending, in_db([](db::Connection& db, NoArgs) { return commits::list_pending(db); }));
+    d.on(kCommitRecent,
+         in_db([](db::Connection& db, const Limit& a) { return commits::recent(db, a.limit); }));
+    d.on(kCommitMarkSynced, in_db([](db::Connection& db, const CommitSynced& a) -> Status {
+             auto pending = commits::list_pending(db);
+             if (!pending)
+                 return pending.take_error();
+             // The server holds the files now; the stored copies are no longer needed.
+             const auto folder = proof_files::proofs_dir_path();
+             for (const auto& commit : *pending) {
+                 if (commit.id != a.id)
+                     continue;
+                 for (const auto& proof : commit.proofs) {
+                     if (proof.file_path)
+                         proof_files::remove_in(folder, *proof.file_path);
+                 }
+             }
+             return commits::mark_synced(db, a.id, a.short_hash);
+         }));
+    d.on(kCommitMarkFailed, in_db([](db::Connection& db, const CommitFailure& a) {
+             return commits::mark_failed(db, a.id, a.error);
+         }));
+    d.on(kCommitSetProofArtifact, in_db([](db::Connection& db, const ProofArtifact& a) {
+             return commits::set_proof_artifact(db, a.proof_id, a.artifact_id);
+         }));
 }
 
 void add_settings_and_cache_commands(Dispatcher& d) {
-    d.add("settings_get", [](const Request& r) {
-        Args a(r);
-        auto key = a.string("key");
-        if (!a.ok())
-            return a.rejection();
-        return with_db([&](db::Connection& db) { return answer(settings::get(db, key)); });
-    });
-    d.add("settings_set", [](const Request& r) {
-        Args a(r);
-        auto key = a.string("key");
-        auto value = a.string("value");
-        if (!a.ok())
-            return a.rejection();
-        const auto now = now_iso();
-        return with_db([&](db::Connection& db) { return answer(settings::set(db, key, value, now)); });
-    });
-    d.add("cache_get", [](const Request& r) {
-        Args a(r);
-        auto key = a.string("key");
-        if (!a.ok())
-            return a.rejection();
-        return with_db([&](db::Connection& db) { return answer(cache::get(db, key)); });
-    });
-    d.add("cache_set", [](const Request& r) {
-        Args a(r);
-        auto key = a.string("key");
-        auto json = a.string("json");
-        if (!a.ok())
-            return a.rejection();
-        const auto now = now_iso();
-        return with_db([&](db::Connection& db) { return answer(cache::set(db, key, json, now)); });
-    });
+    d.on(kSettingsGet, in_db([](db::Connection& db, const Key& a) { return settings::get(db, a.key); }));
+    d.on(kSettingsSet, in_db([](db::Connection& db, const SettingValue& a) {
+             return settings::set(db, a.key, a.value, now_iso());
+         }));
+    d.on(kCacheGet, in_db([](db::Connection& db, const Key& a) { return cache::get(db, a.key); }));
+    d.on(kCacheSet, in_db([](db::Connection& db, const CacheValue& a) {
+             return cache::set(db, a.key, a.json, now_iso());
+         }));
 }
 
 void add_proof_file_commands(Dispatcher& d) {
-    d.add("proof_file_store", [](const Request& r) {
+    // The file's bytes come as the request's body, not as arguments: a handler of its own.
+    d.add(kProofFileStore.name, [](const Request& r) {
         if (!r.body && !r.body_source)
             return Response::error(proof_files::kExpectedBytes);
         const std::string name =
@@ -270,29 +126,22 @@ void add_proof_file_commands(Dispatcher& d) {
         if (!folder)
             return Response::error(folder.error());
         if (!r.body)
-            return answer(proof_files::store_from(*folder, unique, name, r.body_source));
-        return answer(proof_files::store_in(*folder, unique, name, *r.body));
+            return respond<std::string>(proof_files::store_from(*folder, unique, name, r.body_source));
+        return respond<std::string>(proof_files::store_in(*folder, unique, name, *r.body));
     });
-    d.add("proof_file_read", [](const Request& r) {
-        Args a(r);
-        auto path = a.string("path");
-        if (!a.ok())
-            return a.rejection();
+    // Answers raw bytes.
+    d.on(kProofFileRead, [](const FilePath& a) {
         auto folder = proof_files::proofs_dir();
         if (!folder)
             return Response::error(folder.error());
-        auto bytes = proof_files::read_in(*folder, path);
+        auto bytes = proof_files::read_in(*folder, a.path);
         if (!bytes)
             return Response::error(bytes.error());
         return Response::bytes(std::move(*bytes));
     });
-    d.add("proof_file_remove", [](const Request& r) {
-        Args a(r);
-        auto path = a.string("path");
-        if (!a.ok())
-            return a.rejection();
-        proof_files::remove_in(proof_files::proofs_dir_path(), path);
-        return Response::null();
+    d.on(kProofFileRemove, [](const FilePath& a) {
+        proof_files::remove_in(proof_files::proofs_dir_path(), a.path);
+        return Status{};
     });
 }
 

@@ -19,36 +19,32 @@ std::map<std::string, FileLock>& held() {
     return locks;
 }
 
-// {} -> the lock file's path once taken (to pass to sync_lock_release), or false while another run,
-// in this process or another, holds it.
-Response acquire(const Request&) {
+// The lock file's path once taken (to pass to sync_lock_release), or false while another run, in
+// this process or another, holds it.
+Result<Json> acquire(NoArgs) {
     const std::string path = sync_lock_path().string();
     if (held().count(path))
-        return Response::value(false); // this process's own run is under way
+        return Json(false); // this process's own run is under way
     auto taken = FileLock::try_take(path);
     if (!taken)
-        return Response::error(taken.error());
+        return taken.take_error();
     if (!*taken)
-        return Response::value(false);
+        return Json(false);
     held().emplace(path, std::move(**taken));
-    return Response::value(path);
+    return Json(path);
 }
 
-// {"path": what sync_lock_acquire answered, or null for the current home directory's lock}
-Response release(const Request& r) {
-    Args a(r);
-    auto path = a.string_or_null("path");
-    if (!a.ok())
-        return a.rejection();
+Status release(const LockPath& a) {
+    const auto& path = a.path;
     held().erase(path ? *path : sync_lock_path().string());
-    return Response::null();
+    return {};
 }
 
 } // namespace
 
 void register_sync_lock_commands(Dispatcher& dispatcher) {
-    dispatcher.add("sync_lock_acquire", acquire);
-    dispatcher.add("sync_lock_release", release);
+    dispatcher.on(commands::kSyncLockAcquire, acquire);
+    dispatcher.on(commands::kSyncLockRelease, release);
 }
 
 } // namespace wisp::bridge

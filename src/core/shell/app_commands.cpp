@@ -5,23 +5,19 @@
 
 namespace wisp::app_commands {
 
-bridge::Response window_show(const bridge::Request& request) {
-    bridge::Args args(request);
-    const std::string label = args.string("label");
-    if (!args.ok())
-        return args.rejection();
-    windows::show(QString::fromStdString(label));
-    return bridge::Response::null();
+wisp::Status window_show(const WindowLabel& args) {
+    windows::show(QString::fromStdString(args.label));
+    return {};
 }
 
-bridge::Response window_hide(const bridge::Request& request) {
+wisp::Status window_hide(NoArgs, const bridge::Request& request) {
     windows::hide(QString::fromStdString(request.window));
-    return bridge::Response::null();
+    return {};
 }
 
 void add_window_commands(bridge::Dispatcher& dispatcher) {
-    dispatcher.add("window_show", window_show);
-    dispatcher.add("window_hide", window_hide);
+    dispatcher.on(commands::kWindowShow, window_show);
+    dispatcher.on(commands::kWindowHide, window_hide);
 }
 
 } // namespace wisp::app_commands

@@ -5,10 +5,10 @@
 
 namespace wisp::app_commands {
 
-// window_show with label (string): shows that window (hiding the other one); null.
-bridge::Response window_show(const bridge::Request& request);
-// window_hide: hides the window that made the call; null.
-bridge::Response window_hide(const bridge::Request& request);
+// window_show: shows the labelled window (hiding the other one).
+wisp::Status window_show(const WindowLabel& args);
+// window_hide: hides the window that made the call.
+wisp::Status window_hide(NoArgs, const bridge::Request& request);
 
 // Adds window_show and window_hide.
 void add_window_commands(bridge::Dispatcher& dispatcher);

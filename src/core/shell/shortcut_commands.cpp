@@ -56,32 +56,20 @@ Json shortcuts_support(const windows::ShortcutHost& host) {
 
 void add_shortcut_commands(bridge::Dispatcher& dispatcher, windows::ShortcutRegistry& registry,
                            windows::ShortcutHost& host) {
-    dispatcher.add("shortcuts_get", [&registry](const bridge::Request&) {
+    dispatcher.on(commands::kShortcutsGet, [&registry](NoArgs) {
         return bridge::Response::value(shortcuts::to_json(shortcuts_get(registry)));
     });
-    dispatcher.add("shortcuts_apply", [&registry, &host](const bridge::Request& request) {
-        bridge::Args args(request);
-        const std::string quick = args.string("quick");
-        const std::string main = args.string("main");
-        if (!args.ok())
-            return args.rejection();
-        auto status = shortcuts_apply(host, registry, quick, main);
+    dispatcher.on(commands::kShortcutsApply, [&registry, &host](const ShortcutPair& args) {
+        auto status = shortcuts_apply(host, registry, args.quick, args.main);
         if (!status)
             return bridge::Response::error(status.error());
         return bridge::Response::value(shortcuts::to_json(*status));
     });
-    dispatcher.add("shortcuts_pause", [&registry, &host](const bridge::Request& request) {
-        bridge::Args args(request);
-        const bool paused = args.boolean("paused");
-        if (!args.ok())
-            return args.rejection();
-        if (wisp::Status done = shortcuts_pause(host, registry, paused); !done)
-            return bridge::Response::error(done.error());
-        return bridge::Response::null();
+    dispatcher.on(commands::kShortcutsPause, [&registry, &host](const Pause& args) {
+        return shortcuts_pause(host, registry, args.paused);
     });
-    dispatcher.add("shortcuts_support", [&host](const bridge::Request&) {
-        return bridge::Response::value(shortcuts_support(host));
-    });
+    dispatcher.on(commands::kShortcutsSupport,
+                  [&host](NoArgs) { return bridge::Response::value(shortcuts_support(host)); });
 }
 
 } // namespace wisp::app_commands

@@ -1,6 +1,7 @@
 #include "shell/single_instance.h"
 
 #include "bridge/args.h"
+#include "common/commands.h"
 #include "ipc/ipc.h"
 #include "shell/tray.h"
 #include "shell/windows.h"
@@ -126,7 +127,7 @@ bool served_on_socket(const std::string& command) {
         if (command.size() > prefix.size() && std::string_view(command).substr(0, prefix.size()) == prefix)
             return true;
     }
-    return command == "export_write";
+    return command == commands::kExportWrite.name;
 }
 
 bridge::Response answer(const bridge::Dispatcher& dispatcher, const bridge::Request& request) {
