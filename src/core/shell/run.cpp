@@ -8,6 +8,7 @@
 #include "platform/http.h"
 #include "shell/app_commands.h"
 #include "shell/config.h"
+#include "shell/logging.h"
 #include "shell/macos.h"
 #include "shell/quit_signals.h"
 #include "shell/shortcut_commands.h"
@@ -47,7 +48,7 @@ constexpr int kConfigurationFailed = 101;
 constexpr int kRunFailed = 1;
 
 int fatal(const std::string& error) {
-    std::fprintf(stderr, "error while running the Wisp desktop app: %s\n", error.c_str());
+    qCCritical(shell_log, "error while running the Wisp desktop app: %s", error.c_str());
     return kRunFailed;
 }
 
@@ -170,14 +171,14 @@ int run(int& argc, char** argv, ViewsHook views) {
     if (claim && !claim->first) {
         if (claim->forward_error.empty())
             return EXIT_SUCCESS;
-        std::fprintf(stderr, "wisp: %s\n", claim->forward_error.c_str());
+        qCCritical(shell_log, "%s", claim->forward_error.c_str());
         return EXIT_FAILURE;
     }
     if (!claim)
-        std::fprintf(stderr, "wisp: %s Running without remote control.\n", claim.error().c_str());
+        qCWarning(shell_log, "%s Running without remote control.", claim.error().c_str());
 
     if (auto checked = check_configuration(); !checked) {
-        std::fprintf(stderr, "wisp: %s\n", checked.error().c_str());
+        qCCritical(shell_log, "%s", checked.error().c_str());
         return kConfigurationFailed;
     }
 
@@ -271,11 +272,12 @@ int run(int& argc, char** argv, ViewsHook views) {
         if (served)
             server = std::move(*served);
         else
-            std::fprintf(stderr, "wisp: %s Running without remote control.\n", served.error().c_str());
+            qCWarning(shell_log, "%s Running without remote control.", served.error().c_str());
     }
 
     startup::mark("local socket");
 
+    // A fixed line that tests and scripts wait for, not a diagnostic: written as it is.
     if (const char* marker = std::getenv("WISP_READY_MARKER"); marker && std::strcmp(marker, "1") == 0) {
         QTimer::singleShot(0, [] {
             std::fputs("wisp: ready\n", stderr);
