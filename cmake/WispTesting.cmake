@@ -1,124 +1,180 @@
-# wisp_add_test(NAME name SOURCES a.cpp b.cpp LIBS libs... [LABELS l...] [ENVIRONMENT k=v...]
-#               [WRAPPER x11|keyring|x11-keyring] [TIMEOUT seconds])
-# Builds one GoogleTest executable and registers it with CTest.
-#  - label "nongui" for tests without a display, "gui" for tests that need one (Xvfb);
-#  - WRAPPER runs the test inside tests/support/with-<wrapper>, which starts Xvfb + openbox and/or
-#    a private D-Bus session with gnome-keyring, and tears them down afterwards.
-function(wisp_add_test)
-  cmake_parse_arguments(T "" "NAME;WRAPPER;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${T_NAME} PRIVATE
-      WISP_SOURCE_DIR="${PROJECT_SOURCE_DIR}" WISP_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  wisp_apply_warnings(${T_NAME})
-  wisp_test_reuse_pch(${T_NAME} "${T_LIBS}")
-  wisp_skip_empty_moc(${T_NAME} ${T_SOURCES})
-  set(cmd $<TARGET_FILE:${T_NAME}>)
-  if(T_WRAPPER)
-    set(cmd ${PROJECT_SOURCE_DIR}/tests/support/with-${T_WRAPPER} ${cmd})
-  endif()
-  add_test(NAME ${T_NAME} COMMAND ${cmd})
-  wisp_gtest_properties(${T_NAME} "${T_LABELS}" "${T_TIMEOUT}" "${T_ENVIRONMENT}")
-endfunction()
+# How a test is added: one line per test file, in the CMakeLists.txt of the test's folder,
+#
+#   wisp_add_test(queue_test.cpp)                        # GoogleTest file: CTest test store_queue
+#   wisp_add_test(sync_test.cpp WRAPPER keyring)         # the same, inside tests/support/with-keyring
+#   wisp_add_test(export_test.py ARGS $<TARGET_FILE:wispctl>)   # a script: CTest test cli_export
+#
+# The CTest test is named <folder>_<file>, the file's name without its extension and "_test", so
+# that `ctest -R store_queue` runs tests/store/queue_test.cpp. Options:
+#   NAME name              the part after <folder>_, when one file is registered twice
+#   LIBS libs...           what the file links beyond the folder's libraries
+#   WRAPPER w...           runs the test inside tests/support/with-<w> (x11, dbus, keyring,
+#                          x11-keyring), which start Xvfb + openbox and/or a private D-Bus session
+#                          with gnome-keyring and tear them down afterwards; the first is outermost
+#   LAUNCHER cmd...        a command the test runs under, inside the wrappers
+#   ARGS args...           arguments after the test file (a GoogleTest file: after its filter)
+#   LABELS l...            "nongui" (no display) or "gui" (Xvfb); GoogleTest files default to
+#                          nongui, scripts to gui
+#   ENVIRONMENT k=v...     beside QT_QPA_PLATFORM=offscreen (GoogleTest) or WISP_SOURCE_DIR
+#                          (scripts) and WISP_TEST_BINARY_DIR (both)
+#   TIMEOUT seconds        300 unless given
+#   DEPENDS targets...     built before the test's executable
+#   DEFINITIONS d...       compile definitions of the test's executable
+#   PROPERTIES k v...      further CTest properties (SKIP_RETURN_CODE, PASS_REGULAR_EXPRESSION)
+#   EXECUTABLE name        another shared executable of the folder (see wisp_test_folder)
+#
+# A folder's GoogleTest files share one executable, declared once at the top of the folder:
+#   wisp_test_folder(LIBS wisp_store wisp_bridge [SOURCES shared helpers...] [DEPENDS targets...])
+# Forty small executables each paid for the precompiled header, GoogleTest's main and a sanitized
+# link of their own; one executable per folder is compiled in unity batches and linked once. Each
+# file is still its own CTest test and runs only the suites it declares (TEST, TEST_F, TEST_P), so
+# tests still run side by side and a failure still names its file. A suite belongs to one file of
+# an executable (configure fails otherwise), and the executable's build fails when one of its tests
+# is in no file's filter, so that nothing compiled is left unrun. A file with a main() of its own
+# gets an executable of its own, named as its test.
 
-function(wisp_gtest_properties name labels timeout environment)
-  if(NOT labels)
-    set(labels nongui)
+# wisp_test_folder([NAME executable] LIBS libs... [SOURCES files...] [DEPENDS targets...])
+# The folder's shared test executable, <folder>_tests unless NAMEd; the first one declared is where
+# wisp_add_test puts the folder's GoogleTest files.
+function(wisp_test_folder)
+  cmake_parse_arguments(G "" "NAME" "LIBS;SOURCES;DEPENDS" ${ARGN})
+  get_filename_component(layer ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  if(NOT G_NAME)
+    set(G_NAME ${layer}_tests)
   endif()
-  if(NOT timeout)
-    set(timeout 300)
-  endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WISP_TEST_BINARY_DIR=${PROJECT_BINARY_DIR};${environment}")
-  wisp_serialise_gui_test(${name} "${labels}")
-endfunction()
-
-# wisp_add_test_group(NAME executable LIBS libs...)
-# One GoogleTest executable for many test files of a layer, compiled in unity batches and linked
-# once: forty small executables each paid for the precompiled header, GoogleTest's main and a
-# sanitized link of their own. Each file added with wisp_add_grouped_test stays its own CTest test
-# (its own name, wrapper, labels and environment) and runs only its own suites, so that tests still
-# run side by side and a failure still names its file. The group's own test, <executable>_covers,
-# fails when a test of the executable belongs to no file's filter and so would never run.
-function(wisp_add_test_group)
-  cmake_parse_arguments(G "" "NAME" "LIBS" ${ARGN})
-  add_executable(${G_NAME})
-  target_link_libraries(${G_NAME} PRIVATE ${G_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${G_NAME} PRIVATE
-      WISP_SOURCE_DIR="${PROJECT_SOURCE_DIR}" WISP_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  wisp_apply_warnings(${G_NAME})
-  wisp_test_reuse_pch(${G_NAME} "${G_LIBS}")
+  add_executable(${G_NAME} ${G_SOURCES})
+  wisp_test_target(${G_NAME} "${G_LIBS}")
   set_target_properties(${G_NAME} PROPERTIES AUTOMOC OFF)
-  add_test(NAME ${G_NAME}_covers
-           COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${G_NAME}>
-                   "-DFILTER=$<JOIN:$<TARGET_PROPERTY:${G_NAME},WISP_GTEST_FILTERS>,:>"
-                   -P ${PROJECT_SOURCE_DIR}/tests/support/check_test_group.cmake)
-  set_tests_properties(${G_NAME}_covers PROPERTIES LABELS nongui TIMEOUT 60)
-endfunction()
-
-# wisp_add_grouped_test(GROUP executable NAME name SOURCES files... [LIBS libs...] [LABELS l...]
-#                       [ENVIRONMENT k=v...] [WRAPPER ...] [TIMEOUT seconds])
-# Adds a test file to a group's executable and registers it as the CTest test NAME, which runs the
-# suites its files declare (TEST, TEST_F, TEST_P). A suite belongs to one file of the group.
-function(wisp_add_grouped_test)
-  cmake_parse_arguments(T "" "GROUP;NAME;WRAPPER;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
-  target_sources(${T_GROUP} PRIVATE ${T_SOURCES})
-  if(T_LIBS)
-    target_link_libraries(${T_GROUP} PRIVATE ${T_LIBS})
-  endif()
-  wisp_sources_need_moc(need_moc ${T_SOURCES})
+  wisp_sources_need_moc(need_moc ${G_SOURCES})
   if(need_moc)
-    set_target_properties(${T_GROUP} PROPERTIES AUTOMOC ON)
+    set_target_properties(${G_NAME} PROPERTIES AUTOMOC ON)
   endif()
-  set(patterns "")
-  foreach(src IN LISTS T_SOURCES)
-    if(NOT IS_ABSOLUTE ${src})
-      set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
-    endif()
-    file(STRINGS ${src} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P)\\([ \t]*[A-Za-z0-9_]+")
-    foreach(line IN LISTS lines)
-      string(REGEX REPLACE "^[ \t]*[A-Z_]+\\([ \t]*([A-Za-z0-9_]+).*" "\\1" suite "${line}")
-      get_property(owner GLOBAL PROPERTY WISP_SUITE_${T_GROUP}_${suite})
-      if(owner AND NOT owner STREQUAL T_NAME)
-        message(FATAL_ERROR "${T_NAME}: the suite ${suite} is already ${owner}'s in ${T_GROUP}")
-      endif()
-      set_property(GLOBAL PROPERTY WISP_SUITE_${T_GROUP}_${suite} ${T_NAME})
-      # TEST_P suites run under their instantiation's prefix: Prefix/Suite.Test/N.
-      list(APPEND patterns "${suite}.*" "*/${suite}.*")
-    endforeach()
-  endforeach()
-  list(REMOVE_DUPLICATES patterns)
-  if(NOT patterns)
-    message(FATAL_ERROR "${T_NAME}: no TEST, TEST_F or TEST_P found in ${T_SOURCES}")
+  if(G_DEPENDS)
+    add_dependencies(${G_NAME} ${G_DEPENDS})
   endif()
-  set_property(TARGET ${T_GROUP} APPEND PROPERTY WISP_GTEST_FILTERS ${patterns})
-  list(JOIN patterns ":" filter)
-  set(cmd $<TARGET_FILE:${T_GROUP}> --gtest_filter=${filter})
-  if(T_WRAPPER)
-    set(cmd ${PROJECT_SOURCE_DIR}/tests/support/with-${T_WRAPPER} ${cmd})
+  # Listing the tests runs no test: leaks at exit are no concern of this check.
+  add_custom_command(TARGET ${G_NAME} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
+              ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${G_NAME}>
+              "-DFILTER=$<JOIN:$<TARGET_PROPERTY:${G_NAME},WISP_GTEST_FILTERS>,:>"
+              -P ${PROJECT_SOURCE_DIR}/tests/support/check_test_group.cmake
+      COMMENT "Checking that every test of ${G_NAME} belongs to a file"
+      VERBATIM)
+  get_directory_property(current WISP_TEST_EXECUTABLE)
+  if(NOT current)
+    set_directory_properties(PROPERTIES WISP_TEST_EXECUTABLE ${G_NAME})
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${cmd})
-  wisp_gtest_properties(${T_NAME} "${T_LABELS}" "${T_TIMEOUT}" "${T_ENVIRONMENT}")
 endfunction()
 
-# wisp_add_script_test(NAME name COMMAND cmd args... [LABELS l...] [WRAPPER ...] [TIMEOUT s])
-# Registers a process-level test written as a script.
-function(wisp_add_script_test)
-  cmake_parse_arguments(T "" "NAME;WRAPPER;TIMEOUT" "COMMAND;LABELS;ENVIRONMENT" ${ARGN})
-  set(cmd ${T_COMMAND})
-  if(T_WRAPPER)
-    set(cmd ${PROJECT_SOURCE_DIR}/tests/support/with-${T_WRAPPER} ${cmd})
+function(wisp_add_test file)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT;EXECUTABLE"
+      "LIBS;WRAPPER;LAUNCHER;ARGS;LABELS;ENVIRONMENT;DEPENDS;DEFINITIONS;PROPERTIES" ${ARGN})
+  get_filename_component(layer ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  get_filename_component(src ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(ext ${file} LAST_EXT)
+  if(NOT T_NAME)
+    get_filename_component(T_NAME ${file} NAME_WE)
+    string(REGEX REPLACE "_test$" "" T_NAME ${T_NAME})
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${cmd})
-  if(NOT T_LABELS)
-    set(T_LABELS gui)
+  set(name ${layer}_${T_NAME})
+
+  if(ext STREQUAL ".cpp")
+    file(STRINGS ${src} own_main REGEX "^int main\\(" LIMIT_COUNT 1)
+    if(own_main)
+      set(exe ${name})
+      add_executable(${exe} ${src})
+      wisp_test_target(${exe} "${T_LIBS}")
+      wisp_skip_empty_moc(${exe} ${src})
+      set(cmd $<TARGET_FILE:${exe}>)
+    else()
+      set(exe ${T_EXECUTABLE})
+      if(NOT exe)
+        get_directory_property(exe WISP_TEST_EXECUTABLE)
+      endif()
+      if(NOT exe)
+        message(FATAL_ERROR "${name}: no wisp_test_folder() in ${CMAKE_CURRENT_SOURCE_DIR}")
+      endif()
+      wisp_test_file_filter(filter ${exe} ${name} ${src})
+      if(T_LIBS)
+        target_link_libraries(${exe} PRIVATE ${T_LIBS})
+      endif()
+      set(cmd $<TARGET_FILE:${exe}> --gtest_filter=${filter})
+    endif()
+    if(T_DEFINITIONS)
+      target_compile_definitions(${exe} PRIVATE ${T_DEFINITIONS})
+    endif()
+    if(T_DEPENDS)
+      add_dependencies(${exe} ${T_DEPENDS})
+    endif()
+    if(NOT T_LABELS)
+      set(T_LABELS nongui)
+    endif()
+    set(environment QT_QPA_PLATFORM=offscreen WISP_TEST_BINARY_DIR=${PROJECT_BINARY_DIR})
+  else()
+    set(cmd ${src})
+    if(NOT T_LABELS)
+      set(T_LABELS gui)
+    endif()
+    set(environment WISP_TEST_BINARY_DIR=${PROJECT_BINARY_DIR} WISP_SOURCE_DIR=${PROJECT_SOURCE_DIR})
   endif()
+
+  set(wrappers "")
+  foreach(wrapper IN LISTS T_WRAPPER)
+    list(APPEND wrappers ${PROJECT_SOURCE_DIR}/tests/support/with-${wrapper})
+  endforeach()
+  add_test(NAME ${name} COMMAND ${wrappers} ${T_LAUNCHER} ${cmd} ${T_ARGS})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-      ENVIRONMENT "WISP_TEST_BINARY_DIR=${PROJECT_BINARY_DIR};WISP_SOURCE_DIR=${PROJECT_SOURCE_DIR};${T_ENVIRONMENT}")
-  wisp_serialise_gui_test(${T_NAME} "${T_LABELS}")
+  list(APPEND environment ${T_ENVIRONMENT})
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "${environment}" ${T_PROPERTIES})
+  wisp_serialise_gui_test(${name} "${T_LABELS}")
+endfunction()
+
+# The flags, libraries and precompiled header every test executable gets.
+function(wisp_test_target exe libs)
+  target_link_libraries(${exe} PRIVATE ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${exe} PRIVATE
+      WISP_SOURCE_DIR="${PROJECT_SOURCE_DIR}" WISP_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  wisp_apply_warnings(${exe})
+  wisp_test_reuse_pch(${exe} "${libs}")
+endfunction()
+
+# wisp_test_file_filter(out executable test file): adds the file to the shared executable and
+# answers the GoogleTest filter that runs its suites. A file registered a second time (under another
+# NAME) keeps its first filter.
+function(wisp_test_file_filter out exe test src)
+  get_property(known GLOBAL PROPERTY WISP_TEST_FILTER_${exe}_${src})
+  if(known)
+    set(${out} ${known} PARENT_SCOPE)
+    return()
+  endif()
+  target_sources(${exe} PRIVATE ${src})
+  wisp_sources_need_moc(need_moc ${src})
+  if(need_moc)
+    set_target_properties(${exe} PROPERTIES AUTOMOC ON)
+  endif()
+  set(patterns "")
+  file(STRINGS ${src} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P)\\([ \t]*[A-Za-z0-9_]+")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*[A-Z_]+\\([ \t]*([A-Za-z0-9_]+).*" "\\1" suite "${line}")
+    get_property(owner GLOBAL PROPERTY WISP_SUITE_${exe}_${suite})
+    if(owner AND NOT owner STREQUAL test)
+      message(FATAL_ERROR "${test}: the suite ${suite} is already ${owner}'s in ${exe}")
+    endif()
+    set_property(GLOBAL PROPERTY WISP_SUITE_${exe}_${suite} ${test})
+    # TEST_P suites run under their instantiation's prefix: Prefix/Suite.Test/N.
+    list(APPEND patterns "${suite}.*" "*/${suite}.*")
+  endforeach()
+  list(REMOVE_DUPLICATES patterns)
+  if(NOT patterns)
+    message(FATAL_ERROR "${test}: no TEST, TEST_F or TEST_P found in ${src}")
+  endif()
+  set_property(TARGET ${exe} APPEND PROPERTY WISP_GTEST_FILTERS ${patterns})
+  list(JOIN patterns ":" filter)
+  set_property(GLOBAL PROPERTY WISP_TEST_FILTER_${exe}_${src} ${filter})
+  set(${out} ${filter} PARENT_SCOPE)
 endfunction()
 
 # Every test with a display starts its own Xvfb, window manager, D-Bus session and keyring (see

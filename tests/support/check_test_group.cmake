@@ -1,5 +1,5 @@
-# Fails when a test of a grouped test executable is in none of its files' filters (it would never
-# run). Called as: cmake -DEXE=path -DFILTER=a.*:b.* -P check_test_group.cmake
+# Fails the build of a folder's shared test executable when one of its tests is in none of its
+# files' filters (it would never run). Called as: cmake -DEXE=path -DFILTER=a.*:b.* -P check_test_group.cmake
 execute_process(COMMAND ${EXE} --gtest_list_tests "--gtest_filter=-${FILTER}"
                 OUTPUT_VARIABLE left RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
