@@ -223,16 +223,25 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     set_variant(add_link, Variant::Secondary);
     add_link->setAutoDefault(false);
     add_link->setEnabled(false);
-    paste_row->addWidget(m_paste, 1);
-    paste_row->addWidget(add_link);
     m_paste_error = small_label(ui_text(proofs_texts::kPasteInvalid), host, false);
     set_look(m_paste_error, Tone::Danger);
     set_look(m_paste_error, TextSize::Xs);
     m_paste_error->hide();
     auto* paste = new QVBoxLayout;
     paste->setSpacing(m_compact ? 2 : 4);
-    paste->addWidget(paste_label);
-    paste->addLayout(paste_row);
+    if (m_compact) {
+        // In the bar's narrower panel the field takes the whole width, so that the sample address
+        // it shows fits in a long language or at a large font; the button ends the label's row.
+        paste_row->addWidget(paste_label, 1);
+        paste_row->addWidget(add_link, 0, Qt::AlignBottom);
+        paste->addLayout(paste_row);
+        paste->addWidget(m_paste);
+    } else {
+        paste_row->addWidget(m_paste, 1);
+        paste_row->addWidget(add_link);
+        paste->addWidget(paste_label);
+        paste->addLayout(paste_row);
+    }
     paste->addWidget(m_paste_error);
     body()->addLayout(paste);
 

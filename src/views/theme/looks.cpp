@@ -1,5 +1,7 @@
 #include "views/theme/looks.h"
 
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QString>
 #include <QWidget>
 
@@ -41,6 +43,15 @@ void set_look(QWidget* widget, Surface surface) {
 void set_look(QWidget* widget, Field field) {
     widget->setProperty("field",
                         field == Field::Secondary ? QStringLiteral("secondary") : QStringLiteral("bare"));
+}
+
+void fit_placeholder(QLineEdit* field) {
+    field->ensurePolished();
+    // The least size hint makes room for the widest letter of the font besides the frame, the
+    // margins and the field's icons: the placeholder takes that letter's place.
+    const QFontMetrics metrics(field->font());
+    const int chrome = field->minimumSizeHint().width() - metrics.maxWidth();
+    field->setMinimumWidth(chrome + metrics.horizontalAdvance(field->placeholderText()) + 1);
 }
 
 } // namespace wisp::views
