@@ -229,19 +229,16 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     m_paste_error->hide();
     auto* paste = new QVBoxLayout;
     paste->setSpacing(m_compact ? 2 : 4);
-    if (m_compact) {
-        // In the bar's narrower panel the field takes the whole width, so that the sample address
-        // it shows fits in a long language or at a large font; the button ends the label's row.
-        paste_row->addWidget(paste_label, 1);
-        paste_row->addWidget(add_link, 0, Qt::AlignBottom);
-        paste->addLayout(paste_row);
-        paste->addWidget(m_paste);
-    } else {
-        paste_row->addWidget(m_paste, 1);
-        paste_row->addWidget(add_link);
-        paste->addWidget(paste_label);
-        paste->addLayout(paste_row);
-    }
+    paste_row->addWidget(m_paste, 1);
+    paste_row->addWidget(add_link);
+    m_paste_label_row = new QHBoxLayout;
+    m_paste_label_row->setSpacing(8);
+    m_paste_label_row->addWidget(paste_label, 1);
+    paste->addLayout(m_paste_label_row);
+    paste->addLayout(paste_row);
+    m_add_link = add_link;
+    m_paste_row = paste_row;
+    m_paste->installEventFilter(this);
     paste->addWidget(m_paste_error);
     body()->addLayout(paste);
 
@@ -432,6 +429,31 @@ void GithubDialog::set_paste_invalid(bool invalid) {
         QAccessibleEvent alert(m_paste_error, QAccessible::Alert);
         QAccessible::updateAccessibility(&alert);
     }
+}
+
+bool GithubDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_paste && event->type() == QEvent::Resize && !m_fit_queued) {
+        m_fit_queued = true;
+        QMetaObject::invokeMethod(this, &GithubDialog::fit_paste_row, Qt::QueuedConnection);
+    }
+    return OverlayDialog::eventFilter(watched, event);
+}
+
+void GithubDialog::fit_paste_row() {
+    m_fit_queued = false;
+    const bool beside = m_paste_row->indexOf(m_add_link) >= 0;
+    // The field's width with the button beside it.
+    int field = m_paste->width();
+    if (!beside)
+        field -= m_add_link->sizeHint().width() + m_paste_row->spacing();
+    const bool above = field < placeholder_width(m_paste);
+    if (above == !beside)
+        return;
+    (beside ? m_paste_row : m_paste_label_row)->removeWidget(m_add_link);
+    if (above)
+        m_paste_label_row->addWidget(m_add_link, 0, Qt::AlignBottom);
+    else
+        m_paste_row->addWidget(m_add_link);
 }
 
 void GithubDialog::on_closed() {

@@ -45,13 +45,17 @@ void set_look(QWidget* widget, Field field) {
                         field == Field::Secondary ? QStringLiteral("secondary") : QStringLiteral("bare"));
 }
 
-void fit_placeholder(QLineEdit* field) {
+int placeholder_width(QLineEdit* field) {
     field->ensurePolished();
     // The least size hint makes room for the widest letter of the font besides the frame, the
     // margins and the field's icons: the placeholder takes that letter's place.
     const QFontMetrics metrics(field->font());
     const int chrome = field->minimumSizeHint().width() - metrics.maxWidth();
-    field->setMinimumWidth(chrome + metrics.horizontalAdvance(field->placeholderText()) + 1);
+    return chrome + metrics.horizontalAdvance(field->placeholderText()) + 1;
+}
+
+void fit_placeholder(QLineEdit* field) {
+    field->setMinimumWidth(placeholder_width(field));
 }
 
 } // namespace wisp::views

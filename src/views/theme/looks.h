@@ -26,5 +26,7 @@ void set_look(QWidget* widget, Field field);
 // The field is never narrower than its placeholder needs at the field's font (its look set first),
 // so that the hint reads whole in any language and at any font size.
 void fit_placeholder(QLineEdit* field);
+// The width at which the field shows its placeholder whole.
+int placeholder_width(QLineEdit* field);
 
 } // namespace wisp::views
