@@ -130,6 +130,15 @@ Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m
     m_own_items->setSpacing(6);
     toolbar->addLayout(m_own_items);
     toolbar->addStretch(1);
+    // Empty (and so without a gap) until the own items need it.
+    m_items_row = new QHBoxLayout;
+    m_items_row->setContentsMargins(0, 0, 0, 0);
+    m_items_row->addStretch(1);
+    rows->addLayout(m_items_row);
+    m_group = group;
+    m_rows = rows;
+    m_toolbar = toolbar;
+    group->installEventFilter(this);
 
     auto* stage = new BusyButton(ui_text(composer_texts::kStage), group);
     stage->setObjectName(QStringLiteral("stageButton"));
@@ -268,7 +277,33 @@ void Composer::commit() {
     run(self);
 }
 
+void Composer::fit_toolbar() {
+    m_fit_queued = false;
+    const bool wrapped = m_items_row->indexOf(m_own_items) >= 0;
+    int beside = m_toolbar->sizeHint().width();
+    if (wrapped && !m_own_items->isEmpty())
+        beside += m_own_items->sizeHint().width() + m_toolbar->spacing();
+    const QMargins margins = m_rows->contentsMargins();
+    const int room = m_group->contentsRect().width() - margins.left() - margins.right();
+    const bool wrap = room > 0 && !m_own_items->isEmpty() && beside > room;
+    if (wrap == wrapped)
+        return;
+    QBoxLayout* from = wrap ? static_cast<QBoxLayout*>(m_toolbar) : m_items_row;
+    QBoxLayout* to = wrap ? m_items_row : static_cast<QBoxLayout*>(m_toolbar);
+    from->removeItem(m_own_items);
+    m_own_items->setParent(nullptr);
+    // In the toolbar after the Proof button; on their own row at its start.
+    to->insertLayout(wrap ? 0 : 1, m_own_items);
+}
+
 bool Composer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_group) {
+        if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) && !m_fit_queued) {
+            m_fit_queued = true;
+            QMetaObject::invokeMethod(this, &Composer::fit_toolbar, Qt::QueuedConnection);
+        }
+        return false;
+    }
     if (watched == m_text->viewport()) {
         switch (event->type()) {
         case QEvent::DragEnter:

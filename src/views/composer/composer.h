@@ -72,12 +72,21 @@ private:
     // attached when dropped); anything else is left to the widget under the pointer. True when
     // taken.
     bool take_drag(QEvent* event);
+    // The toolbar's own items (the sync chip) move to a row of their own above it when the row is
+    // too narrow for them beside the buttons (a long language, a large font), and back when it is
+    // wide enough again.
+    void fit_toolbar();
 
     WindowContext& m_context;
     client::ComposerState m_state;
     QPlainTextEdit* m_text = nullptr;
     LinkRow* m_link_row = nullptr;
     QHBoxLayout* m_own_items = nullptr;
+    QWidget* m_group = nullptr;
+    QVBoxLayout* m_rows = nullptr;
+    QHBoxLayout* m_toolbar = nullptr;
+    QHBoxLayout* m_items_row = nullptr; // holds the own items while the toolbar has no room for them
+    bool m_fit_queued = false;
     ProofControls* m_proofs = nullptr;
     CommitControls* m_commit = nullptr;
     QWidget* m_stage = nullptr;

@@ -66,6 +66,7 @@ HistoryPage::HistoryPage(WindowContext& context, QWidget* parent)
     m_search->setClearButtonEnabled(true);
     name_clear_button(m_search, ui_text(history_texts::kClearSearch));
     set_look(m_search, Field::Secondary);
+    fit_placeholder(m_search);
     tools->addWidget(m_search, 1);
     m_range = new QComboBox(column);
     m_range->setAccessibleName(ui_text(history_texts::kDays));

@@ -223,16 +223,22 @@ GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::Comp
     set_variant(add_link, Variant::Secondary);
     add_link->setAutoDefault(false);
     add_link->setEnabled(false);
-    paste_row->addWidget(m_paste, 1);
-    paste_row->addWidget(add_link);
     m_paste_error = small_label(ui_text(proofs_texts::kPasteInvalid), host, false);
     set_look(m_paste_error, Tone::Danger);
     set_look(m_paste_error, TextSize::Xs);
     m_paste_error->hide();
     auto* paste = new QVBoxLayout;
     paste->setSpacing(m_compact ? 2 : 4);
-    paste->addWidget(paste_label);
+    paste_row->addWidget(m_paste, 1);
+    paste_row->addWidget(add_link);
+    m_paste_label_row = new QHBoxLayout;
+    m_paste_label_row->setSpacing(8);
+    m_paste_label_row->addWidget(paste_label, 1);
+    paste->addLayout(m_paste_label_row);
     paste->addLayout(paste_row);
+    m_add_link = add_link;
+    m_paste_row = paste_row;
+    m_paste->installEventFilter(this);
     paste->addWidget(m_paste_error);
     body()->addLayout(paste);
 
@@ -423,6 +429,31 @@ void GithubDialog::set_paste_invalid(bool invalid) {
         QAccessibleEvent alert(m_paste_error, QAccessible::Alert);
         QAccessible::updateAccessibility(&alert);
     }
+}
+
+bool GithubDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_paste && event->type() == QEvent::Resize && !m_fit_queued) {
+        m_fit_queued = true;
+        QMetaObject::invokeMethod(this, &GithubDialog::fit_paste_row, Qt::QueuedConnection);
+    }
+    return OverlayDialog::eventFilter(watched, event);
+}
+
+void GithubDialog::fit_paste_row() {
+    m_fit_queued = false;
+    const bool beside = m_paste_row->indexOf(m_add_link) >= 0;
+    // The field's width with the button beside it.
+    int field = m_paste->width();
+    if (!beside)
+        field -= m_add_link->sizeHint().width() + m_paste_row->spacing();
+    const bool above = field < placeholder_width(m_paste);
+    if (above == !beside)
+        return;
+    (beside ? m_paste_row : m_paste_label_row)->removeWidget(m_add_link);
+    if (above)
+        m_paste_label_row->addWidget(m_add_link, 0, Qt::AlignBottom);
+    else
+        m_paste_row->addWidget(m_add_link);
 }
 
 void GithubDialog::on_closed() {

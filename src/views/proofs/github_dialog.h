@@ -7,6 +7,7 @@
 class QButtonGroup;
 class QComboBox;
 class QLabel;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -56,6 +57,10 @@ private:
     void refresh();
     void refresh_selection();
     void on_closed();
+    // Add link sits beside the paste field while the field keeps room for its sample address, else
+    // at the end of the label's row above it.
+    void fit_paste_row();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void set_paste_invalid(bool invalid);
 
     client::ComposerState& m_state;
@@ -77,6 +82,10 @@ private:
     QTableView* m_table = nullptr;
     GithubRowsModel* m_model = nullptr;
     QLineEdit* m_paste = nullptr;
+    QPushButton* m_add_link = nullptr;
+    QHBoxLayout* m_paste_row = nullptr;
+    QHBoxLayout* m_paste_label_row = nullptr;
+    bool m_fit_queued = false;
     QLabel* m_paste_error = nullptr;
     QLabel* m_selected = nullptr;
     QPushButton* m_attach = nullptr;

@@ -52,11 +52,13 @@ ReminderSection::ReminderSection(WindowContext& context, QWidget* parent)
     auto* time_row = new QHBoxLayout;
     time_row->setSpacing(12);
     m_time = new QTimeEdit(m_when);
+    // Before the format: the field orders the time's parts by its direction when it reads the
+    // format, and a mirrored one would show 17:30 as 30:17.
+    keep_left_to_right(m_time);
     m_time->setDisplayFormat(QStringLiteral("HH:mm"));
     m_time->setAccessibleName(ui_text(t::kReminderTime));
     m_time->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_time->setMinimumWidth(80);
-    keep_left_to_right(m_time);
     QLabel* time_label = field_label(ui_text(t::kReminderTimeLabel), m_time, m_when);
     // A screen reader says the field's label and then its name: the label speaks as the field is
     // named, so that "Reminder time" is heard once, not "Time Reminder time".

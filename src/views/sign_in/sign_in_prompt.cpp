@@ -53,7 +53,10 @@ SignInPrompt::SignInPrompt(WindowContext& context, QWidget* parent) : QWidget(pa
     auto* idle = new QHBoxLayout(m_idle_row);
     idle->setContentsMargins(0, 0, 0, 0);
     idle->setSpacing(8);
-    idle->addWidget(muted_small(ui_text(sign_in_texts::kSignInHint), m_idle_row), 1);
+    // Wraps where a long language or a large font makes it longer than the row.
+    auto* hint = muted_small(ui_text(sign_in_texts::kSignInHint), m_idle_row);
+    hint->setWordWrap(true);
+    idle->addWidget(hint, 1);
     m_sign_in = new QPushButton(ui_text(sign_in_texts::kSignIn), m_idle_row);
     set_variant(m_sign_in, Variant::Secondary);
     idle->addWidget(m_sign_in);

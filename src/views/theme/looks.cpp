@@ -1,5 +1,7 @@
 #include "views/theme/looks.h"
 
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QString>
 #include <QWidget>
 
@@ -41,6 +43,19 @@ void set_look(QWidget* widget, Surface surface) {
 void set_look(QWidget* widget, Field field) {
     widget->setProperty("field",
                         field == Field::Secondary ? QStringLiteral("secondary") : QStringLiteral("bare"));
+}
+
+int placeholder_width(QLineEdit* field) {
+    field->ensurePolished();
+    // The least size hint makes room for the widest letter of the font besides the frame, the
+    // margins and the field's icons: the placeholder takes that letter's place.
+    const QFontMetrics metrics(field->font());
+    const int chrome = field->minimumSizeHint().width() - metrics.maxWidth();
+    return chrome + metrics.horizontalAdvance(field->placeholderText()) + 1;
+}
+
+void fit_placeholder(QLineEdit* field) {
+    field->setMinimumWidth(placeholder_width(field));
 }
 
 } // namespace wisp::views

@@ -1,5 +1,6 @@
 #pragma once
 
+class QLineEdit;
 class QWidget;
 
 namespace wisp::views {
@@ -21,5 +22,11 @@ void set_look(QWidget* widget, Tone tone);
 void set_look(QWidget* widget, TextSize size);
 void set_look(QWidget* widget, Surface surface);
 void set_look(QWidget* widget, Field field);
+
+// The field is never narrower than its placeholder needs at the field's font (its look set first),
+// so that the hint reads whole in any language and at any font size.
+void fit_placeholder(QLineEdit* field);
+// The width at which the field shows its placeholder whole.
+int placeholder_width(QLineEdit* field);
 
 } // namespace wisp::views

@@ -17,7 +17,8 @@ void align_to_layout(QLabel* label, Qt::Alignment vertical = Qt::AlignVCenter);
 void align_labels_to_layout();
 
 // What reads left to right in every language stays so inside a mirrored layout: times ("17:30"),
-// key caps (Ctrl + Shift + L), addresses and code.
+// key caps (Ctrl + Shift + L), addresses and code. A date or time field orders its parts when its
+// display format is set: call this before.
 void keep_left_to_right(QWidget* widget);
 
 } // namespace wisp::views
