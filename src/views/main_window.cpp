@@ -1,6 +1,6 @@
 #include "views/main_window.h"
 
-#include "client/sync_controller.h"
+#include "client/server/sync_controller.h"
 #include "events/event_bus.h"
 #include "startup/startup.h"
 #include "views/focus_teller.h"

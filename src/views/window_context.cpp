@@ -1,6 +1,6 @@
 #include "views/window_context.h"
 
-#include "client/queries.h"
+#include "client/cache/queries.h"
 #include "events/event_bus.h"
 #include "platform/url_opener.h"
 #include "views/proofs/overlay_dialog.h"

@@ -2,7 +2,7 @@
 // the empty state, search as you type, unfolding a commit and "Copy as Markdown".
 #include "main_fixture.h"
 
-#include "client/history_model.h"
+#include "client/history/history_model.h"
 #include "views/history/history_page.h"
 #include "views/history/history_view.h"
 #include "views/home/home_page.h"

@@ -1,8 +1,8 @@
 #include "views/composer/composer.h"
 
-#include "client/composer_actions.h"
-#include "client/queries.h"
-#include "client/readers.h"
+#include "client/cache/queries.h"
+#include "client/cache/readers.h"
+#include "client/composer/composer_actions.h"
 #include "startup/startup.h"
 #include "views/composer/busy_button.h"
 #include "views/composer/commit_controls.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/composer_state.h"
-#include "client/data_cache.h"
+#include "client/cache/data_cache.h"
+#include "client/composer/composer_state.h"
 
 #include <QWidget>
 

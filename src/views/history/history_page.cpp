@@ -2,7 +2,7 @@
 #include "views/history/texts.h"
 #include "views/widgets/list_placeholder.h"
 
-#include "client/history_model.h"
+#include "client/history/history_model.h"
 #include "platform/url_opener.h"
 #include "views/history/history_view.h"
 #include "views/theme/looks.h"

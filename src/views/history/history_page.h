@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/data_cache.h"
-#include "client/history.h"
+#include "client/cache/data_cache.h"
+#include "client/history/history.h"
 
 #include <QWidget>
 

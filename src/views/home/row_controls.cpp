@@ -1,7 +1,7 @@
 #include "views/home/row_controls.h"
 
-#include "client/links.h"
-#include "client/staged_list_model.h"
+#include "client/home/staged_list_model.h"
+#include "client/proofs/links.h"
 #include "views/home/delayed_tip.h"
 #include "views/home/row_paint.h"
 #include "views/home/row_table_accessible.h"

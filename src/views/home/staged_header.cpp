@@ -1,6 +1,6 @@
 #include "views/home/staged_header.h"
 
-#include "client/staged_list_model.h"
+#include "client/home/staged_list_model.h"
 #include "views/home/row_paint.h"
 #include "views/home/texts.h"
 #include "views/theme/fonts.h"

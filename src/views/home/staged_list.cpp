@@ -1,8 +1,8 @@
 #include "views/home/staged_list.h"
 
-#include "client/composer_actions.h"
-#include "client/staged_edit.h"
-#include "client/staged_list_model.h"
+#include "client/composer/composer_actions.h"
+#include "client/home/staged_edit.h"
+#include "client/home/staged_list_model.h"
 #include "platform/url_opener.h"
 #include "views/home/delayed_tip.h"
 #include "views/home/inline_editor.h"

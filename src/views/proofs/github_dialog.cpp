@@ -1,7 +1,7 @@
 #include "views/proofs/github_dialog.h"
 
-#include "client/github_work.h"
-#include "client/proof_attachments.h"
+#include "client/proofs/github_work.h"
+#include "client/proofs/proof_attachments.h"
 #include "platform/url_opener.h"
 #include "views/proofs/github_rows.h"
 #include "views/proofs/texts.h"

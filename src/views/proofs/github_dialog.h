@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/github_picker.h"
-#include "client/github_work_source.h"
+#include "client/proofs/github_picker.h"
+#include "client/proofs/github_work_source.h"
 #include "views/proofs/overlay_dialog.h"
 
 class QButtonGroup;

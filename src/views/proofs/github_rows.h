@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/github_picker.h"
+#include "client/proofs/github_picker.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>

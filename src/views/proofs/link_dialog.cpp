@@ -1,6 +1,6 @@
 #include "views/proofs/link_dialog.h"
 
-#include "client/proof_attachments.h"
+#include "client/proofs/proof_attachments.h"
 #include "views/proofs/texts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"

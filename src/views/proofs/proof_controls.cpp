@@ -1,7 +1,7 @@
 #include "views/proofs/proof_controls.h"
 
-#include "client/composer_state.h"
-#include "client/proof_attachments.h"
+#include "client/composer/composer_state.h"
+#include "client/proofs/proof_attachments.h"
 #include "startup/startup.h"
 #include "views/composer/composer.h"
 #include "views/menu_placement.h"
