@@ -12,7 +12,6 @@
 #include "views/main/quick_stage_hint.h"
 #include "views/main/sidebar.h"
 #include "views/main/texts.h"
-#include "views/proofs/overlay_dialog.h"
 #include "views/settings/settings_page.h"
 #include "views/switchers/firm_switcher.h"
 #include "views/switchers/project_switcher.h"
@@ -21,6 +20,7 @@
 #include "views/theme/tokens.h"
 #include "views/widgets/accessible_roles.h"
 #include "views/widgets/icon_button.h"
+#include "views/widgets/overlay_dialog.h"
 #include "views/window_context.h"
 
 #include <QApplication>

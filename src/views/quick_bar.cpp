@@ -6,13 +6,13 @@
 #include "startup/startup.h"
 #include "views/composer/composer.h"
 #include "views/focus_teller.h"
-#include "views/proofs/overlay_dialog.h"
 #include "views/proofs/proof_controls.h"
 #include "views/quick_bar_texts.h"
 #include "views/switchers/project_switcher.h"
 #include "views/theme/shadow.h"
 #include "views/theme/theme.h"
 #include "views/widgets/chip.h"
+#include "views/widgets/overlay_dialog.h"
 #include "views/window_context.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "client/cache/queries.h"
 #include "events/event_bus.h"
 #include "platform/url_opener.h"
-#include "views/proofs/overlay_dialog.h"
+#include "views/widgets/overlay_dialog.h"
 
 #include <QApplication>
 #include <QEvent>

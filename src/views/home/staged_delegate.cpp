@@ -2,10 +2,10 @@
 
 #include "client/home/staged_list_model.h"
 #include "client/proofs/links.h"
-#include "views/home/row_paint.h"
 #include "views/home/staged_list.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
+#include "views/widgets/row_paint.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

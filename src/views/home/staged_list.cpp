@@ -7,11 +7,11 @@
 #include "views/home/delayed_tip.h"
 #include "views/home/inline_editor.h"
 #include "views/home/row_controls.h"
-#include "views/home/row_paint.h"
 #include "views/home/staged_delegate.h"
 #include "views/home/staged_header.h"
 #include "views/home/texts.h"
 #include "views/widgets/icon_button.h"
+#include "views/widgets/row_paint.h"
 #include "views/widgets/toast.h"
 #include "views/window_context.h"
 

@@ -2,7 +2,7 @@
 
 #include "client/proofs/github_picker.h"
 #include "client/proofs/github_work_source.h"
-#include "views/proofs/overlay_dialog.h"
+#include "views/widgets/overlay_dialog.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -6,7 +6,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include "views/home/row_table_accessible.h"
+#include "views/widgets/row_table_accessibility.h"
 
 namespace wisp::views {
 

@@ -1,4 +1,4 @@
-#include "views/home/row_table_accessible.h"
+#include "views/widgets/row_table_accessibility.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

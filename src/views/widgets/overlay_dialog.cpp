@@ -1,4 +1,4 @@
-#include "views/proofs/overlay_dialog.h"
+#include "views/widgets/overlay_dialog.h"
 
 #include "views/proofs/texts.h"
 #include "views/theme/looks.h"

@@ -1,4 +1,4 @@
-#include "views/home/row_paint.h"
+#include "views/widgets/row_paint.h"
 
 #include "client/texts.h"
 #include "views/theme/fonts.h"
