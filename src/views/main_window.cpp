@@ -182,13 +182,13 @@ SettingsPage* MainWindowView::ensure_settings() {
     return m_settings;
 }
 
-HistoryPage* MainWindowView::history() {
+HistoryPageView* MainWindowView::history() {
     return ensure_history();
 }
 
-HistoryPage* MainWindowView::ensure_history() {
+HistoryPageView* MainWindowView::ensure_history() {
     if (!m_history) {
-        m_history = new HistoryPage(m_context, m_pages);
+        m_history = new HistoryPageView(m_context, m_pages);
         m_pages->addWidget(m_history);
     }
     return m_history;
