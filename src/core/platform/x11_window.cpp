@@ -1,4 +1,4 @@
-#include "shell/x11_window.h"
+#include "platform/x11_window.h"
 
 #include "platform/x11_connection.h"
 

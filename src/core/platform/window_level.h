@@ -2,9 +2,9 @@
 
 class QWidget;
 
-namespace wisp::macos {
+namespace wisp::platform {
 
-// macOS window levels.
+// Window levels, as macOS numbers them.
 inline constexpr int kStatusWindowLevel = 25;
 inline constexpr int kFloatingWindowLevel = 3;
 // macOS collection behaviours: join all Spaces (1) + stationary (16) + full-screen auxiliary (256),
@@ -14,8 +14,8 @@ inline constexpr unsigned kActiveSpaceBehaviour = 258;
 
 // Keeps a window above other applications, full-screen ones included. On macOS this sets the
 // native window's level, its collection behaviour and hides-on-deactivate off. Elsewhere a window
-// at the status level or above is kept above other windows, and `all_spaces` puts it on every
+// at the status level or above is kept above other windows, and `all_workspaces` puts it on every
 // workspace; lower levels are left to the window manager's normal stacking.
-void float_over_fullscreen(QWidget* window, int level, bool all_spaces);
+void keep_above_others(QWidget* window, int level, bool all_workspaces);
 
-} // namespace wisp::macos
+} // namespace wisp::platform
