@@ -1,7 +1,7 @@
 #include "views/quick_bar.h"
 
 #include "client/cache/queries.h"
-#include "client/cache/readers.h"
+#include "client/server/online_status.h"
 #include "platform/window_surface.h"
 #include "startup/startup.h"
 #include "views/composer/composer.h"

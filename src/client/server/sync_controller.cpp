@@ -3,6 +3,7 @@
 #include "client/cache/change_notice.h"
 #include "client/cache/readers.h"
 #include "client/server/account.h"
+#include "client/server/online_status.h"
 
 #include <QPointer>
 
