@@ -1,6 +1,5 @@
 #include "views/widgets/overlay_dialog.h"
 
-#include "views/proofs/texts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/accessible_roles.h"
@@ -25,7 +24,7 @@ constexpr int kMargin = 16;
 } // namespace
 
 OverlayDialog::OverlayDialog(QWidget* anchor, const PlacementProfile& profile, const QString& heading,
-                             int max_width)
+                             const QString& close_name, int max_width)
     : QWidget(anchor), m_anchor(anchor), m_profile(profile), m_max_width(max_width) {
     setAttribute(Qt::WA_NoSystemBackground);
     hide();
@@ -56,8 +55,8 @@ OverlayDialog::OverlayDialog(QWidget* anchor, const PlacementProfile& profile, c
     head->addWidget(title, 1);
     auto* close = new QPushButton(surface);
     close->setIcon(icon(Icon::Cross));
-    close->setAccessibleName(ui_text(proofs_texts::kClose));
-    close->setToolTip(ui_text(proofs_texts::kClose));
+    close->setAccessibleName(close_name);
+    close->setToolTip(close_name);
     close->setAutoDefault(false);
     close->setProperty("iconOnly", true);
     set_variant(close, Variant::Ghost);

@@ -19,7 +19,9 @@ namespace wisp::views {
 class OverlayDialog : public QWidget {
     Q_OBJECT
 public:
-    OverlayDialog(QWidget* anchor, const PlacementProfile& profile, const QString& heading, int max_width);
+    // `close_name` names the close button for the keyboard and screen readers (its tool tip too).
+    OverlayDialog(QWidget* anchor, const PlacementProfile& profile, const QString& heading,
+                  const QString& close_name, int max_width);
 
     // Where the dialog's content goes, under the heading.
     QVBoxLayout* body() const { return m_body; }
