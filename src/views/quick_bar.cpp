@@ -79,9 +79,12 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
     rows->setSpacing(kCardSpacing);
 
     m_composer = new Composer(context, m_card);
-    m_composer->set_escape_action([this] { step_aside(client::BarTrigger::EscapeInText); });
-    m_composer->set_success_action(
-        [this](Composer::Action) { step_aside(client::BarTrigger::ActionSucceeded); });
+    connect(m_composer, &Composer::escape_pressed, this,
+            [this] { step_aside(client::BarTrigger::EscapeInText); });
+    connect(m_composer, &Composer::action_finished, this, [this](Composer::Action, bool ok) {
+        if (ok)
+            step_aside(client::BarTrigger::ActionSucceeded);
+    });
     rows->addWidget(m_composer);
     if (QWidget* problems = m_composer->problems_line()) {
         problems->setContentsMargins(8, 0, 8, 4);

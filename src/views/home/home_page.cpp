@@ -39,7 +39,7 @@ HomePage::HomePage(WindowContext& context, QWidget* parent)
 
     m_composer = new Composer(context, column);
     client::CoreApi* core = &context.core();
-    m_composer->set_escape_action([core] { (void)core->window_hide(); });
+    connect(m_composer, &Composer::escape_pressed, this, [core] { (void)core->window_hide(); });
     layout->addWidget(m_composer);
     if (QWidget* problems = m_composer->problems_line()) {
         problems->setParent(column);
