@@ -4,8 +4,8 @@
 #include "bench_table.h"
 #include "bridge/dispatcher.h"
 #include "client/core_api.h"
-#include "client/history.h"
-#include "client/history_model.h"
+#include "client/history/history.h"
+#include "client/history/history_model.h"
 #include "paint_counter.h"
 #include "temp_home.h"
 #include "views/history/history_page.h"
@@ -106,7 +106,7 @@ bool show(wisp::client::CoreApi& core, wisp::client::HistoryModel& model, const 
     wisp::client::HistoryFilter filter;
     filter.words = words;
     auto page = wisp::client::read_history_page(core, filter, model.time_zone(), std::nullopt,
-                                                wisp::views::HistoryPage::kPageSize);
+                                                wisp::views::HistoryPageView::kPageSize);
     if (!page)
         return false;
     model.set_commits(std::move(page->commits), page->more);
@@ -159,7 +159,7 @@ void BM_HistoryPaintAndSearch(benchmark::State& state) {
         QElapsedTimer read;
         read.start();
         (void)wisp::client::read_history_page(setup.core, {}, model.time_zone(), std::nullopt,
-                                              wisp::views::HistoryPage::kPageSize);
+                                              wisp::views::HistoryPageView::kPageSize);
         reads.push_back(double(read.nsecsElapsed()) / 1000.0);
 
         // A keystroke: the search is read again and the new listing painted.

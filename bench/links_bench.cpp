@@ -2,7 +2,7 @@
 // with no link, with the link at the very end, and with a candidate in every word (the worst case
 // for the per-candidate URL parse).
 #include "bench_table.h"
-#include "client/links.h"
+#include "client/proofs/links.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "gui_app.h"
 
 #include "bridge/dispatcher.h"
-#include "client/api.h"
+#include "client/server/api.h"
 #include "events/event_bus.h"
 #include "platform/hotkeys.h"
 #include "platform/window_surface.h"

@@ -7,9 +7,9 @@
 #include "temp_home.h"
 
 #include "bridge/dispatcher.h"
-#include "client/api.h"
-#include "client/staged_list_model.h"
-#include "client/sync_controller.h"
+#include "client/home/staged_list_model.h"
+#include "client/server/api.h"
+#include "client/server/sync_controller.h"
 #include "events/event_bus.h"
 #include "store/idle_connection.h"
 #include "views/composer/composer.h"

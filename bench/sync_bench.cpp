@@ -6,9 +6,9 @@
 // stand-in reached directly (inside tests/support/tls-world).
 #include "bench_table.h"
 #include "bridge/dispatcher.h"
-#include "client/api.h"
 #include "client/core_api.h"
-#include "client/sync.h"
+#include "client/server/api.h"
+#include "client/server/sync.h"
 #include "platform/http.h"
 #include "temp_home.h"
 

@@ -2,10 +2,10 @@
 // browser opened where possible, Ctrl+C cancels); wispctl signout: forget the stored key.
 #include "bridge/dispatcher.h"
 #include "cli/subcommand.h"
-#include "client/account.h"
-#include "client/api.h"
-#include "client/clock.h"
 #include "client/core_api.h"
+#include "client/server/account.h"
+#include "client/server/api.h"
+#include "client/time/clock.h"
 #include "platform/http.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 #include "bridge/dispatcher.h"
 #include "cli/io.h"
 #include "cli/subcommand.h"
-#include "client/links.h"
+#include "client/proofs/links.h"
 #include "common/records.h"
 
 #include <QUuid>

@@ -2,10 +2,10 @@
 // wispctl sync: one synchronisation run, a line per step; the running app's own when it runs.
 #include "bridge/dispatcher.h"
 #include "cli/subcommand.h"
-#include "client/api.h"
 #include "client/core_api.h"
-#include "client/sync.h"
-#include "client/sync_remote.h"
+#include "client/server/api.h"
+#include "client/server/sync.h"
+#include "client/server/sync_remote.h"
 #include "ipc/ipc.h"
 #include "platform/http.h"
 

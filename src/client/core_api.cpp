@@ -1,7 +1,7 @@
 #include "client/core_api.h"
 
 #include "bridge/dispatcher.h"
-#include "client/uri_encoding.h"
+#include "client/server/uri_encoding.h"
 #include "platform/http.h"
 
 #include <QCoreApplication>

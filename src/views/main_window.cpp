@@ -1,6 +1,6 @@
 #include "views/main_window.h"
 
-#include "client/sync_controller.h"
+#include "client/server/sync_controller.h"
 #include "events/event_bus.h"
 #include "startup/startup.h"
 #include "views/focus_teller.h"
@@ -12,7 +12,6 @@
 #include "views/main/quick_stage_hint.h"
 #include "views/main/sidebar.h"
 #include "views/main/texts.h"
-#include "views/proofs/overlay_dialog.h"
 #include "views/settings/settings_page.h"
 #include "views/switchers/firm_switcher.h"
 #include "views/switchers/project_switcher.h"
@@ -21,6 +20,7 @@
 #include "views/theme/tokens.h"
 #include "views/widgets/accessible_roles.h"
 #include "views/widgets/icon_button.h"
+#include "views/widgets/overlay_dialog.h"
 #include "views/window_context.h"
 
 #include <QApplication>
@@ -182,13 +182,13 @@ SettingsPage* MainWindowView::ensure_settings() {
     return m_settings;
 }
 
-HistoryPage* MainWindowView::history() {
+HistoryPageView* MainWindowView::history() {
     return ensure_history();
 }
 
-HistoryPage* MainWindowView::ensure_history() {
+HistoryPageView* MainWindowView::ensure_history() {
     if (!m_history) {
-        m_history = new HistoryPage(m_context, m_pages);
+        m_history = new HistoryPageView(m_context, m_pages);
         m_pages->addWidget(m_history);
     }
     return m_history;

@@ -16,7 +16,7 @@ namespace wisp::views {
 class FirmSwitcher;
 class FocusTeller;
 class HeaderBar;
-class HistoryPage;
+class HistoryPageView;
 class HomePage;
 class PageStack;
 class ProjectSwitcher;
@@ -51,7 +51,7 @@ public:
     // The Settings page, built the first time it is shown or asked for.
     QWidget* settings();
     // The History page, built the first time it is shown or asked for.
-    HistoryPage* history();
+    HistoryPageView* history();
     FirmSwitcher* firm_switcher() const { return m_firm; }
     ProjectSwitcher* project_switcher() const { return m_project; }
     QuickStageHint* quick_stage_hint() const { return m_hint; }
@@ -65,7 +65,7 @@ private:
     void focus_content();
     static void focus_first_in(QWidget* page);
     SettingsPage* ensure_settings();
-    HistoryPage* ensure_history();
+    HistoryPageView* ensure_history();
 
     WindowContext& m_context;
     client::SyncController& m_sync;
@@ -83,7 +83,7 @@ private:
     PageStack* m_pages = nullptr;
     HomePage* m_home = nullptr;
     SettingsPage* m_settings = nullptr;
-    HistoryPage* m_history = nullptr;
+    HistoryPageView* m_history = nullptr;
     FocusTeller* m_focus = nullptr; // made at the first show
 };
 

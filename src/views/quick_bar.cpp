@@ -1,18 +1,18 @@
 #include "views/quick_bar.h"
 
-#include "client/queries.h"
-#include "client/readers.h"
+#include "client/cache/queries.h"
+#include "client/server/online_status.h"
 #include "platform/window_surface.h"
 #include "startup/startup.h"
 #include "views/composer/composer.h"
 #include "views/focus_teller.h"
-#include "views/proofs/overlay_dialog.h"
 #include "views/proofs/proof_controls.h"
 #include "views/quick_bar_texts.h"
 #include "views/switchers/project_switcher.h"
 #include "views/theme/shadow.h"
 #include "views/theme/theme.h"
 #include "views/widgets/chip.h"
+#include "views/widgets/overlay_dialog.h"
 #include "views/window_context.h"
 
 #include <QApplication>
@@ -79,9 +79,12 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
     rows->setSpacing(kCardSpacing);
 
     m_composer = new Composer(context, m_card);
-    m_composer->set_escape_action([this] { step_aside(client::BarTrigger::EscapeInText); });
-    m_composer->set_success_action(
-        [this](Composer::Action) { step_aside(client::BarTrigger::ActionSucceeded); });
+    connect(m_composer, &Composer::escape_pressed, this,
+            [this] { step_aside(client::BarTrigger::EscapeInText); });
+    connect(m_composer, &Composer::action_finished, this, [this](Composer::Action, bool ok) {
+        if (ok)
+            step_aside(client::BarTrigger::ActionSucceeded);
+    });
     rows->addWidget(m_composer);
     if (QWidget* problems = m_composer->problems_line()) {
         problems->setContentsMargins(8, 0, 8, 4);

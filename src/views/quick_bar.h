@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/data_cache.h"
-#include "client/quick_bar_rules.h"
+#include "client/cache/data_cache.h"
+#include "client/quick_bar/quick_bar_rules.h"
 
 #include <QList>
 #include <QRect>

@@ -1,9 +1,9 @@
 #include "views/window_context.h"
 
-#include "client/queries.h"
+#include "client/cache/queries.h"
 #include "events/event_bus.h"
 #include "platform/url_opener.h"
-#include "views/proofs/overlay_dialog.h"
+#include "views/widgets/overlay_dialog.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "client/account.h"
-#include "client/api.h"
-#include "client/change_notice.h"
+#include "client/cache/change_notice.h"
+#include "client/cache/data_cache.h"
 #include "client/core_api.h"
-#include "client/data_cache.h"
-#include "client/workspace_controls.h"
+#include "client/server/account.h"
+#include "client/server/api.h"
+#include "client/switchers/workspace_controls.h"
 
 #include <QObject>
 #include <QPointer>

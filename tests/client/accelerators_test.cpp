@@ -1,5 +1,5 @@
-#include "client/accelerators.h"
-#include "client/shortcut_recorder.h"
+#include "client/settings/accelerators.h"
+#include "client/settings/shortcut_recorder.h"
 #include "client/texts.h"
 
 #include <gtest/gtest.h>

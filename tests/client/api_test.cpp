@@ -1,4 +1,4 @@
-#include "client/api.h"
+#include "client/server/api.h"
 #include "platform/http.h"
 #include "standin_fixture.h"
 

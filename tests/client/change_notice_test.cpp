@@ -1,9 +1,9 @@
-#include "client/change_notice.h"
+#include "client/cache/change_notice.h"
 
 #include "bridge/dispatcher.h"
-#include "client/cached_read.h"
+#include "client/cache/cached_read.h"
+#include "client/cache/data_cache.h"
 #include "client/core_api.h"
-#include "client/data_cache.h"
 #include "events/event_bus.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 // The typed calls views make instead of naming commands: the login item and the export through the
 // real bridge and store on a temporary home; the shortcut support answer as a shell may give it.
 #include "bridge/dispatcher.h"
-#include "client/autostart.h"
 #include "client/core_api.h"
-#include "client/export_file.h"
-#include "client/shortcut_support.h"
+#include "client/main/export_file.h"
+#include "client/settings/autostart.h"
+#include "client/settings/shortcut_support.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "client/data_cache.h"
+#include "client/cache/data_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What the Export… dialog's answer turns into.
 
-#include "client/export_choice.h"
+#include "client/main/export_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "bridge/dispatcher.h"
-#include "client/api.h"
-#include "client/github_work.h"
+#include "client/proofs/github_work.h"
+#include "client/server/api.h"
 #include "standin_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // GNOME's custom shortcuts written through the real gsettings into a private keyfile backend, with
 // the desktop's real schemas: the list is appended to and given back exactly.
-#include "client/gnome_shortcuts.h"
+#include "client/settings/gnome_shortcuts.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 // tree model as pages arrive and refresh, and the typed reads and search through the real bridge.
 #include "bridge/dispatcher.h"
 #include "client/core_api.h"
-#include "client/history.h"
-#include "client/history_model.h"
+#include "client/history/history.h"
+#include "client/history/history_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "client/key_caps.h"
+#include "client/settings/key_caps.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "client/links.h"
+#include "client/proofs/links.h"
 
 #include <gtest/gtest.h>
 

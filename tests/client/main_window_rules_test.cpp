@@ -1,9 +1,9 @@
 // The display rules of the main window that need no widgets: compact ages, the sync chip's phase,
 // what the firm and project switchers show, and the account button's texts.
-#include "client/account_display.h"
-#include "client/compact_time.h"
-#include "client/sync_chip.h"
-#include "client/workspace_view.h"
+#include "client/main/account_display.h"
+#include "client/server/sync_chip.h"
+#include "client/switchers/workspace_view.h"
+#include "client/time/compact_time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Attaching proofs without widgets: the link rules, the file rules and the batch of copies through
 // the real bridge and store on a temporary home.
 #include "bridge/dispatcher.h"
-#include "client/github_picker.h"
-#include "client/proof_attachments.h"
+#include "client/proofs/github_picker.h"
+#include "client/proofs/proof_attachments.h"
 #include "standin_fixture.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "sync_fixture.h"
 
-#include "client/publish.h"
+#include "client/server/publish.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 // When the quick bar hides: one decision table over every trigger, open menu, open dialog, file
 // chooser and active window. Each row covers the situations its pattern matches; together the rows
 // must cover every situation exactly once, so a case the table forgot fails as loudly as a wrong one.
-#include "client/quick_bar_rules.h"
+#include "client/quick_bar/quick_bar_rules.h"
 
 #include <gtest/gtest.h>
 

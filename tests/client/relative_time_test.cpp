@@ -1,4 +1,4 @@
-#include "client/relative_time.h"
+#include "client/time/relative_time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The daily reminder's rule: given the local time now, the settings, the last look at the clock
 // and the day already dealt with, and whether anything was staged today: fire or not, and the next
 // reminder time. Times carry their UTC offset, so a change of time zone is a change of offset.
-#include "client/reminder.h"
+#include "client/settings/reminder.h"
 
 #include <QTimeZone>
 

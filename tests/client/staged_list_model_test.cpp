@@ -1,8 +1,8 @@
 // The staged list as a model: new lists applied as differences (never a reset), the include column
 // backed by the composer's selection, and the texts that screen readers and the delegate read.
-#include "client/composer_state.h"
-#include "client/list_diff.h"
-#include "client/staged_list_model.h"
+#include "client/cache/list_diff.h"
+#include "client/composer/composer_state.h"
+#include "client/home/staged_list_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>

@@ -6,9 +6,9 @@
 #include "standin_fixture.h"
 
 #include "bridge/dispatcher.h"
-#include "client/api.h"
 #include "client/core_api.h"
-#include "client/sync.h"
+#include "client/server/api.h"
+#include "client/server/sync.h"
 
 #include <QDeadlineTimer>
 #include <QUuid>

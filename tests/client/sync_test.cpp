@@ -4,12 +4,12 @@
 
 #include <QTimer>
 
-#include "client/account.h"
-#include "client/clock.h"
-#include "client/data_cache.h"
-#include "client/sync_answers.h"
-#include "client/sync_controller.h"
-#include "client/sync_remote.h"
+#include "client/cache/data_cache.h"
+#include "client/server/account.h"
+#include "client/server/sync_answers.h"
+#include "client/server/sync_controller.h"
+#include "client/server/sync_remote.h"
+#include "client/time/clock.h"
 #include "events/event_bus.h"
 
 #include <algorithm>

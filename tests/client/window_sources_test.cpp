@@ -2,12 +2,12 @@
 // switchers, and the GitHub dialog's work, against the real stand-in server, bridge, store and a
 // private keyring.
 #include "bridge/dispatcher.h"
-#include "client/account.h"
-#include "client/api.h"
-#include "client/cache_keys.h"
-#include "client/data_cache.h"
-#include "client/github_work_source.h"
-#include "client/workspace_controls.h"
+#include "client/cache/cache_keys.h"
+#include "client/cache/data_cache.h"
+#include "client/proofs/github_work_source.h"
+#include "client/server/account.h"
+#include "client/server/api.h"
+#include "client/switchers/workspace_controls.h"
 #include "standin_fixture.h"
 
 #include <gtest/gtest.h>

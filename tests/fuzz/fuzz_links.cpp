@@ -3,8 +3,8 @@
 // with the same scheme, host and port (the link the user sees is the one that opens), and where
 // QUrl also accepts the original text both agree on scheme and port. A recognised link is a piece of the
 // text's first 4000 characters, and its matched text parses to the same link again.
-#include "client/links.h"
-#include "client/url_parser.h"
+#include "client/proofs/links.h"
+#include "client/proofs/url_parser.h"
 
 #include <QRegularExpression>
 #include <QUrl>

@@ -1,7 +1,7 @@
 // The stage list and the batch answer read straight from an answer's bytes, against the same
 // answer parsed into a tree and read from there: any bytes give the same entries, or the same
 // failure in the same words.
-#include "client/sync_answers.h"
+#include "client/server/sync_answers.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,9 +8,9 @@
 #include "standin_fixture.h"
 
 #include "bridge/dispatcher.h"
-#include "client/api.h"
 #include "client/core_api.h"
-#include "client/sync.h"
+#include "client/server/api.h"
+#include "client/server/sync.h"
 #include "platform/http.h"
 
 #include <QUuid>

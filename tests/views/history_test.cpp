@@ -2,7 +2,7 @@
 // the empty state, search as you type, unfolding a commit and "Copy as Markdown".
 #include "main_fixture.h"
 
-#include "client/history_model.h"
+#include "client/history/history_model.h"
 #include "views/history/history_page.h"
 #include "views/history/history_view.h"
 #include "views/home/home_page.h"
@@ -38,14 +38,14 @@ protected:
         ASSERT_TRUE(made.ok()) << made.error();
     }
 
-    views::HistoryPage& open_history() {
+    views::HistoryPageView& open_history() {
         open_window();
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
         bus.emit_to(QStringLiteral("main"), QStringLiteral("wisp:navigate"), "history");
         EXPECT_TRUE(wait_until([&] { return window->page() == MainWindowView::Page::History; }));
-        views::HistoryPage& page = *window->history();
+        views::HistoryPageView& page = *window->history();
         EXPECT_TRUE(
             wait_until([&] { return page.model().loaded() || page.list_area() == page.empty_state(); }));
         return page;
@@ -74,7 +74,7 @@ TEST_F(HistoryTest, ReachedFromTheSidebarAndShowsTheEmptyState) {
     EXPECT_TRUE(window->settings_heading()->isVisible());
     EXPECT_EQ(window->settings_heading()->text(), "History");
 
-    views::HistoryPage& page = *window->history();
+    views::HistoryPageView& page = *window->history();
     ASSERT_TRUE(wait_until([&] { return page.list_area() == page.empty_state(); }));
     EXPECT_EQ(page.empty_state()->text(), "Nothing committed yet. Commits you make show here.");
     EXPECT_FALSE(page.copy_button()->isEnabled());
@@ -108,7 +108,7 @@ TEST_F(HistoryTest, ADamagedDatabaseShowsItsFailureOnHomeAndHistoryNeverAnEmptyS
     window->show();
     bus.emit_to(QStringLiteral("main"), QStringLiteral("wisp:navigate"), "history");
     ASSERT_TRUE(wait_until([&] { return window->page() == MainWindowView::Page::History; }));
-    views::HistoryPage& page = *window->history();
+    views::HistoryPageView& page = *window->history();
     ASSERT_TRUE(wait_until([&] { return page.list_area() != page.placeholder(); }));
     EXPECT_EQ(page.list_area(), page.failure_state());
     EXPECT_EQ(page.failure_state()->text(), expected);
@@ -128,7 +128,7 @@ TEST_F(HistoryTest, SearchUnfoldAndCopyAsMarkdown) {
         "c-login", "Fixed the login redirect", {"traced the cookie", "wrote the test"},
         {NewProof{"p1", "github_pr", "https://github.com/octo/app/pull/12", std::nullopt, std::nullopt}});
     make_commit("c-billing", "Wrote the billing plan", {"drafted the rollout"});
-    views::HistoryPage& page = open_history();
+    views::HistoryPageView& page = open_history();
     ASSERT_TRUE(wait_until([&] { return page.list_area() == page.view(); }));
     HistoryModel& model = page.model();
     ASSERT_EQ(model.day_count(), 1);
@@ -203,7 +203,7 @@ TEST_F(HistoryTest, SearchUnfoldAndCopyAsMarkdown) {
 
 TEST_F(HistoryTest, ADayRangeNarrowsAndANewCommitShowsOnReturn) {
     make_commit("c-1", "First", {"one"});
-    views::HistoryPage& page = open_history();
+    views::HistoryPageView& page = open_history();
     ASSERT_TRUE(wait_until([&] { return page.model().commit_count() == 1; }));
 
     // Today holds it; the range is a choice of the keyboard too.

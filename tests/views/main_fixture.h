@@ -6,9 +6,9 @@
 #include "../client/standin_fixture.h"
 
 #include "bridge/dispatcher.h"
-#include "client/api.h"
-#include "client/cache_keys.h"
-#include "client/sync_controller.h"
+#include "client/cache/cache_keys.h"
+#include "client/server/api.h"
+#include "client/server/sync_controller.h"
 #include "events/event_bus.h"
 #include "views/main_window.h"
 #include "views/window_context.h"

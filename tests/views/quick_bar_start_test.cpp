@@ -10,7 +10,7 @@
 #include "a11y_probe.h"
 #include "view_fixture.h"
 
-#include "client/composer_state.h"
+#include "client/composer/composer_state.h"
 #include "startup/startup.h"
 #include "views/composer/busy_button.h"
 #include "views/composer/commit_controls.h"

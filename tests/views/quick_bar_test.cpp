@@ -3,8 +3,8 @@
 #include "a11y_probe.h"
 #include "view_fixture.h"
 
-#include "client/composer_actions.h"
-#include "client/composer_state.h"
+#include "client/composer/composer_actions.h"
+#include "client/composer/composer_state.h"
 #include "views/composer/busy_button.h"
 #include "views/composer/commit_controls.h"
 #include "views/composer/composer.h"

@@ -4,8 +4,8 @@
 
 #include "view_fixture.h"
 
-#include "client/change_notice.h"
-#include "client/daily_reminder.h"
+#include "client/cache/change_notice.h"
+#include "client/settings/daily_reminder.h"
 #include "platform/notifications.h"
 
 #include <QProcess>

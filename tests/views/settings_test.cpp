@@ -4,8 +4,8 @@
 
 #include "view_fixture.h"
 
-#include "client/change_notice.h"
-#include "client/shortcut_settings.h"
+#include "client/cache/change_notice.h"
+#include "client/settings/shortcut_settings.h"
 #include "shell/shortcut_commands.h"
 #include "views/settings/account_section.h"
 #include "views/settings/git_section.h"

@@ -1,7 +1,7 @@
 // The Home page's staged list, offscreen, through the real bridge and store on a temporary home.
 #include "main_fixture.h"
 
-#include "client/staged_list_model.h"
+#include "client/home/staged_list_model.h"
 #include "platform/url_opener.h"
 #include "views/composer/composer.h"
 #include "views/home/home_page.h"

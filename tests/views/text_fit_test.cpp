@@ -6,8 +6,8 @@
 
 #include "view_fixture.h"
 
-#include "client/cache_keys.h"
-#include "client/sync_controller.h"
+#include "client/cache/cache_keys.h"
+#include "client/server/sync_controller.h"
 #include "views/composer/composer.h"
 #include "views/home/home_page.h"
 #include "views/main/elided_label.h"

@@ -7,8 +7,8 @@
 #include "../client/standin_fixture.h"
 
 #include "bridge/dispatcher.h"
-#include "client/api.h"
 #include "client/core_api.h"
+#include "client/server/api.h"
 #include "events/event_bus.h"
 #include "shell/app_commands.h"
 #include "shell/windows.h"

@@ -6,10 +6,10 @@
 #include "platform/font_warmup.h"
 #include "platform/hotkeys.h"
 #include "platform/http.h"
+#include "platform/window_level.h"
 #include "shell/app_commands.h"
 #include "shell/config.h"
 #include "shell/logging.h"
-#include "shell/macos.h"
 #include "shell/quit_signals.h"
 #include "shell/shortcut_commands.h"
 #include "shell/shortcut_notice.h"
@@ -144,9 +144,9 @@ private:
 void setup(windows::ShortcutHost& host, windows::ShortcutRegistry& registry, shortcuts::Bindings saved) {
     // The quick bar's level is set before ready, so that the first summons finds it above the rest;
     // the main window's once the app is ready (its native window is made then too).
-    macos::float_over_fullscreen(windows::window(windows::kQuick), macos::kStatusWindowLevel, true);
+    platform::keep_above_others(windows::window(windows::kQuick), platform::kStatusWindowLevel, true);
     startup::after_ready([] {
-        macos::float_over_fullscreen(windows::window(windows::kMain), macos::kFloatingWindowLevel, false);
+        platform::keep_above_others(windows::window(windows::kMain), platform::kFloatingWindowLevel, false);
     });
     // Where no key can be taken for the whole desktop, Settings shows the commands to bind in the
     // desktop's own keyboard settings instead of a recorder.

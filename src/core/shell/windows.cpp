@@ -2,11 +2,11 @@
 #include "shell/texts.h"
 
 #include "events/event_bus.h"
+#include "platform/window_level.h"
+#include "platform/x11_window.h"
 #include "shell/config.h"
-#include "shell/macos.h"
 #include "shell/placement.h"
 #include "shell/window_events.h"
-#include "shell/x11_window.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -229,7 +229,8 @@ void show(const QString& label) {
     const bool quick = label == kQuick;
     if (quick)
         place_quick_bar(w);
-    macos::float_over_fullscreen(w, quick ? macos::kStatusWindowLevel : macos::kFloatingWindowLevel, quick);
+    platform::keep_above_others(w, quick ? platform::kStatusWindowLevel : platform::kFloatingWindowLevel,
+                                quick);
     if (quick)
         x11::set_skip_taskbar(w, true);
     if (w->windowState() & Qt::WindowMinimized)

@@ -1,6 +1,6 @@
 #include "views/composer/commit_controls.h"
 
-#include "client/composer_state.h"
+#include "client/composer/composer_state.h"
 #include "startup/startup.h"
 #include "views/composer/busy_button.h"
 #include "views/composer/texts.h"

@@ -1,8 +1,8 @@
 #include "views/composer/composer.h"
 
-#include "client/composer_actions.h"
-#include "client/queries.h"
-#include "client/readers.h"
+#include "client/cache/queries.h"
+#include "client/cache/readers.h"
+#include "client/composer/composer_actions.h"
 #include "startup/startup.h"
 #include "views/composer/busy_button.h"
 #include "views/composer/commit_controls.h"
@@ -96,6 +96,12 @@ Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m
     outer->addWidget(group);
 
     m_proofs = new ProofControls(context, m_state, this);
+    connect(m_proofs, &ProofControls::text_focus_wanted, this, &Composer::focus_text_area);
+    connect(m_proofs, &ProofControls::window_focus_wanted, this, [this] {
+        window()->activateWindow();
+        focus_text_area();
+    });
+    connect(m_proofs, &ProofControls::link_row_wanted, this, &Composer::build_link_row);
 
     m_link_row = new LinkRow(group);
     connect(m_link_row, &LinkRow::unlink_requested, this, [this] {
@@ -241,13 +247,9 @@ void Composer::stage() {
             composer->m_state, {context.core(), context.cache(), context.bus(), context.label()});
         if (!composer)
             co_return;
-        if (outcome.ok) {
-            if (composer->m_success)
-                composer->m_success(Action::Stage);
-        } else {
+        if (!outcome.ok)
             show_toast(composer, ToastKind::Danger, ui_text(client::composer_texts_of_actions::kStageFailed),
                        outcome.message);
-        }
         emit composer->action_finished(Action::Stage, outcome.ok);
     };
     run(self);
@@ -266,8 +268,6 @@ void Composer::commit() {
         if (outcome.ok) {
             show_toast(composer, ToastKind::Success, ui_text(client::composer_texts_of_actions::kCommitted),
                        client::committed_description(outcome.committed));
-            if (composer->m_success)
-                composer->m_success(Action::Commit);
         } else {
             show_toast(composer, ToastKind::Danger, ui_text(client::composer_texts_of_actions::kCommitFailed),
                        outcome.message);
@@ -330,8 +330,7 @@ bool Composer::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape) {
-        if (m_escape)
-            m_escape();
+        emit escape_pressed();
         return true;
     }
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "client/composer_state.h"
-#include "client/data_cache.h"
+#include "client/cache/data_cache.h"
+#include "client/composer/composer_state.h"
 
 #include <QWidget>
-
-#include <functional>
 
 class QPlainTextEdit;
 class QHBoxLayout;
@@ -33,10 +31,6 @@ public:
 
     // Items of the window's own, placed after the Proof menu.
     void add_toolbar_item(QWidget* item);
-    // What Escape in the text area does (the quick bar and the main window hide themselves).
-    void set_escape_action(std::function<void()> action) { m_escape = std::move(action); }
-    // What runs after a successful stage or commit.
-    void set_success_action(std::function<void(Action)> action) { m_success = std::move(action); }
 
     QPlainTextEdit* text_area() const { return m_text; }
     void focus_text_area();
@@ -53,8 +47,10 @@ public:
     void commit();
 
 signals:
-    // The action finished (ok or not); tests wait for it.
+    // The action finished (ok or not): the window steps aside after a success; tests wait for it.
     void action_finished(wisp::views::Composer::Action action, bool ok);
+    // Escape in the text area (the quick bar and the main window hide themselves).
+    void escape_pressed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,8 +90,6 @@ private:
     QWidget* m_drop_outline = nullptr; // shown while files are dragged over the composer
     bool m_dragging_files = false;     // the drag over the composer carries files
     client::CacheSubscription m_staged;
-    std::function<void()> m_escape;
-    std::function<void(Action)> m_success;
 };
 
 } // namespace wisp::views

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/links.h"
+#include "client/proofs/links.h"
 
 #include <QWidget>
 

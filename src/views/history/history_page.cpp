@@ -2,7 +2,7 @@
 #include "views/history/texts.h"
 #include "views/widgets/list_placeholder.h"
 
-#include "client/history_model.h"
+#include "client/history/history_model.h"
 #include "platform/url_opener.h"
 #include "views/history/history_view.h"
 #include "views/theme/looks.h"
@@ -46,7 +46,7 @@ constexpr Range kRanges[] = {{history_texts::kAllDays, -1},
 
 } // namespace
 
-HistoryPage::HistoryPage(WindowContext& context, QWidget* parent)
+HistoryPageView::HistoryPageView(WindowContext& context, QWidget* parent)
     : QWidget(parent), m_context(context), m_model(std::make_unique<client::HistoryModel>()),
       m_now([] { return QDateTime::currentDateTimeUtc(); }), m_zone(QTimeZone::systemTimeZone()) {
     m_model->set_time_zone(m_zone);
@@ -116,38 +116,38 @@ HistoryPage::HistoryPage(WindowContext& context, QWidget* parent)
         }
         set_filter(std::move(next));
     });
-    connect(m_copy, &QPushButton::clicked, this, &HistoryPage::copy_markdown);
-    connect(m_view, &HistoryView::copy_requested, this, &HistoryPage::copy_markdown);
+    connect(m_copy, &QPushButton::clicked, this, &HistoryPageView::copy_markdown);
+    connect(m_view, &HistoryView::copy_requested, this, &HistoryPageView::copy_markdown);
     auto* find_keys = new QShortcut(QKeySequence(QKeySequence::Find), this);
     find_keys->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(find_keys, &QShortcut::activated, this, &HistoryPage::focus_search);
+    connect(find_keys, &QShortcut::activated, this, &HistoryPageView::focus_search);
 
-    connect(m_model.get(), &client::HistoryModel::more_wanted, this, &HistoryPage::load_more);
-    connect(m_view, &HistoryView::selection_changed_by_user, this, &HistoryPage::update_copy_text);
+    connect(m_model.get(), &client::HistoryModel::more_wanted, this, &HistoryPageView::load_more);
+    connect(m_view, &HistoryView::selection_changed_by_user, this, &HistoryPageView::update_copy_text);
     connect(m_view, &HistoryView::open_link, this, [this](const QString& url) {
         if (auto opened = url_opener::open(url); !opened)
             show_toast(window(), ToastKind::Danger, ui_text(history_texts::kCouldNotOpenLink),
                        QString::fromStdString(opened.error()));
     });
-    connect(m_view, &HistoryView::open_file, this, &HistoryPage::open_file);
+    connect(m_view, &HistoryView::open_file, this, &HistoryPageView::open_file);
 
     update_copy_text();
     observe();
 }
 
-HistoryPage::~HistoryPage() {
+HistoryPageView::~HistoryPageView() {
     // The view goes before the model it shows.
     m_listing.reset();
     delete m_view;
 }
 
-void HistoryPage::resizeEvent(QResizeEvent* event) {
+void HistoryPageView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int side = std::max(0, (width() - measures::kHomeMaxWidth) / 2);
     layout()->setContentsMargins(side, 8, side, 8);
 }
 
-bool HistoryPage::eventFilter(QObject* watched, QEvent* event) {
+bool HistoryPageView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_search && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && m_model->commit_count() > 0) {
         // Onto a commit (the view's own focus handling would put it on the day above).
@@ -161,28 +161,28 @@ bool HistoryPage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void HistoryPage::set_now_source(std::function<QDateTime()> now) {
+void HistoryPageView::set_now_source(std::function<QDateTime()> now) {
     m_now = now;
     m_model->set_now_source(std::move(now));
 }
 
-void HistoryPage::set_time_zone(const QTimeZone& zone) {
+void HistoryPageView::set_time_zone(const QTimeZone& zone) {
     m_zone = zone;
     m_model->set_time_zone(zone);
 }
 
-QWidget* HistoryPage::list_area() const {
+QWidget* HistoryPageView::list_area() const {
     return m_area->currentWidget();
 }
 
-void HistoryPage::set_filter(client::HistoryFilter filter) {
+void HistoryPageView::set_filter(client::HistoryFilter filter) {
     if (filter == m_filter)
         return;
     m_filter = std::move(filter);
     observe();
 }
 
-void HistoryPage::observe() {
+void HistoryPageView::observe() {
     client::CoreApi* core = &m_context.core();
     m_listing = m_context.cache().observe(
         client::history_key(m_filter),
@@ -193,7 +193,7 @@ void HistoryPage::observe() {
         [this](const client::CacheSnapshot& snapshot) { on_listing(snapshot); });
 }
 
-void HistoryPage::on_listing(const client::CacheSnapshot& snapshot) {
+void HistoryPageView::on_listing(const client::CacheSnapshot& snapshot) {
     if (snapshot.data) {
         auto page = read_record<client::HistoryPage>(*snapshot.data);
         if (page) {
@@ -212,7 +212,7 @@ void HistoryPage::on_listing(const client::CacheSnapshot& snapshot) {
     update_copy_text();
 }
 
-void HistoryPage::load_more() {
+void HistoryPageView::load_more() {
     const std::vector<std::string> ids = m_model->commit_ids();
     if (ids.empty())
         return;
@@ -224,7 +224,7 @@ void HistoryPage::load_more() {
     update_copy_text();
 }
 
-void HistoryPage::show_area() {
+void HistoryPageView::show_area() {
     if (m_first_load) {
         m_area->setCurrentWidget(m_placeholder);
     } else if (m_model->commit_count() > 0) {
@@ -241,7 +241,7 @@ void HistoryPage::show_area() {
     }
 }
 
-void HistoryPage::update_copy_text() {
+void HistoryPageView::update_copy_text() {
     const std::size_t selected = m_view->selected_commits().size();
     const QString what = selected == 0   ? ui_text(history_texts::kCopyShown)
                          : selected == 1 ? ui_text(history_texts::kCopiesSelectedOne)
@@ -251,7 +251,7 @@ void HistoryPage::update_copy_text() {
     m_copy->setEnabled(m_model->commit_count() > 0);
 }
 
-void HistoryPage::copy_markdown() {
+void HistoryPageView::copy_markdown() {
     if (m_model->commit_count() == 0)
         return;
     const std::vector<std::string> selected = m_view->selected_commits();
@@ -271,7 +271,7 @@ void HistoryPage::copy_markdown() {
     show_toast(window(), ToastKind::Success, ui_text(history_texts::kCopied), what);
 }
 
-void HistoryPage::open_file(const QString& path) {
+void HistoryPageView::open_file(const QString& path) {
     auto located = client::locate_proof_file(m_context.core(), path.toStdString());
     if (!located) {
         show_toast(window(), ToastKind::Danger, ui_text(history_texts::kCouldNotOpenFile),
@@ -281,11 +281,11 @@ void HistoryPage::open_file(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(*located)));
 }
 
-void HistoryPage::shown() {
+void HistoryPageView::shown() {
     (void)m_context.cache().invalidate(client::history_key(m_filter));
 }
 
-void HistoryPage::focus_search() {
+void HistoryPageView::focus_search() {
     m_search->setFocus(Qt::ShortcutFocusReason);
     m_search->selectAll();
 }

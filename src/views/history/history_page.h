@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/data_cache.h"
-#include "client/history.h"
+#include "client/cache/data_cache.h"
+#include "client/history/history.h"
 
 #include <QWidget>
 
@@ -25,14 +25,14 @@ class WindowContext;
 
 // The History page: the local commits newest first, grouped by day, with a search field, a range
 // of days and "Copy as Markdown" (of the selected commits, else of every shown day).
-class HistoryPage : public QWidget {
+class HistoryPageView : public QWidget {
     Q_OBJECT
 public:
     // Commits read at first, and per further page as the list is scrolled to its end.
     static constexpr int kPageSize = 100;
 
-    explicit HistoryPage(WindowContext& context, QWidget* parent = nullptr);
-    ~HistoryPage() override;
+    explicit HistoryPageView(WindowContext& context, QWidget* parent = nullptr);
+    ~HistoryPageView() override;
 
     client::HistoryModel& model() const { return *m_model; }
     HistoryView* view() const { return m_view; }

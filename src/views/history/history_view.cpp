@@ -1,7 +1,7 @@
 #include "views/history/history_view.h"
 #include "views/history/texts.h"
 
-#include "client/history_model.h"
+#include "client/history/history_model.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
 #include "views/theme/tokens.h"

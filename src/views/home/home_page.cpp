@@ -1,10 +1,10 @@
 #include "views/home/home_page.h"
 #include "views/widgets/list_placeholder.h"
 
-#include "client/queries.h"
-#include "client/readers.h"
-#include "client/staged_edit.h"
-#include "client/staged_list_model.h"
+#include "client/cache/queries.h"
+#include "client/cache/readers.h"
+#include "client/home/staged_edit.h"
+#include "client/home/staged_list_model.h"
 #include "views/composer/composer.h"
 #include "views/home/staged_list.h"
 #include "views/home/texts.h"
@@ -39,7 +39,7 @@ HomePage::HomePage(WindowContext& context, QWidget* parent)
 
     m_composer = new Composer(context, column);
     client::CoreApi* core = &context.core();
-    m_composer->set_escape_action([core] { (void)core->window_hide(); });
+    connect(m_composer, &Composer::escape_pressed, this, [core] { (void)core->window_hide(); });
     layout->addWidget(m_composer);
     if (QWidget* problems = m_composer->problems_line()) {
         problems->setParent(column);

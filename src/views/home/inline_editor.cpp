@@ -1,10 +1,10 @@
 #include "views/home/inline_editor.h"
 
-#include "views/home/row_paint.h"
 #include "views/home/texts.h"
 #include "views/theme/fonts.h"
 #include "views/theme/looks.h"
 #include "views/widgets/icon_button.h"
+#include "views/widgets/row_paint.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

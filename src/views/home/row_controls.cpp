@@ -1,14 +1,14 @@
 #include "views/home/row_controls.h"
 
-#include "client/links.h"
-#include "client/staged_list_model.h"
+#include "client/home/staged_list_model.h"
+#include "client/proofs/links.h"
 #include "views/home/delayed_tip.h"
-#include "views/home/row_paint.h"
-#include "views/home/row_table_accessible.h"
 #include "views/home/staged_list.h"
 #include "views/home/texts.h"
 #include "views/widgets/accessible_roles.h"
 #include "views/widgets/icon_button.h"
+#include "views/widgets/row_paint.h"
+#include "views/widgets/row_table_accessibility.h"
 
 #include <QApplication>
 

@@ -1,11 +1,11 @@
 #include "views/home/staged_delegate.h"
 
-#include "client/links.h"
-#include "client/staged_list_model.h"
-#include "views/home/row_paint.h"
+#include "client/home/staged_list_model.h"
+#include "client/proofs/links.h"
 #include "views/home/staged_list.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
+#include "views/widgets/row_paint.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

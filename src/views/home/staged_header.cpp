@@ -1,10 +1,10 @@
 #include "views/home/staged_header.h"
 
-#include "client/staged_list_model.h"
-#include "views/home/row_paint.h"
+#include "client/home/staged_list_model.h"
 #include "views/home/texts.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
+#include "views/widgets/row_paint.h"
 
 #include <QFocusEvent>
 #include <QPainter>

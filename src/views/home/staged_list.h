@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QTableView>
 
-#include "views/home/row_table_accessible.h"
+#include "views/widgets/row_table_accessibility.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "views/main/account_button.h"
 
-#include "client/account.h"
-#include "client/account_display.h"
-#include "client/queries.h"
+#include "client/cache/queries.h"
+#include "client/main/account_display.h"
+#include "client/server/account.h"
 #include "views/main/elided_label.h"
 #include "views/main/export_action.h"
 #include "views/main/texts.h"

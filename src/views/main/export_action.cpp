@@ -1,6 +1,6 @@
 #include "views/main/export_action.h"
 
-#include "client/export_file.h"
+#include "client/main/export_file.h"
 #include "views/main/texts.h"
 #include "views/widgets/toast.h"
 #include "views/window_context.h"

@@ -1,7 +1,7 @@
 #include "views/main/quick_stage_hint.h"
 
-#include "client/queries.h"
-#include "client/shortcut_settings.h"
+#include "client/cache/queries.h"
+#include "client/settings/shortcut_settings.h"
 #include "views/main/drag_region.h"
 #include "views/main/texts.h"
 #include "views/theme/looks.h"

@@ -1,9 +1,9 @@
 #include "views/main/sync_status.h"
 
-#include "client/account.h"
-#include "client/queries.h"
-#include "client/readers.h"
-#include "client/sync_controller.h"
+#include "client/cache/queries.h"
+#include "client/cache/readers.h"
+#include "client/server/account.h"
+#include "client/server/sync_controller.h"
 #include "views/main/elided_label.h"
 #include "views/main/texts.h"
 #include "views/theme/looks.h"

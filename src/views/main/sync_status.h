@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/data_cache.h"
-#include "client/sync_chip.h"
+#include "client/cache/data_cache.h"
+#include "client/server/sync_chip.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "views/proofs/github_dialog.h"
 
-#include "client/github_work.h"
-#include "client/proof_attachments.h"
+#include "client/proofs/github_work.h"
+#include "client/proofs/proof_attachments.h"
 #include "platform/url_opener.h"
 #include "views/proofs/github_rows.h"
 #include "views/proofs/texts.h"
@@ -69,8 +69,9 @@ QLabel* small_label(const QString& text, QWidget* parent, bool muted) {
 } // namespace
 
 GithubDialog::GithubDialog(QWidget* anchor, WindowContext& context, client::ComposerState& state)
-    : OverlayDialog(anchor, context.profile(), ui_text(proofs_texts::kAddFromGithub), 672), m_state(state),
-      m_compact(context.profile().max_dialog_height > 0),
+    : OverlayDialog(anchor, context.profile(), ui_text(proofs_texts::kAddFromGithub),
+                    ui_text(proofs_texts::kClose), 672),
+      m_state(state), m_compact(context.profile().max_dialog_height > 0),
       // The rows' two lines (2.25 rem) grow with the font; the measures are the least.
       m_row_height(std::max(m_compact ? kGithubCompactRowHeight : kGithubRowHeight,
                             rem_to_px(2.25) + (m_compact ? 4 : 16))),

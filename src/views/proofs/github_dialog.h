@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client/github_picker.h"
-#include "client/github_work_source.h"
-#include "views/proofs/overlay_dialog.h"
+#include "client/proofs/github_picker.h"
+#include "client/proofs/github_work_source.h"
+#include "views/widgets/overlay_dialog.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -1,9 +1,9 @@
 #include "views/proofs/github_rows.h"
 
-#include "views/home/row_paint.h"
 #include "views/proofs/texts.h"
 #include "views/theme/fonts.h"
 #include "views/theme/theme.h"
+#include "views/widgets/row_paint.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "client/github_picker.h"
+#include "client/proofs/github_picker.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include "views/home/row_table_accessible.h"
+#include "views/widgets/row_table_accessibility.h"
 
 namespace wisp::views {
 

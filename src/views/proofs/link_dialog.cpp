@@ -1,6 +1,6 @@
 #include "views/proofs/link_dialog.h"
 
-#include "client/proof_attachments.h"
+#include "client/proofs/proof_attachments.h"
 #include "views/proofs/texts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
@@ -17,7 +17,8 @@
 namespace wisp::views {
 
 LinkDialog::LinkDialog(QWidget* anchor, const PlacementProfile& profile, client::ComposerState& state)
-    : OverlayDialog(anchor, profile, ui_text(proofs_texts::kAddALink), 448), m_state(state) {
+    : OverlayDialog(anchor, profile, ui_text(proofs_texts::kAddALink), ui_text(proofs_texts::kClose), 448),
+      m_state(state) {
     auto* label = new QLabel(ui_text(proofs_texts::kLinkToWork), panel());
     set_look(label, TextSize::Sm);
     m_field = new QLineEdit(panel());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/proofs/overlay_dialog.h"
+#include "views/widgets/overlay_dialog.h"
 
 class QLineEdit;
 class QLabel;

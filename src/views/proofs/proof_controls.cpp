@@ -1,9 +1,8 @@
 #include "views/proofs/proof_controls.h"
 
-#include "client/composer_state.h"
-#include "client/proof_attachments.h"
+#include "client/composer/composer_state.h"
+#include "client/proofs/proof_attachments.h"
 #include "startup/startup.h"
-#include "views/composer/composer.h"
 #include "views/menu_placement.h"
 #include "views/proofs/github_dialog.h"
 #include "views/proofs/link_dialog.h"
@@ -90,10 +89,7 @@ QMenu* ProofControls::menu() {
 void ProofControls::build_dialogs() {
     // A closed dialog hands the keyboard back to the text, where the user goes on typing.
     auto hand_back_focus = [this](OverlayDialog* dialog) {
-        connect(dialog, &OverlayDialog::closed, this, [this] {
-            if (auto* owner = qobject_cast<Composer*>(m_composer))
-                owner->focus_text_area();
-        });
+        connect(dialog, &OverlayDialog::closed, this, &ProofControls::text_focus_wanted);
     };
     if (!m_link_dialog) {
         m_link_dialog = new LinkDialog(m_composer, m_context.profile(), m_state);
@@ -121,10 +117,8 @@ QWidget* ProofControls::chip_strip() {
 
 ProofChipStrip* ProofControls::chips() {
     // The strip lives in the composer's link row.
-    if (!m_chips) {
-        if (auto* owner = qobject_cast<Composer*>(m_composer))
-            owner->build_link_row();
-    }
+    if (!m_chips)
+        emit link_row_wanted();
     return m_chips;
 }
 
@@ -224,12 +218,7 @@ void ProofControls::open_file_chooser() {
     });
     // Closed, the chooser hands the keyboard back to the text: not every window manager gives the
     // focus back to the window a dialog came from.
-    connect(m_file_chooser, &QDialog::finished, this, [this] {
-        if (auto* owner = qobject_cast<Composer*>(m_composer)) {
-            owner->window()->activateWindow();
-            owner->focus_text_area();
-        }
-    });
+    connect(m_file_chooser, &QDialog::finished, this, [this] { emit window_focus_wanted(); });
     m_file_chooser->open();
 }
 

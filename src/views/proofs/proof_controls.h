@@ -56,6 +56,15 @@ public:
 signals:
     // A batch of files has been handled (tests wait for it).
     void files_handled();
+    // A dialog closed: the keyboard goes back to the composer's text.
+    void text_focus_wanted();
+    // The file chooser closed: the composer's window comes forward again and the keyboard goes
+    // back to its text (not every window manager gives the focus back to the window a dialog came
+    // from).
+    void window_focus_wanted();
+    // The chip strip is asked for before the composer filled its link row, where the strip lives:
+    // the composer fills it now (and so makes the strip).
+    void link_row_wanted();
 
 private:
     void refresh();

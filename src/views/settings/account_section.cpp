@@ -1,8 +1,8 @@
 #include "views/settings/account_section.h"
 
-#include "client/account.h"
-#include "client/api.h"
-#include "client/queries.h"
+#include "client/cache/queries.h"
+#include "client/server/account.h"
+#include "client/server/api.h"
 #include "platform/url_opener.h"
 #include "views/settings/texts.h"
 #include "views/sign_in/sign_in_prompt.h"

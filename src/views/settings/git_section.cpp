@@ -1,6 +1,6 @@
 #include "views/settings/git_section.h"
 
-#include "client/git_hooks.h"
+#include "client/settings/git_hooks.h"
 #include "views/settings/texts.h"
 #include "views/theme/looks.h"
 #include "views/widgets/icon_button.h"

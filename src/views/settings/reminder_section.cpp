@@ -2,8 +2,8 @@
 #include "views/settings/texts.h"
 #include "views/widgets/direction.h"
 
-#include "client/change_notice.h"
-#include "client/daily_reminder.h"
+#include "client/cache/change_notice.h"
+#include "client/settings/daily_reminder.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"
 #include "views/widgets/accessible_roles.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/reminder.h"
+#include "client/settings/reminder.h"
 #include "views/settings/section_card.h"
 
 #include <array>

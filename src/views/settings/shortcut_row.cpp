@@ -1,7 +1,7 @@
 #include "views/settings/shortcut_row.h"
 
-#include "client/key_caps.h"
-#include "client/shortcut_settings.h"
+#include "client/settings/key_caps.h"
+#include "client/settings/shortcut_settings.h"
 #include "views/settings/texts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"

@@ -1,9 +1,9 @@
 #include "views/settings/shortcuts_section.h"
 
-#include "client/gnome_shortcuts.h"
-#include "client/shortcut_recorder.h"
-#include "client/shortcut_settings.h"
-#include "client/shortcut_support.h"
+#include "client/settings/gnome_shortcuts.h"
+#include "client/settings/shortcut_recorder.h"
+#include "client/settings/shortcut_settings.h"
+#include "client/settings/shortcut_support.h"
 #include "views/settings/shortcut_row.h"
 #include "views/settings/texts.h"
 #include "views/theme/fonts.h"

@@ -1,7 +1,7 @@
 #include "views/settings/startup_section.h"
 
-#include "client/autostart.h"
-#include "client/shortcut_support.h"
+#include "client/settings/autostart.h"
+#include "client/settings/shortcut_support.h"
 #include "views/settings/texts.h"
 #include "views/theme/looks.h"
 #include "views/widgets/switch.h"

@@ -1,7 +1,7 @@
 #include "views/sign_in/sign_in_prompt.h"
 
-#include "client/account.h"
-#include "client/queries.h"
+#include "client/cache/queries.h"
+#include "client/server/account.h"
 #include "views/sign_in/texts.h"
 #include "views/theme/looks.h"
 #include "views/theme/theme.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/data_cache.h"
+#include "client/cache/data_cache.h"
 
 #include <QWidget>
 

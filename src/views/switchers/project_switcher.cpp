@@ -1,7 +1,7 @@
 #include "views/switchers/project_switcher.h"
 
-#include "client/workspace_controls.h"
-#include "client/workspace_view.h"
+#include "client/switchers/workspace_controls.h"
+#include "client/switchers/workspace_view.h"
 #include "views/menus/popup_menu.h"
 #include "views/switchers/switcher_button.h"
 #include "views/switchers/texts.h"

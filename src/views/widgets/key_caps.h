@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/key_caps.h"
+#include "client/settings/key_caps.h"
 
 #include <QWidget>
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "common/json.h"
+#include "common/result.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace wisp::client {
+
+class CoreApi;
+
+// Data-cache readers of the local queue: the staged entries as the core answers them (a JSON array
+// of LocalEntry records; staged_from_json reads them), and the waiting count as a number.
+QCoro::Task<Result<Json>> staged_reader(CoreApi& core);
+QCoro::Task<Result<Json>> waiting_count_reader(CoreApi& core);
+
+// The client log ids of a staged list as the reader answers it (records without one are skipped).
+std::vector<std::string> staged_ids(const Json& staged);
+
+} // namespace wisp::client
