@@ -8,6 +8,9 @@
 #include <QCoro/QCoroTask>
 
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace wisp::client {
 
@@ -20,6 +23,8 @@ QCoro::Task<Result<Json>> waiting_count_reader(CoreApi& core);
 
 // The client log ids of a staged list as the reader answers it (records without one are skipped).
 std::vector<std::string> staged_ids(const Json& staged);
+// The same as views of the texts in `staged`, valid while it is.
+std::vector<std::string_view> staged_id_views(const Json& staged);
 
 // Whether the system has a network: offline only while the system's network information reports
 // none at all; online where it has no backend. WISP_FORCE_OFFLINE=1 makes it offline for good

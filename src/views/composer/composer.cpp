@@ -184,7 +184,7 @@ void Composer::follow_staged() {
     m_staged = client::queries::staged(m_context.cache(), m_context.core(),
                                        [this](const client::CacheSnapshot& snapshot) {
                                            if (snapshot.data)
-                                               m_state.set_listed(client::staged_ids(*snapshot.data));
+                                               m_state.set_listed(client::staged_id_views(*snapshot.data));
                                        });
 }
 
@@ -228,14 +228,18 @@ void Composer::stage() {
     QPointer<Composer> self(this);
     auto run = [](QPointer<Composer> composer) -> QCoro::Task<> {
         auto& context = composer->m_context;
+        // The success action runs as soon as the entry is stored, not after the lists are read
+        // again: the quick bar hides there, and a long list must not keep it up.
+        std::function<void()> stored = [composer] {
+            if (composer && composer->m_success)
+                composer->m_success(Action::Stage);
+        };
         auto outcome = co_await client::stage_entry(
-            composer->m_state, {context.core(), context.cache(), context.bus(), context.label()});
+            composer->m_state, {context.core(), context.cache(), context.bus(), context.label()},
+            std::move(stored));
         if (!composer)
             co_return;
-        if (outcome.ok) {
-            if (composer->m_success)
-                composer->m_success(Action::Stage);
-        } else {
+        if (!outcome.ok) {
             show_toast(composer, ToastKind::Danger, ui_text(client::composer_texts_of_actions::kStageFailed),
                        outcome.message);
         }
