@@ -85,11 +85,13 @@ bool show_list(wisp::views::StagedList& list) {
 }
 
 // The time from handing the model a list until the view has painted it, in µs.
-std::optional<double> apply_and_paint(wisp::client::StagedListModel& model, const wisp::Json& data,
+// The list as the data cache hands it over (shared, as the Home page passes it on).
+std::optional<double> apply_and_paint(wisp::client::StagedListModel& model,
+                                      const wisp::client::CachedJson& data,
                                       wisp::bench::PaintCounter& counter) {
     QElapsedTimer timer;
     timer.start();
-    model.set_entries(wisp::client::staged_from_json(data), QDateTime::currentDateTimeUtc());
+    model.set_list(data, QDateTime::currentDateTimeUtc());
     return wisp::bench::until_painted(counter, timer);
 }
 
@@ -104,7 +106,7 @@ void BM_HomeFirstPaint(benchmark::State& state) {
         return;
     }
     auto& core = setup.context.core();
-    const wisp::Json data = read_list(core);
+    const wisp::client::CachedJson data(read_list(core));
     std::vector<double> first_paint;
     std::vector<double> refresh;
     std::vector<double> reads;
@@ -132,7 +134,7 @@ void BM_HomeFirstPaint(benchmark::State& state) {
             (void)core.stage_micro_log(id, "one more line", std::nullopt);
             QElapsedTimer read;
             read.start();
-            const wisp::Json again = read_list(core);
+            const wisp::client::CachedJson again(read_list(core));
             reads.push_back(double(read.nsecsElapsed()) / 1000.0);
             const auto refreshed = apply_and_paint(model, again, counter);
             if (!refreshed) {
@@ -183,8 +185,8 @@ BENCHMARK(BM_HomeMemory)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealT
 
 // The same list with 100,000 entries while assistive technology listens (Qt's AT-SPI bridge
 // active, as with a screen reader running: bench/with-a11y brings the bus up): the first paint,
-// the heap the list holds, and a refresh after one more entry is staged, which is what keeps the
-// quick bar up after Enter.
+// the heap the list holds, and a refresh after one more entry is staged (the main window's share of
+// an Enter; the quick bar hides before it: see the Enter rows for the whole app).
 void BM_HomeAccessible(benchmark::State& state) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         state.SkipWithError("needs a QApplication");
@@ -205,7 +207,7 @@ void BM_HomeAccessible(benchmark::State& state) {
         return;
     }
     auto& core = setup.context.core();
-    const wisp::Json data = read_list(core);
+    const wisp::client::CachedJson data(read_list(core));
     std::vector<double> first_paint;
     std::vector<double> refresh;
     std::vector<double> mib;
@@ -235,7 +237,8 @@ void BM_HomeAccessible(benchmark::State& state) {
 
             const std::string id = "home-bench-a11y-" + std::to_string(first_paint.size());
             (void)core.stage_micro_log(id, "one more line", std::nullopt);
-            const auto refreshed = apply_and_paint(model, read_list(core), counter);
+            const wisp::client::CachedJson again(read_list(core));
+            const auto refreshed = apply_and_paint(model, again, counter);
             if (!refreshed) {
                 state.SkipWithError("a refresh was never painted");
                 break;
@@ -247,7 +250,8 @@ void BM_HomeAccessible(benchmark::State& state) {
     const std::string at = "home " + std::to_string(count / 1000) + ",000 staged, accessibility on: ";
     wisp::bench::record(at + "data to first paint", first_paint, "goal < 300 ms at 100,000");
     wisp::bench::record(at + "heap held (MiB)", mib, "MiB (not µs); the list and its accessible objects");
-    wisp::bench::record(at + "refresh after a stage", refresh, "goal < 50 ms: the quick bar waits for it");
+    wisp::bench::record(at + "refresh after a stage", refresh,
+                        "apply + paint; the quick bar no longer waits for it");
 }
 BENCHMARK(BM_HomeAccessible)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,7 +1,8 @@
-// Enter in the quick bar with 1,000 entries staged: the time until the bar is hidden, the time until
-// the main window's staged list holds the new entry, and how many store reads one Enter costs in
-// both windows together, with the main window shown and with it hidden. The app's idle connection
-// is held, as in the app.
+// Enter in the quick bar with 1,000 and with 100,000 entries staged: the time until the bar is
+// hidden (taken when the bar asks the core to hide it, which unmaps the window at once), the time
+// until the main window's staged list holds the new entry, and how many store reads one Enter
+// costs in both windows together, with the main window shown and with it hidden. The app's idle
+// connection is held, as in the app.
 #include "bench_table.h"
 #include "gui_app.h"
 #include "temp_home.h"
@@ -27,13 +28,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <map>
+#include <memory>
+#include <optional>
 
 namespace {
 
 using namespace wisp;
 
-constexpr int kEntries = 1000;
+// This process's resident memory now, in MB: both windows, their caches and the store's pages.
+double resident_mb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return double(std::strtol(line.c_str() + 6, nullptr, 10)) * 1024.0 / 1e6;
+    return 0;
+}
 
 bool wait_until(const std::function<bool()>& done, int ms = 5000) {
     QDeadlineTimer deadline(ms);
@@ -77,21 +90,26 @@ struct Windows {
     views::QuickBarView* bar = nullptr;
     views::MainWindowView* main = nullptr;
     bool ok = false;
+    // Set when the bar asks to be hidden, against the clock of the Enter under way.
+    const QElapsedTimer* enter_clock = nullptr;
+    std::optional<double> hidden_after;
 
-    Windows() {
+    explicit Windows(int entries) {
         if (!bench::gui_app())
             return;
         views::Theme::instance().install();
         bridge::Request schema;
         schema.command = "queue_pending_count";
         if (!commands.core.dispatch(schema).ok() ||
-            !bench::insert_entries(home.db(), kEntries, "desktop", [](std::int64_t i) {
+            !bench::insert_entries(home.db(), entries, "desktop", [](std::int64_t i) {
                 return bench::SeedEntry{"seed-" + std::to_string(i), "seeded entry " + std::to_string(i), {}};
             }))
             return;
         // The bar hides itself through the core; here that is this window.
         commands.counted.add("window_hide", [this](const bridge::Request&) {
             quick_window->hide();
+            if (enter_clock)
+                hidden_after = double(enter_clock->nsecsElapsed()) / 1000.0;
             return bridge::Response::null();
         });
         quick_context =
@@ -115,13 +133,18 @@ struct Windows {
     int listed() const { return main->home()->model().rowCount(); }
 };
 
-Windows& windows() {
-    static auto* w = new Windows;
+Windows& windows(int entries) {
+    // Kept to the end: the windows must not outlive the application at exit.
+    static auto* made = new std::map<int, std::unique_ptr<Windows>>;
+    auto& w = (*made)[entries];
+    if (!w)
+        w = std::make_unique<Windows>(entries);
     return *w;
 }
 
 void run_enter(benchmark::State& state, bool main_shown) {
-    auto& w = windows();
+    const int entries = int(state.range(0));
+    auto& w = windows(entries);
     if (!w.ok) {
         state.SkipWithError("needs a display and a store");
         return;
@@ -143,7 +166,7 @@ void run_enter(benchmark::State& state, bool main_shown) {
     } else {
         w.main_window->hide();
     }
-    std::vector<double> hidden, listed, reads;
+    std::vector<double> hidden, listed, reads, resident;
     int n = 0;
     for (auto _ : state) {
         w.quick_window->show();
@@ -162,18 +185,23 @@ void run_enter(benchmark::State& state, bool main_shown) {
 
         QElapsedTimer clock;
         clock.start();
+        w.hidden_after.reset();
+        w.enter_clock = &clock;
         QTest::keyClick(text, Qt::Key_Return);
-        if (!wait_until([&] { return !w.quick_window->isVisible(); })) {
+        const bool hid = wait_until([&] { return !w.quick_window->isVisible(); });
+        w.enter_clock = nullptr;
+        if (!hid || !w.hidden_after) {
             state.SkipWithError("the bar did not hide");
             return;
         }
-        hidden.push_back(double(clock.nsecsElapsed()) / 1000.0);
+        hidden.push_back(*w.hidden_after);
         if (main_shown) {
             if (!wait_until([&] { return w.listed() > before; })) {
                 state.SkipWithError("the main window's list did not take the entry");
                 return;
             }
             listed.push_back(double(clock.nsecsElapsed()) / 1000.0);
+            resident.push_back(resident_mb());
         }
         // Whatever the notice starts in the other window counts, not only what ran before the hide.
         for (int i = 0; i < 5; ++i)
@@ -181,11 +209,17 @@ void run_enter(benchmark::State& state, bool main_shown) {
         reads.push_back(w.commands.reads());
     }
     const std::string where = main_shown ? "main shown" : "main hidden";
-    bench::record("Enter -> quick bar hidden, 1000 staged, " + where, hidden);
-    if (main_shown)
-        bench::record("Enter -> main window's list updated, 1000 staged", listed);
+    const std::string staged = entries >= 1000 ? std::to_string(entries / 1000) + ",000 staged"
+                                               : std::to_string(entries) + " staged";
+    bench::record("Enter -> quick bar hidden, " + staged + ", " + where, hidden,
+                  entries >= 100000 ? "goal < 50 ms" : "");
+    if (main_shown) {
+        bench::record("Enter -> main window's list updated, " + staged, listed);
+        bench::record("app RSS (MB), " + staged + ", both windows", resident,
+                      entries >= 100000 ? "MB (not µs), goal < 150 MB" : "MB (not µs)");
+    }
     // Counts, not microseconds: the table prints them in the same columns.
-    bench::record("store reads per Enter (count), " + where, reads, "both windows together");
+    bench::record("store reads per Enter (count), " + staged + ", " + where, reads, "both windows together");
     w.main_window->hide();
 }
 
@@ -195,7 +229,9 @@ void BM_EnterMainShown(benchmark::State& state) {
 void BM_EnterMainHidden(benchmark::State& state) {
     run_enter(state, false);
 }
-BENCHMARK(BM_EnterMainShown)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EnterMainHidden)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EnterMainShown)->Arg(1000)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EnterMainHidden)->Arg(1000)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EnterMainShown)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EnterMainHidden)->Arg(100000)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

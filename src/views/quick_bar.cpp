@@ -81,8 +81,12 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
     m_composer = new Composer(context, m_card);
     connect(m_composer, &Composer::escape_pressed, this,
             [this] { step_aside(client::BarTrigger::EscapeInText); });
-    connect(m_composer, &Composer::action_finished, this, [this](Composer::Action, bool ok) {
-        if (ok)
+    // A staged line: as soon as it is stored, before the lists are read again (a long list must
+    // not keep the bar up). A commit: once it is done.
+    connect(m_composer, &Composer::entry_stored, this,
+            [this] { step_aside(client::BarTrigger::ActionSucceeded); });
+    connect(m_composer, &Composer::action_finished, this, [this](Composer::Action action, bool ok) {
+        if (ok && action != Composer::Action::Stage)
             step_aside(client::BarTrigger::ActionSucceeded);
     });
     rows->addWidget(m_composer);

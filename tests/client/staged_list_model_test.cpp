@@ -222,6 +222,34 @@ TEST_F(StagedModelTest, TextsForScreenReadersAndTheRow) {
     EXPECT_FALSE(model.index(2, 1).data(StagedListModel::LinkUrlRole).isValid());
 }
 
+TEST_F(StagedModelTest, TheCachesListIsReadInPlaceAndTheSelectionFollowsIt) {
+    // The list as the data cache holds it: an item that is no LocalEntry is passed over.
+    Json list = Json::array();
+    for (const LocalEntry& e : entries("abc"))
+        list.push_back(Json(e));
+    list.insert(list.begin() + 1, Json{{"clientLogId", "broken"}});
+    const CachedJson shared(list);
+    model.set_list(shared, kNow);
+    EXPECT_EQ(listed(), ids("abc"));
+    EXPECT_EQ(model.entry(2).raw_text, "text c");
+    EXPECT_EQ(state.selected_count(), 3u);
+
+    // The composer passes the same list on: the unticked entry stays out, the count follows.
+    model.set_included(0, false);
+    state.set_listed(ids("abc"));
+    EXPECT_FALSE(model.is_included(0));
+    EXPECT_EQ(state.selected_count(), 2u);
+
+    // Gone and back again, an entry comes back ticked; one kept keeps its state.
+    model.set_entries(entries("bc"), kNow);
+    model.set_included(1, false);
+    model.set_entries(entries("abc"), kNow);
+    EXPECT_TRUE(model.is_included(0));
+    EXPECT_FALSE(model.is_included(2));
+    EXPECT_EQ(state.selected_listed(), ids("ab"));
+    EXPECT_EQ(state.selected_count(), 2u);
+}
+
 TEST_F(StagedModelTest, AFreshComposerSelectsEveryListedEntryAgain) {
     model.set_entries(entries("abc"), kNow);
     model.set_included(0, false);

@@ -22,9 +22,36 @@
 
 namespace wisp::client {
 
+// An answer the cache holds, read like a std::optional<Json>. Snapshots share it: handing a long
+// list to every observer of its key copies no JSON.
+class CachedJson {
+public:
+    CachedJson() = default;
+    CachedJson(std::nullopt_t) {}
+    CachedJson(Json value) : m_value(std::make_shared<const Json>(std::move(value))) {}
+    CachedJson& operator=(std::nullopt_t) {
+        m_value.reset();
+        return *this;
+    }
+
+    bool has_value() const { return m_value != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    const Json& operator*() const { return *m_value; }
+    const Json* operator->() const { return m_value.get(); }
+    const Json& value() const { return *m_value; }
+    void reset() { m_value.reset(); }
+    // A copy for callers that keep an optional of their own.
+    operator std::optional<Json>() const { return m_value ? std::optional<Json>(*m_value) : std::nullopt; }
+    friend bool operator==(const CachedJson& held, const Json& other) { return held && *held == other; }
+    friend bool operator==(const CachedJson& held, std::nullopt_t) { return !held; }
+
+private:
+    std::shared_ptr<const Json> m_value;
+};
+
 // What a view sees of one key.
 struct CacheSnapshot {
-    std::optional<Json> data;         // the last good answer; kept when a later read fails
+    CachedJson data;                  // the last good answer; kept when a later read fails
     std::optional<std::string> error; // the last read's failure (after its retries); cleared by success
     bool loading = false;             // a read (first or refresh) is under way
 

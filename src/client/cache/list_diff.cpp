@@ -6,8 +6,9 @@
 #include <unordered_map>
 
 namespace wisp::client {
+namespace {
 
-ListDiff diff_lists(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+template <typename Id> ListDiff diff_of_lists(const std::vector<Id>& before, const std::vector<Id>& after) {
     ListDiff diff;
     std::unordered_map<std::string_view, int> new_index;
     new_index.reserve(after.size());
@@ -55,6 +56,16 @@ ListDiff diff_lists(const std::vector<std::string>& before, const std::vector<st
             diff.insertions.push_back({i, 1});
     }
     return diff;
+}
+
+} // namespace
+
+ListDiff diff_lists(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+    return diff_of_lists(before, after);
+}
+
+ListDiff diff_lists(const std::vector<std::string_view>& before, const std::vector<std::string_view>& after) {
+    return diff_of_lists(before, after);
 }
 
 } // namespace wisp::client

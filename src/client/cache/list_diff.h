@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wisp::client {
@@ -28,5 +29,7 @@ struct ListDiff {
 
 // Ids must be unique within each list.
 ListDiff diff_lists(const std::vector<std::string>& before, const std::vector<std::string>& after);
+// The same over views of ids held elsewhere (no id is copied).
+ListDiff diff_lists(const std::vector<std::string_view>& before, const std::vector<std::string_view>& after);
 
 } // namespace wisp::client

@@ -20,8 +20,8 @@ QCoro::Task<Result<Json>> waiting_count_reader(CoreApi& core) {
     co_return Json(*count);
 }
 
-std::vector<std::string> staged_ids(const Json& staged) {
-    std::vector<std::string> ids;
+std::vector<std::string_view> staged_id_views(const Json& staged) {
+    std::vector<std::string_view> ids;
     if (!staged.is_array())
         return ids;
     ids.reserve(staged.size());
@@ -29,10 +29,15 @@ std::vector<std::string> staged_ids(const Json& staged) {
         if (entry.is_object()) {
             auto it = entry.find("clientLogId");
             if (it != entry.end() && it->is_string())
-                ids.push_back(it->get<std::string>());
+                ids.push_back(it->get_ref<const std::string&>());
         }
     }
     return ids;
+}
+
+std::vector<std::string> staged_ids(const Json& staged) {
+    const auto views = staged_id_views(staged);
+    return {views.begin(), views.end()};
 }
 
 } // namespace wisp::client

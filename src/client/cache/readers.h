@@ -6,6 +6,9 @@
 #include <QCoro/QCoroTask>
 
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace wisp::client {
 
@@ -18,5 +21,7 @@ QCoro::Task<Result<Json>> waiting_count_reader(CoreApi& core);
 
 // The client log ids of a staged list as the reader answers it (records without one are skipped).
 std::vector<std::string> staged_ids(const Json& staged);
+// The same as views of the texts in `staged`, valid while it is.
+std::vector<std::string_view> staged_id_views(const Json& staged);
 
 } // namespace wisp::client

@@ -39,7 +39,8 @@ QString committed_description(std::int64_t count) {
     return QStringLiteral("%1 items will be sent for scoring.").arg(count);
 }
 
-QCoro::Task<ActionOutcome> stage_entry(ComposerState& state, ComposerRoads roads) {
+QCoro::Task<ActionOutcome> stage_entry(ComposerState& state, ComposerRoads roads,
+                                       std::function<void()> staged_done) {
     if (!state.can_stage())
         co_return ActionOutcome{};
     state.set_pending_action(PendingAction::Stage);
@@ -48,6 +49,8 @@ QCoro::Task<ActionOutcome> stage_entry(ComposerState& state, ComposerRoads roads
     if (!staged)
         co_return ActionOutcome{false, action_message_of(staged.error())};
     state.clear_text();
+    if (staged_done)
+        staged_done();
     co_await refresh_after_action(roads);
     co_return ActionOutcome{true, {}};
 }

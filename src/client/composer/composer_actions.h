@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace wisp {
@@ -34,9 +35,11 @@ struct ComposerRoads {
 };
 
 // Stages the entry text with a new id and the recognised link's url; on success clears the text,
-// refreshes the staged list and the waiting count and tells the other window. Does nothing (and
-// fails without a message) unless the state can stage. The pending action covers the whole run.
-QCoro::Task<ActionOutcome> stage_entry(ComposerState& state, ComposerRoads roads);
+// calls `staged` (the entry is stored by then: the quick bar hides there, before any list is read
+// again), refreshes the staged list and the waiting count and tells the other window. Does nothing
+// (and fails without a message) unless the state can stage. The pending action covers the whole run.
+QCoro::Task<ActionOutcome> stage_entry(ComposerState& state, ComposerRoads roads,
+                                       std::function<void()> staged = {});
 
 // Commits the selected listed entries (or, with none selected, the entry text staged first) with
 // the type, domain and attached proofs; on success clears text and proofs, keeps type and domain,

@@ -25,11 +25,15 @@ void ComposerState::reset() {
     m_link.reset();
     m_dismissed_link.reset();
     m_pending = PendingAction::None;
-    m_previous.clear();
-    m_selection.clear();
-    m_listed_known = false;
     // The upkeep treats the current list as all new again.
-    const auto listed = std::exchange(m_listed, {});
+    std::vector<std::string> listed;
+    listed.reserve(m_listed.size());
+    for (const std::string* id : m_listed)
+        listed.push_back(*id);
+    m_listed.clear();
+    m_known.clear();
+    m_selected_listed = 0;
+    m_listed_known = false;
     m_commit_type = kDefaultType;
     m_domain = kDefaultDomain;
     m_proofs.clear();
@@ -81,47 +85,85 @@ void ComposerState::set_pending_action(PendingAction action) {
     emit changed();
 }
 
-void ComposerState::set_listed(const std::vector<std::string>& ids) {
-    std::set<std::string> now(ids.begin(), ids.end());
-    for (auto it = m_selection.begin(); it != m_selection.end();) {
-        if (now.count(*it) == 0)
-            it = m_selection.erase(it);
-        else
-            ++it;
+template <typename Id> void ComposerState::take_listed(const std::vector<Id>& ids) {
+    // The same list again (both the list and the composer of a window pass each new one on):
+    // nothing to keep up.
+    if (m_listed_known && m_known.size() == m_listed_unique && ids.size() == m_listed.size() &&
+        std::equal(ids.begin(), ids.end(), m_listed.begin(),
+                   [](std::string_view a, const std::string* b) { return a == *b; })) {
+        emit changed();
+        return;
     }
-    for (const auto& id : ids) {
-        if (m_previous.count(id) == 0)
-            m_selection.insert(id);
+    const std::uint64_t previous = m_list;
+    const std::uint64_t now = ++m_list;
+    m_listed.resize(ids.size());
+    std::size_t unique = 0;
+    std::size_t selected = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::string_view id = ids[i];
+        auto found = m_known.find(id);
+        if (found == m_known.end())
+            found = m_known.emplace(std::string(id), Known{}).first;
+        m_listed[i] = &found->first;
+        Known& known = found->second;
+        if (known.listed_in == now)
+            continue; // listed twice
+        // Ids not in the previous list join the selection; those that were keep their tick.
+        if (previous == 0 || known.listed_in != previous)
+            known.selected = true;
+        known.listed_in = now;
+        ++unique;
+        selected += known.selected ? 1 : 0;
     }
-    m_previous = std::move(now);
-    m_listed = ids;
+    // Ids no longer listed leave the selection and are forgotten.
+    if (m_known.size() != unique)
+        std::erase_if(m_known, [now](const auto& item) { return item.second.listed_in != now; });
+    m_selected_listed = selected;
+    m_listed_unique = unique;
     m_listed_known = true;
     emit changed();
 }
 
+void ComposerState::set_listed(const std::vector<std::string>& ids) {
+    take_listed(ids);
+}
+
+void ComposerState::set_listed(const std::vector<std::string_view>& ids) {
+    take_listed(ids);
+}
+
+bool ComposerState::is_selected(std::string_view id) const {
+    const auto found = m_known.find(id);
+    return found != m_known.end() && found->second.selected;
+}
+
 void ComposerState::set_selected(const std::string& id, bool selected) {
-    const bool was = is_selected(id);
-    if (was == selected)
+    if (is_selected(id) == selected)
         return;
-    if (selected)
-        m_selection.insert(id);
-    else
-        m_selection.erase(id);
+    auto found = m_known.find(id);
+    if (found == m_known.end())
+        found = m_known.emplace(id, Known{}).first;
+    found->second.selected = selected;
+    if (listed_now(found->second))
+        m_selected_listed += selected ? 1 : std::size_t(-1);
     emit changed();
 }
 
 void ComposerState::select_all(bool selected) {
-    m_selection.clear();
-    if (selected)
-        m_selection.insert(m_listed.begin(), m_listed.end());
+    // Ids not listed leave the selection; the listed ones all take the tick.
+    std::erase_if(m_known, [this](const auto& item) { return !listed_now(item.second); });
+    for (auto& [id, known] : m_known)
+        known.selected = selected;
+    m_selected_listed = selected ? m_known.size() : 0;
     emit changed();
 }
 
 std::vector<std::string> ComposerState::selected_listed() const {
     std::vector<std::string> out;
-    for (const auto& id : m_listed) {
-        if (is_selected(id))
-            out.push_back(id);
+    out.reserve(m_selected_listed);
+    for (const std::string* id : m_listed) {
+        if (is_selected(*id))
+            out.push_back(*id);
     }
     return out;
 }

@@ -11,6 +11,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace wisp::client {
@@ -58,14 +60,16 @@ public:
     // Selection of staged entries. set_listed() runs the upkeep on every new list: ids no longer
     // listed leave the selection, ids not seen before join it, ids the user unticked stay out.
     void set_listed(const std::vector<std::string>& ids);
-    const std::vector<std::string>& listed() const { return m_listed; }
+    void set_listed(const std::vector<std::string_view>& ids);
     bool listed_known() const { return m_listed_known; }
-    bool is_selected(const std::string& id) const { return m_selection.count(id) > 0; }
+    bool is_selected(std::string_view id) const;
     void set_selected(const std::string& id, bool selected);
     // Every listed entry, or none.
     void select_all(bool selected);
     // Selected entries that are listed, in list order.
     std::vector<std::string> selected_listed() const;
+    // How many there are, without listing them.
+    std::size_t selected_count() const { return m_selected_listed; }
 
     // Commit type ("output" | "insight") and domain.
     const QString& commit_type() const { return m_commit_type; }
@@ -103,9 +107,26 @@ private:
     std::optional<QString> m_dismissed_link;
     PendingAction m_pending = PendingAction::None;
 
-    std::vector<std::string> m_listed;
-    std::set<std::string> m_previous;
-    std::set<std::string> m_selection;
+    // One record per id the selection knows: whether it is selected, and the list it was last
+    // listed in (0: none). A new list is one lookup per id, with no set built again, which keeps
+    // a refresh of a long list cheap.
+    struct Known {
+        bool selected = false;
+        std::uint64_t listed_in = 0;
+    };
+    struct IdHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+    };
+    template <typename Id> void take_listed(const std::vector<Id>& ids);
+    bool listed_now(const Known& known) const { return known.listed_in != 0 && known.listed_in == m_list; }
+
+    std::unordered_map<std::string, Known, IdHash, std::equal_to<>> m_known;
+    // The list in its order, as the ids held in m_known (whose keys do not move).
+    std::vector<const std::string*> m_listed;
+    std::uint64_t m_list = 0; // the list last taken
+    std::size_t m_selected_listed = 0;
+    std::size_t m_listed_unique = 0;
     bool m_listed_known = false;
 
     QString m_commit_type;

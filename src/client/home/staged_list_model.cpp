@@ -6,15 +6,34 @@
 #include "client/time/compact_time.h"
 #include "client/time/relative_time.h"
 
+#include <string_view>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unordered_set>
 
 namespace wisp::client {
 
 namespace {
 
-bool same_content(const LocalEntry& a, const LocalEntry& b) {
-    return a.raw_text == b.raw_text && a.github_pr_url == b.github_pr_url && a.created_at == b.created_at &&
-           a.source == b.source && a.synced == b.synced;
+constexpr std::size_t kReturnMemoryFrom = 10000;
+
+// The entry's text under `key`, as a view of the list's own text; empty when absent or null.
+std::string_view text_at(const Json& item, const char* key) {
+    const auto it = item.find(key);
+    if (it == item.end() || !it->is_string())
+        return {};
+    return it->get_ref<const std::string&>();
+}
+
+QString qt_text_at(const Json& item, const char* key) {
+    const std::string_view text = text_at(item, key);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+bool has_text_at(const Json& item, const char* key) {
+    const auto it = item.find(key);
+    return it != item.end() && it->is_string();
 }
 
 } // namespace
@@ -30,31 +49,52 @@ void StagedListModel::set_selection(ComposerState* state) {
         if (m_loaded) {
             std::vector<std::string> ids;
             ids.reserve(m_rows.size());
-            for (const Row& row : m_rows)
-                ids.push_back(row.entry.client_log_id);
+            for (int row = 0; row < rowCount(); ++row)
+                ids.push_back(std::string(id_of(row)));
             m_state->set_listed(ids);
         }
     }
     selection_changed();
 }
 
-void StagedListModel::set_entries(std::vector<LocalEntry> entries, const QDateTime& now) {
+void StagedListModel::set_entries(const std::vector<LocalEntry>& entries, const QDateTime& now) {
+    Json list = Json::array();
+    for (const LocalEntry& entry : entries)
+        list.push_back(Json(entry));
+    set_list(CachedJson(std::move(list)), now);
+}
+
+LocalEntry StagedListModel::entry(int row) const {
+    auto read = read_record<LocalEntry>(*m_rows[std::size_t(row)].item);
+    return read ? std::move(read).value() : LocalEntry{};
+}
+
+std::string_view StagedListModel::id_of(int row) const {
+    return text_at(*m_rows[std::size_t(row)].item, "clientLogId");
+}
+
+void StagedListModel::set_list(CachedJson list, const QDateTime& now) {
+    // Ids are compared as views of the texts the lists hold: a refresh of a long list copies none.
     std::vector<Row> incoming;
-    incoming.reserve(entries.size());
-    std::unordered_set<std::string> seen;
-    seen.reserve(entries.size());
-    for (LocalEntry& entry : entries) {
-        if (seen.insert(entry.client_log_id).second)
-            incoming.push_back(Row{std::move(entry), false, std::nullopt});
+    if (list && list->is_array()) {
+        incoming.reserve(list->size());
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(list->size());
+        for (const Json& item : *list) {
+            if (!read_record<LocalEntry>(item))
+                continue;
+            if (seen.insert(text_at(item, "clientLogId")).second)
+                incoming.push_back(Row{&item, false, std::nullopt});
+        }
     }
-    std::vector<std::string> before;
+    std::vector<std::string_view> before;
     before.reserve(m_rows.size());
-    for (const Row& row : m_rows)
-        before.push_back(row.entry.client_log_id);
-    std::vector<std::string> after;
+    for (int row = 0; row < rowCount(); ++row)
+        before.push_back(id_of(row));
+    std::vector<std::string_view> after;
     after.reserve(incoming.size());
     for (const Row& row : incoming)
-        after.push_back(row.entry.client_log_id);
+        after.push_back(text_at(*row.item, "clientLogId"));
 
     const ListDiff diff = diff_lists(before, after);
     m_now = now;
@@ -90,6 +130,7 @@ void StagedListModel::set_entries(std::vector<LocalEntry> entries, const QDateTi
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
 
+    m_rows.reserve(incoming.size());
     std::vector<bool> inserted(incoming.size(), false);
     for (const ListDiff::Range& range : diff.insertions) {
         beginInsertRows({}, range.first, range.first + range.count - 1);
@@ -100,20 +141,31 @@ void StagedListModel::set_entries(std::vector<LocalEntry> entries, const QDateTi
         endInsertRows();
     }
 
+    // Every row now reads the new list; a row whose entry changed finds its link again.
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (inserted[i] || same_content(m_rows[i].entry, incoming[i].entry))
+        if (inserted[i])
             continue;
-        m_rows[i] = std::move(incoming[i]);
+        if (*m_rows[i].item == *incoming[i].item)
+            m_rows[i].item = incoming[i].item;
+        else
+            m_rows[i] = std::move(incoming[i]);
     }
+    m_list = std::move(list);
     // Ages move with `now`, so every row may read differently: one signal for the whole table.
     if (!m_rows.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
     emit headerDataChanged(Qt::Horizontal, IncludeColumn, EntryColumn);
+#ifdef __GLIBC__
+    // A long list read again leaves the old one's pages (its JSON, its rows) in the allocator's
+    // free lists, where they would stay part of the app's memory: hand them back.
+    if (m_rows.size() >= kReturnMemoryFrom)
+        malloc_trim(0);
+#endif
 }
 
 int StagedListModel::row_of(const std::string& id) const {
     for (std::size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].entry.client_log_id == id)
+        if (id_of(int(i)) == id)
             return int(i);
     return -1;
 }
@@ -122,19 +174,19 @@ std::optional<RecognisedLink> StagedListModel::link(int row) const {
     const Row& r = m_rows[std::size_t(row)];
     if (!r.link_known) {
         r.link_known = true;
-        if (r.entry.github_pr_url)
-            r.link = find_link(QString::fromStdString(*r.entry.github_pr_url));
+        if (has_text_at(*r.item, "githubPrUrl"))
+            r.link = find_link(qt_text_at(*r.item, "githubPrUrl"));
     }
     return r.link;
 }
 
 bool StagedListModel::is_included(int row) const {
-    return m_state && m_state->is_selected(m_rows[std::size_t(row)].entry.client_log_id);
+    return m_state && m_state->is_selected(id_of(row));
 }
 
 void StagedListModel::set_included(int row, bool included) {
     if (m_state && row >= 0 && row < rowCount())
-        m_state->set_selected(m_rows[std::size_t(row)].entry.client_log_id, included);
+        m_state->set_selected(std::string(id_of(row)), included);
 }
 
 void StagedListModel::set_all_included(bool included) {
@@ -146,8 +198,8 @@ Qt::CheckState StagedListModel::all_included() const {
     if (!m_all_included) {
         std::size_t count = 0;
         if (m_state) {
-            for (const Row& row : m_rows)
-                count += m_state->is_selected(row.entry.client_log_id) ? 1 : 0;
+            for (int row = 0; row < rowCount(); ++row)
+                count += m_state->is_selected(id_of(row)) ? 1 : 0;
         }
         m_all_included = count == 0               ? Qt::Unchecked
                          : count == m_rows.size() ? Qt::Checked
@@ -175,18 +227,18 @@ QVariant StagedListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const int row = index.row();
-    const LocalEntry& e = m_rows[std::size_t(row)].entry;
+    const Json& e = *m_rows[std::size_t(row)].item;
     switch (role) {
     case IdRole:
-        return QString::fromStdString(e.client_log_id);
+        return qt_text_at(e, "clientLogId");
     case RawTextRole:
-        return QString::fromStdString(e.raw_text);
+        return qt_text_at(e, "rawText");
     case CreatedAtRole:
-        return QString::fromStdString(e.created_at);
+        return qt_text_at(e, "createdAt");
     case AgeRole:
-        return compact_relative_time(QString::fromStdString(e.created_at), m_now);
+        return compact_relative_time(qt_text_at(e, "createdAt"), m_now);
     case AgeTitleRole:
-        return long_relative_time(QString::fromStdString(e.created_at), m_now);
+        return long_relative_time(qt_text_at(e, "createdAt"), m_now);
     case LinkUrlRole:
     case LinkLabelRole:
     case LinkKindRole: {
@@ -207,17 +259,17 @@ QVariant StagedListModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::CheckStateRole)
             return is_included(row) ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::AccessibleTextRole)
-            return ui_text(staged_texts::kInclude).arg(QString::fromStdString(e.raw_text));
+            return ui_text(staged_texts::kInclude).arg(qt_text_at(e, "rawText"));
         break;
     case EntryColumn:
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
-            return QString::fromStdString(e.raw_text);
+            return qt_text_at(e, "rawText");
         if (role == Qt::AccessibleDescriptionRole)
-            return long_relative_time(QString::fromStdString(e.created_at), m_now);
+            return long_relative_time(qt_text_at(e, "createdAt"), m_now);
         break;
     case ActionsColumn:
         if (role == Qt::AccessibleTextRole)
-            return ui_text(staged_texts::kEditRemove).arg(QString::fromStdString(e.raw_text));
+            return ui_text(staged_texts::kEditRemove).arg(qt_text_at(e, "rawText"));
         break;
     default:
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/cache/data_cache.h"
 #include "client/composer/composer_state.h"
 #include "client/core_api.h"
 #include "client/proofs/links.h"
@@ -10,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wisp::client {
@@ -39,12 +41,15 @@ public:
     void set_selection(ComposerState* state);
     ComposerState* selection() const { return m_state; }
 
-    // Takes a new list (in the order given; later duplicates of an id are dropped) and tells the
-    // selection which ids are listed. Ages are computed against `now`.
-    void set_entries(std::vector<LocalEntry> entries, const QDateTime& now);
+    // Takes a new list (in the order given; later duplicates of an id and items that are no
+    // LocalEntry record are dropped) and tells the selection which ids are listed. Ages are
+    // computed against `now`. The rows read the list where it is held (the data cache's answer,
+    // shared): the model keeps no copy of its own.
+    void set_list(CachedJson list, const QDateTime& now);
+    void set_entries(const std::vector<LocalEntry>& entries, const QDateTime& now);
     bool loaded() const { return m_loaded; }
 
-    const LocalEntry& entry(int row) const { return m_rows[std::size_t(row)].entry; }
+    LocalEntry entry(int row) const;
     // The row of an id, or -1.
     int row_of(const std::string& id) const;
     std::optional<RecognisedLink> link(int row) const;
@@ -64,13 +69,15 @@ public:
 
 private:
     struct Row {
-        LocalEntry entry;
+        const Json* item = nullptr; // a LocalEntry record in m_list
         mutable bool link_known = false;
         mutable std::optional<RecognisedLink> link;
     };
 
     void selection_changed();
+    std::string_view id_of(int row) const;
 
+    CachedJson m_list;
     std::vector<Row> m_rows;
     QPointer<ComposerState> m_state;
     QDateTime m_now;

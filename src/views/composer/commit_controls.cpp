@@ -131,7 +131,7 @@ void CommitControls::open_menu() {
 }
 
 void CommitControls::refresh() {
-    const auto selected = m_state.selected_listed().size();
+    const auto selected = m_state.selected_count();
     const QString label =
         selected > 0 ? ui_text(composer_texts::kCommitCount).arg(selected) : ui_text(composer_texts::kCommit);
     if (m_commit->text() != label) {

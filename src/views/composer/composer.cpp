@@ -199,7 +199,7 @@ void Composer::follow_staged() {
     m_staged = client::queries::staged(m_context.cache(), m_context.core(),
                                        [this](const client::CacheSnapshot& snapshot) {
                                            if (snapshot.data)
-                                               m_state.set_listed(client::staged_ids(*snapshot.data));
+                                               m_state.set_listed(client::staged_id_views(*snapshot.data));
                                        });
 }
 
@@ -243,8 +243,15 @@ void Composer::stage() {
     QPointer<Composer> self(this);
     auto run = [](QPointer<Composer> composer) -> QCoro::Task<> {
         auto& context = composer->m_context;
+        // Told as soon as the entry is stored, not after the lists are read again: the quick bar
+        // steps aside there, and a long list must not keep it up.
+        std::function<void()> stored = [composer] {
+            if (composer)
+                emit composer->entry_stored();
+        };
         auto outcome = co_await client::stage_entry(
-            composer->m_state, {context.core(), context.cache(), context.bus(), context.label()});
+            composer->m_state, {context.core(), context.cache(), context.bus(), context.label()},
+            std::move(stored));
         if (!composer)
             co_return;
         if (!outcome.ok)

@@ -49,6 +49,8 @@ public:
 signals:
     // The action finished (ok or not): the window steps aside after a success; tests wait for it.
     void action_finished(wisp::views::Composer::Action action, bool ok);
+    // A staged line is stored; the lists are read again after this, and action_finished follows.
+    void entry_stored();
     // Escape in the text area (the quick bar and the main window hide themselves).
     void escape_pressed();
 

@@ -91,7 +91,7 @@ QWidget* HomePage::list_area() const {
 void HomePage::on_staged(const client::CacheSnapshot& snapshot) {
     if (snapshot.data) {
         // The view keeps its place, focus and open editor: the new list is applied as differences.
-        m_model->set_entries(client::staged_from_json(*snapshot.data), m_now());
+        m_model->set_list(snapshot.data, m_now());
         m_first_load = false;
         m_failure->clear();
     } else if (!snapshot.loading) {
