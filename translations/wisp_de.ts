@@ -721,6 +721,14 @@ Die Datei bleibt, wie sie ist. Um neu zu beginnen, beende Wisp und verschiebe di
             <numerusform>%n ausgewählt</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Proof files</source>
+        <translation>Nachweisdateien</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>Alle Dateien</translation>
+    </message>
 </context>
 <context>
     <name>QuickBar</name>

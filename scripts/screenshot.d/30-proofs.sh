@@ -66,8 +66,9 @@ scene_file_chooser() {
 }
 
 scene_quick_proofs() {
-  # The file's copy is held up for a moment (strace delays the opening of that one file), so that
-  # its chip still reads "Uploading file".
+  # The file's copy is held up for a moment (strace delays the opening of that one file, as a slow
+  # disk or share would), so that its chip still reads "Uploading file"; the file is read away
+  # from the window's thread, so the window answers the check meanwhile.
   local file="$tmp/Q3 board deck.pdf"
   type_text "Q3 board deck.pdf"
   strace -f -qq -o /dev/null -p "$app_pid" -P "$file" -e trace=openat -e inject=openat:delay_exit=4000000 &

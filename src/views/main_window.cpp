@@ -21,6 +21,7 @@
 #include "views/widgets/accessible_roles.h"
 #include "views/widgets/icon_button.h"
 #include "views/widgets/overlay_dialog.h"
+#include "views/widgets/toast.h"
 #include "views/window_context.h"
 
 #include <QApplication>
@@ -139,6 +140,8 @@ MainWindowView::MainWindowView(WindowContext& context, client::SyncController& s
     main_layout->addWidget(m_pages, 1);
     m_scroll->setWidget(main_area);
     column->addWidget(m_scroll, 1);
+    // Toasts get a strip of their own below the pages, so that they cover no row or field.
+    column->addWidget(make_toast_room(content));
 
     m_home = new HomePage(context, m_pages);
     m_pages->addWidget(m_home);

@@ -13,6 +13,7 @@
 #include "views/theme/theme.h"
 #include "views/widgets/chip.h"
 #include "views/widgets/overlay_dialog.h"
+#include "views/widgets/toast.h"
 #include "views/window_context.h"
 
 #include <QApplication>
@@ -72,6 +73,8 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
 
     // The card draws nothing itself: the view paints it with its shadow.
     m_card->setObjectName(QStringLiteral("quickCard"));
+    // Toasts go into the see-through space above the card, never over it.
+    keep_toasts_above(m_card);
     m_card->setAttribute(Qt::WA_TranslucentBackground);
     m_card->installEventFilter(this);
     auto* rows = new QVBoxLayout(m_card);

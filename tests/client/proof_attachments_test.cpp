@@ -1,6 +1,7 @@
 // Attaching proofs without widgets: the link rules, the file rules and the batch of copies through
 // the real bridge and store on a temporary home.
 #include "bridge/dispatcher.h"
+#include "client/proofs/file_portal.h"
 #include "client/proofs/github_picker.h"
 #include "client/proofs/proof_attachments.h"
 #include "standin_fixture.h"
@@ -21,6 +22,60 @@ std::string describe(const std::optional<NewProof>& proof) {
     if (!proof)
         return "refused";
     return proof->kind + " " + proof->url.value_or("");
+}
+
+// The desktop portal's chooser: when it is asked, what it is asked for, and its answers.
+TEST(PortalFileChooser, AskedOnlyWhereItIsAndForTheProofTypes) {
+    EXPECT_FALSE(use_portal_file_chooser(std::nullopt));
+    EXPECT_FALSE(use_portal_file_chooser(0u));
+    EXPECT_TRUE(use_portal_file_chooser(1u));
+    EXPECT_TRUE(use_portal_file_chooser(4u));
+    EXPECT_EQ(portal_parent_window("xcb", 0x3a0000c), "x11:3a0000c");
+    EXPECT_EQ(portal_parent_window("xcb", 0), "");
+    EXPECT_EQ(portal_parent_window("wayland", 42), "");
+    const auto filters = proof_file_filters("Proof files", "All files");
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(filters[0].name, "Proof files");
+    for (const char* glob : {"*.pdf", "*.PDF", "*.ipynb", "*.IPYNB", "*.zip"})
+        EXPECT_TRUE(filters[0].globs.contains(QLatin1String(glob))) << glob;
+    EXPECT_FALSE(filters[0].globs.contains("*.exe"));
+    EXPECT_EQ(filters[1].globs, QStringList{"*"});
+}
+
+TEST(PortalFileChooser, ResponsesAreChoicesCancelsOrFailures) {
+    using Outcome = PortalChoice::Outcome;
+    const QVariantMap two{{"uris", QStringList{"file:///home/ana/Q3%20deck.pdf", "file:///tmp/notes.txt"}}};
+    const QVariantMap remote{
+        {"uris", QStringList{"https://example.com/a.pdf", "file:///tmp/a.png", "not a uri"}}};
+    const struct {
+        uint response;
+        QVariantMap results;
+        bool shown;
+        Outcome outcome;
+        QStringList files;
+    } cases[] = {
+        {0, two, true, Outcome::Chosen, {"/home/ana/Q3 deck.pdf", "/tmp/notes.txt"}},
+        // What is not a local file is left out.
+        {0, remote, true, Outcome::Chosen, {"/tmp/a.png"}},
+        {0, {{"uris", QStringList{}}}, true, Outcome::Chosen, {}},
+        // The user cancelled, or closed the chooser: nothing, and no other chooser.
+        {1, two, true, Outcome::Cancelled, {}},
+        {1, {}, false, Outcome::Cancelled, {}},
+        {2, {}, true, Outcome::Cancelled, {}},
+        // Ended before any chooser showed (the backend failed), or an answer without files: the
+        // app's own chooser instead.
+        {2, {}, false, Outcome::Failed, {}},
+        {0, {}, false, Outcome::Failed, {}},
+        {7, two, false, Outcome::Failed, {}},
+    };
+    for (const auto& c : cases) {
+        const PortalChoice choice = read_portal_response(c.response, c.results, c.shown);
+        EXPECT_EQ(choice.outcome, c.outcome) << c.response << " " << c.shown;
+        QStringList files;
+        for (const QUrl& url : choice.files)
+            files << url.toLocalFile();
+        EXPECT_EQ(files, c.files) << c.response;
+    }
 }
 
 TEST(ProofLinks, KindsAndUrls) {

@@ -22,6 +22,7 @@
 #include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -209,18 +210,54 @@ TEST(Toast, StacksAtTheBottomEndAndAnnouncesItself) {
     EXPECT_EQ(card_of(toasts_of(window)[0]).bottom(), 600 - 16 - 1);
 }
 
-TEST(Toast, InASeeThroughWindowSitsAboveItsBottom) {
+TEST(Toast, InASeeThroughWindowSitsAboveTheCard) {
     QWidget window;
     window.setAttribute(Qt::WA_TranslucentBackground);
     window.resize(672, 600);
+    auto* card = new QWidget(&window);
+    card->setGeometry(16, 440, 640, 144);
+    keep_toasts_above(card);
     window.show();
     show_toast(&window, ToastKind::Success, QStringLiteral("Staged"));
     const auto toasts = toasts_of(window);
     ASSERT_EQ(toasts.size(), 1);
-    EXPECT_EQ(card_of(toasts[0]).bottom(), 600 - 200 - 16 - 1);
-    // Follows the window when it changes size.
-    window.resize(672, 700);
-    EXPECT_EQ(card_of(toasts[0]).bottom(), 700 - 200 - 16 - 1);
+    EXPECT_EQ(card_of(toasts[0]).bottom(), 440 - 8 - 1);
+    // Follows the card when it grows (chips, a problem line).
+    card->setGeometry(16, 380, 640, 204);
+    EXPECT_EQ(card_of(toasts[0]).bottom(), 380 - 8 - 1);
+}
+
+TEST(Toast, InAWindowWithARoomOpensItAndCoversNothing) {
+    QWidget window;
+    window.resize(800, 600);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* content = new QWidget(&window);
+    layout->addWidget(content, 1);
+    QWidget* room = make_toast_room(&window);
+    layout->addWidget(room);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(content->height(), 600);
+    EXPECT_FALSE(room->isVisible());
+
+    show_toast(content, ToastKind::Success, QStringLiteral("Committed on this device"),
+               QStringLiteral("1 items will be sent for scoring."));
+    auto toasts = toasts_of(window);
+    ASSERT_EQ(toasts.size(), 1);
+    const QRect card = card_of(toasts[0]);
+    EXPECT_TRUE(room->isVisible());
+    EXPECT_EQ(room->height(), 8 + card.height() + 16);
+    EXPECT_EQ(content->geometry().bottom() + 1, room->y());
+    EXPECT_GT(card.top(), content->geometry().bottom()); // over the room alone
+    EXPECT_EQ(card.bottom(), 600 - 16 - 1);
+    EXPECT_EQ(card.right(), 800 - 16 - 1);
+
+    toasts[0]->findChild<QTimer*>()->start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toasts_of(window).isEmpty(); }));
+    EXPECT_FALSE(room->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content->height() == 600; }));
 }
 
 TEST(Shadow, LightLayersSurroundTheCardAndDarkIsAHairline) {

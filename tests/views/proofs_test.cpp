@@ -121,9 +121,10 @@ TEST_F(ProofsTest, ProofMenuHasItsThreeItemsAndOpensUpwards) {
 }
 
 TEST_F(ProofsTest, FileChooserOffersTheAcceptedTypesAndKeepsTheBarUp) {
+    // No desktop portal on the test's bus: Qt's own chooser, once the bus has said so.
     menu_item(QStringLiteral("Upload files"))->trigger();
+    ASSERT_TRUE(wait_until([&] { return proofs()->file_chooser() != nullptr; }));
     QFileDialog* chooser = proofs()->file_chooser();
-    ASSERT_NE(chooser, nullptr);
     ASSERT_TRUE(wait_until([&] { return chooser->isVisible(); }));
     const QStringList filters = chooser->nameFilters();
     ASSERT_EQ(filters.size(), 2);
@@ -148,8 +149,9 @@ TEST_F(ProofsTest, FilesChosenInTheChooserAreAttachedAndProblemsShown) {
     const QString empty = file(QStringLiteral("notes.txt"), 0).toLocalFile();
     for (int round = 0; round < 2; ++round) {
         menu_item(QStringLiteral("Upload files"))->trigger();
+        ASSERT_TRUE(
+            wait_until([&] { return proofs()->file_chooser() && proofs()->file_chooser()->isVisible(); }));
         QPointer<QFileDialog> chooser = proofs()->file_chooser();
-        ASSERT_NE(chooser, nullptr);
         ASSERT_TRUE(wait_until([&] { return chooser->isVisible(); }));
         auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
@@ -176,7 +178,8 @@ TEST_F(ProofsTest, FilesChosenInTheChooserAreAttachedAndProblemsShown) {
     EXPECT_FALSE(proofs()->problems_line()->isVisible());
     // The next chooser opens where these came from.
     menu_item(QStringLiteral("Upload files"))->trigger();
-    ASSERT_NE(proofs()->file_chooser(), nullptr);
+    ASSERT_TRUE(
+        wait_until([&] { return proofs()->file_chooser() && proofs()->file_chooser()->isVisible(); }));
     EXPECT_EQ(proofs()->file_chooser()->directory().absolutePath(), QFileInfo(deck).absolutePath());
     proofs()->file_chooser()->reject();
 }

@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThread>
 
+#include <QCoro/QCoroThread>
 #include <qcoro/qcorotimer.h>
 
 #include <chrono>
+#include <memory>
 
 namespace wisp::client {
 
@@ -102,6 +105,33 @@ QString proof_menu_label(const ComposerState& state) {
     return n > 0 ? ui_text(proof_texts::kProofCount).arg(n) : ui_text(proof_texts::kProof);
 }
 
+namespace {
+
+struct FileRead {
+    QByteArray bytes;
+    QString error; // empty when read
+};
+
+// Reads a whole file away from the caller's thread: a file on a slow disk or share keeps the
+// window answering meanwhile, its uploading chip on screen.
+QCoro::Task<FileRead> read_file(QString path) {
+    auto read = std::make_shared<FileRead>();
+    std::unique_ptr<QThread> reader(QThread::create([path, read] {
+        QFile source(path);
+        if (source.open(QIODevice::ReadOnly))
+            read->bytes = source.readAll();
+        else
+            read->error = source.errorString();
+        if (read->error.isEmpty() && source.error() != QFileDevice::NoError)
+            read->error = source.errorString();
+    }));
+    reader->start();
+    co_await qCoro(reader.get()).waitForFinished();
+    co_return std::move(*read);
+}
+
+} // namespace
+
 QCoro::Task<> attach_files(ComposerState& state_ref, CoreApi& core, std::vector<ProofFileSource> files) {
     QPointer<ComposerState> state(&state_ref);
     // The batch belongs to the composer it was dropped on: after a reset or a commit the fresh
@@ -123,15 +153,16 @@ QCoro::Task<> attach_files(ComposerState& state_ref, CoreApi& core, std::vector<
         if (gone())
             co_return;
 
-        QFile source(file.path);
+        const FileRead read = co_await read_file(file.path);
+        if (gone())
+            co_return;
         Result<std::string> stored = fail("");
-        if (source.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = source.readAll();
-            stored =
-                core.proof_file_store(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                      file.name.toStdString(), id);
+        if (read.error.isEmpty()) {
+            stored = core.proof_file_store(
+                std::string(read.bytes.constData(), static_cast<std::size_t>(read.bytes.size())),
+                file.name.toStdString(), id);
         } else {
-            stored = fail(source.errorString().toStdString());
+            stored = fail(read.error.toStdString());
         }
 
         state->end_upload(id);

@@ -29,6 +29,10 @@ std::unique_ptr<WindowSurface> WindowSurface::create() {
     return inert();
 }
 
+void activate_as_user(QWindow* window) {
+    (void)activate_x11_window_as_user(window);
+}
+
 std::unique_ptr<WindowSurface> WindowSurface::inert() {
     return std::make_unique<InertSurface>();
 }

@@ -67,4 +67,9 @@ private:
     bool m_compositing = true;
 };
 
+// Asks the window manager to make `window` active as at the user's request: for a window whose
+// dialog was another program's (the desktop portal's file chooser), which the window manager need
+// not hand the focus back from. Nothing off X11, where the desktop gives it back by itself.
+void activate_as_user(QWindow* window);
+
 } // namespace wisp::platform

@@ -114,6 +114,28 @@ private:
 
 } // namespace
 
+bool activate_x11_window_as_user(QWindow* window) {
+    xcb_connection_t* c = x11::connection();
+    if (!c || !window)
+        return false;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    if (!it.rem)
+        return false;
+    // _NET_ACTIVE_WINDOW with source indication 2, a request the user made.
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(window->winId());
+    event.type = x11::atom(c, "_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = 2;
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, it.data->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+    return true;
+}
+
 std::unique_ptr<WindowSurface> make_x11_window_surface() {
     xcb_connection_t* c = x11::connection();
     if (!c)

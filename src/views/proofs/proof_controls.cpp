@@ -1,7 +1,10 @@
 #include "views/proofs/proof_controls.h"
 
 #include "client/composer/composer_state.h"
+#include "client/proofs/file_portal.h"
 #include "client/proofs/proof_attachments.h"
+#include "platform/file_portal.h"
+#include "platform/window_surface.h"
 #include "startup/startup.h"
 #include "views/menu_placement.h"
 #include "views/proofs/github_dialog.h"
@@ -17,9 +20,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
 #include <QCoro/QCoroTask>
 
@@ -187,6 +193,98 @@ void ProofControls::open_github_dialog() {
 }
 
 void ProofControls::open_file_chooser() {
+    // The desktop's own chooser where the session has the portal's (GNOME's, KDE's), else Qt's.
+    if (!m_portal) {
+        m_portal = new platform::FilePortal(this);
+        connect(m_portal, &platform::FilePortal::version_read, this, [this](std::optional<uint> version) {
+            if (client::use_portal_file_chooser(version))
+                open_portal_chooser();
+            else
+                open_qt_chooser();
+        });
+        connect(m_portal, &platform::FilePortal::call_failed, this, &ProofControls::open_qt_chooser);
+        connect(m_portal, &platform::FilePortal::answered, this,
+                [this](uint response, const QVariantMap& results) {
+                    const client::PortalChoice choice =
+                        client::read_portal_response(response, results, m_portal_shown);
+                    if (choice.outcome == client::PortalChoice::Outcome::Failed) {
+                        open_qt_chooser();
+                        return;
+                    }
+                    chooser_closed();
+                    // The chooser was another program's window: the window manager may not hand the
+                    // focus back from it as from a dialog of ours.
+                    give_focus_back();
+                    if (!choice.files.isEmpty())
+                        m_chooser_folder = QFileInfo(choice.files.first().toLocalFile()).absolutePath();
+                    add_files(choice.files);
+                });
+    }
+    // One chooser at a time: the portal's is a window of another program, which a second request
+    // would stack.
+    if (m_portal->busy() || m_asking_portal || (m_file_chooser && m_file_chooser->isVisible()))
+        return;
+    m_asking_portal = true;
+    m_portal->read_version();
+}
+
+void ProofControls::open_portal_chooser() {
+    m_asking_portal = false;
+    platform::FilePortalRequest request;
+    QWidget* window = m_composer->window();
+    request.parent_window = client::portal_parent_window(QGuiApplication::platformName(), window->winId());
+    request.title = ui_text(proofs_texts::kUploadFiles);
+    request.multiple = true;
+    for (const client::ChooserFilter& filter : proof_filters())
+        request.filters.push_back({filter.name, filter.globs});
+    request.current_folder = m_chooser_folder.isEmpty() ? QDir::homePath() : m_chooser_folder;
+    // The quick bar stays up while the portal's window has the focus.
+    m_context.file_chooser_opened(nullptr);
+    // Another program's window becoming active meanwhile tells that the chooser came up: as the
+    // window manager tells it (Qt need not hear of the switch on X11), or as Qt hears it.
+    m_portal_shown = false;
+    if (!m_surface) {
+        m_surface = platform::WindowSurface::create();
+        connect(m_surface.get(), &platform::WindowSurface::active_window_changed, this, [this] {
+            if (m_portal->busy() &&
+                m_surface->active_window() == platform::WindowSurface::Active::OtherApplication)
+                m_portal_shown = true;
+        });
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+            if (!focus && m_portal->busy())
+                m_portal_shown = true;
+        });
+    }
+    m_surface->watch(window->windowHandle());
+    m_portal->open_file(request);
+}
+
+QList<client::ChooserFilter> ProofControls::proof_filters() const {
+    return client::proof_file_filters(ui_text(proofs_texts::kProofFilesName),
+                                      ui_text(proofs_texts::kAllFilesName));
+}
+
+void ProofControls::chooser_closed() {
+    // Closed, a chooser hands the keyboard back to the text: not every window manager gives the
+    // focus back to the window a dialog came from.
+    emit window_focus_wanted();
+}
+
+void ProofControls::give_focus_back() {
+    // The answer comes while the chooser's window is still up, and it may close a moment later
+    // leaving no window active; Qt may still count the window as active then. Asked twice over the
+    // next half second (asking again for the active window changes nothing).
+    for (const int delay : {150, 500}) {
+        QTimer::singleShot(delay, this, [this] {
+            QWindow* window = m_composer->window()->windowHandle();
+            if (window && window->isVisible())
+                platform::activate_as_user(window);
+        });
+    }
+}
+
+void ProofControls::open_qt_chooser() {
+    m_asking_portal = false;
     // A fresh chooser each time, so the same file can be chosen again.
     delete m_file_chooser.data();
     m_file_chooser = new QFileDialog(m_composer->window(), ui_text(proofs_texts::kUploadFiles));
@@ -196,9 +294,7 @@ void ProofControls::open_file_chooser() {
     // The accepted types first; every file stays one choice away (and is refused with a reason).
     // Both cases of each extension, for choosers that match case-sensitively (the desktop portal's
     // on GNOME); the patterns are not shown, so the list does not read every extension twice.
-    QStringList patterns;
-    for (const QString& extension : client::accepted_proof_extensions())
-        patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
+    const QStringList patterns = proof_filters().first().globs;
     m_file_chooser->setOption(QFileDialog::HideNameFilterDetails);
     m_file_chooser->setNameFilters(
         {ui_text(proofs_texts::kProofFilesFilter).arg(patterns.join(QLatin1Char(' '))),
@@ -216,9 +312,7 @@ void ProofControls::open_file_chooser() {
             urls << QUrl::fromLocalFile(file);
         add_files(urls);
     });
-    // Closed, the chooser hands the keyboard back to the text: not every window manager gives the
-    // focus back to the window a dialog came from.
-    connect(m_file_chooser, &QDialog::finished, this, [this] { emit window_focus_wanted(); });
+    connect(m_file_chooser, &QDialog::finished, this, &ProofControls::chooser_closed);
     m_file_chooser->open();
 }
 

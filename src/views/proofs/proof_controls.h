@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <memory>
+
 class QFileDialog;
 class QLabel;
 class QMenu;
@@ -13,7 +15,13 @@ class QWidget;
 
 namespace wisp::client {
 class ComposerState;
-}
+struct ChooserFilter;
+} // namespace wisp::client
+
+namespace wisp::platform {
+class FilePortal;
+class WindowSurface;
+} // namespace wisp::platform
 
 namespace wisp::views {
 
@@ -71,6 +79,11 @@ private:
     void refresh_chips();
     void build_menu();
     void build_dialogs();
+    void open_portal_chooser();
+    void open_qt_chooser();
+    void chooser_closed();
+    void give_focus_back();
+    QList<client::ChooserFilter> proof_filters() const;
 
     WindowContext& m_context;
     client::ComposerState& m_state;
@@ -83,6 +96,10 @@ private:
     QPointer<GithubDialog> m_github_dialog;
     QPointer<QFileDialog> m_file_chooser;
     QString m_chooser_folder;
+    platform::FilePortal* m_portal = nullptr;
+    bool m_asking_portal = false;
+    bool m_portal_shown = false;
+    std::unique_ptr<platform::WindowSurface> m_surface;
 };
 
 } // namespace wisp::views

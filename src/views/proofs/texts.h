@@ -19,6 +19,9 @@ public:
     //: %1: the accepted file name patterns.
     static constexpr Text kProofFilesFilter{&tr, QT_TR_NOOP("Proof files (%1)")};
     static constexpr Text kAllFilesFilter{&tr, QT_TR_NOOP("All files (*)")};
+    // The same two types by name alone, in the desktop's own file chooser.
+    static constexpr Text kProofFilesName{&tr, QT_TR_NOOP("Proof files")};
+    static constexpr Text kAllFilesName{&tr, QT_TR_NOOP("All files")};
 
     // The chips of attached proof.
     static constexpr Text kAttachedProof{&tr, QT_TR_NOOP("Attached proof")};

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -28,8 +29,8 @@ constexpr int kMargin = 16;
 constexpr int kToastGap = 8;
 constexpr int kMaxWidth = 356;
 constexpr int kMaxShown = 3;
-// The quick bar's window is see-through around a card at its bottom; toasts go above the card.
-constexpr int kTranslucentBottomReserve = 200;
+const QString kRoomName = QStringLiteral("wisp-toast-room");
+const char* const kAboveProperty = "wisp_toasts_above";
 
 class Toast : public QWidget {
 public:
@@ -157,29 +158,71 @@ public:
     }
 
     void layout() {
+        // Opening the room resizes it, which asks for a layout again: one at a time.
+        if (m_laying_out)
+            return;
+        m_laying_out = true;
+        place();
+        m_laying_out = false;
+    }
+
+private:
+    void place() {
         std::erase_if(m_toasts, [](const QPointer<Toast>& t) { return !t; });
+        QWidget* room = m_window->findChild<QWidget*>(kRoomName);
         QRect area = m_window->contentsRect();
-        if (m_window->testAttribute(Qt::WA_TranslucentBackground))
-            area.setBottom(area.bottom() - kTranslucentBottomReserve);
-        area.adjust(kMargin, kMargin, -kMargin, -kMargin);
+        if (room && room->parentWidget()) {
+            // As wide as what holds it, whether or not it is open yet.
+            const QWidget* holder = room->parentWidget();
+            area = QRect(holder->mapTo(m_window, QPoint(0, 0)), QSize(holder->width(), 0));
+        } else if (QWidget* floor = toasts_above()) {
+            area.setBottom(floor->mapTo(m_window, QPoint(0, 0)).y() - 1 - kToastGap + kMargin);
+        }
+        area.adjust(kMargin, 0, -kMargin, -kMargin);
         // The cards keep the margins and the gap; their shadows reach past them.
         const QMargins shadow = overlay_shadow_margins(Theme::instance().scheme());
         const int width = std::min(kMaxWidth, std::max(area.width(), 160)) + shadow.left() + shadow.right();
+        std::vector<int> heights;
+        int cards = 0;
+        for (const QPointer<Toast>& toast : m_toasts) {
+            // Measured with the fonts the style gives it, which a toast not yet shown lacks.
+            toast->ensurePolished();
+            // No lower than the layout's minimum, which the toast's geometry keeps to.
+            const int height = std::max(
+                {toast->hasHeightForWidth() ? toast->heightForWidth(width) : toast->sizeHint().height(),
+                 toast->minimumSizeHint().height(), toast->minimumHeight()});
+            heights.push_back(height);
+            cards += height - shadow.top() - shadow.bottom() + (cards > 0 ? kToastGap : 0);
+        }
+        if (room) {
+            // The room opens to hold the cards between a gap and the margin, and closes when empty.
+            const int wanted = m_toasts.empty() ? 0 : kToastGap + cards + kMargin;
+            if (room->height() != wanted || room->isVisible() != (wanted > 0)) {
+                room->setFixedHeight(wanted);
+                room->setVisible(wanted > 0);
+                // Placed now, not at the next layout pass, so the cards go where the room is.
+                if (QLayout* around = room->parentWidget() ? room->parentWidget()->layout() : nullptr)
+                    around->activate();
+            }
+            const QRect placed(room->mapTo(m_window, QPoint(0, 0)), room->size());
+            area = placed.adjusted(kMargin, 0, -kMargin, -kMargin);
+        }
         int bottom = area.bottom();
-        for (auto it = m_toasts.rbegin(); it != m_toasts.rend(); ++it) {
-            Toast* toast = *it;
-            const int height =
-                toast->hasHeightForWidth() ? toast->heightForWidth(width) : toast->sizeHint().height();
+        for (std::size_t i = m_toasts.size(); i-- > 0;) {
+            Toast* toast = m_toasts[i];
+            const int height = heights[i];
             const QRect box(area.right() - width + 1 + shadow.right(), bottom - height + 1 + shadow.bottom(),
                             width, height);
             toast->setGeometry(QStyle::visualRect(m_window->layoutDirection(), m_window->rect(), box));
+            toast->raise();
             bottom -= height - shadow.top() - shadow.bottom() + kToastGap;
         }
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange)
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+            event->type() == QEvent::LayoutDirectionChange)
             layout();
         return false;
     }
@@ -188,10 +231,23 @@ private:
     explicit ToastStack(QWidget* window) : QObject(window), m_window(window) {
         setObjectName(QStringLiteral("wisp-toast-stack"));
         window->installEventFilter(this);
+        // The place the toasts keep to may move within the window (a card that grows).
+        if (QWidget* room = window->findChild<QWidget*>(kRoomName))
+            room->installEventFilter(this);
+        if (QWidget* floor = toasts_above())
+            floor->installEventFilter(this);
+    }
+
+    QWidget* toasts_above() const {
+        for (QWidget* child : m_window->findChildren<QWidget*>())
+            if (child->property(kAboveProperty).toBool())
+                return child;
+        return nullptr;
     }
 
     QWidget* m_window;
     std::vector<QPointer<Toast>> m_toasts;
+    bool m_laying_out = false;
 };
 
 void Toast::dismiss() {
@@ -211,6 +267,18 @@ QAccessibleInterface* toast_accessible(const QString& class_name, QObject* objec
 }
 
 } // namespace
+
+QWidget* make_toast_room(QWidget* parent) {
+    auto* room = new QWidget(parent);
+    room->setObjectName(kRoomName);
+    room->setFixedHeight(0);
+    room->hide();
+    return room;
+}
+
+void keep_toasts_above(QWidget* widget) {
+    widget->setProperty(kAboveProperty, true);
+}
 
 void show_toast(QWidget* window, ToastKind kind, const QString& title, const QString& description) {
     if (!window)
