@@ -110,6 +110,14 @@
         <source>Pitch &amp; Growth</source>
         <translation>Vertrieb &amp; Wachstum</translation>
     </message>
+    <message numerus="yes">
+        <source>%n items will be sent for scoring.</source>
+        <extracomment>The commit toast&apos;s description. In English &quot;1 items&quot; too, as the product has always said it.</extracomment>
+        <translation>
+            <numerusform>%n Eintrag wird zur Bewertung gesendet.</numerusform>
+            <numerusform>%n Einträge werden zur Bewertung gesendet.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>History</name>

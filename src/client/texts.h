@@ -14,6 +14,8 @@ public:
     static constexpr Text kStageFailed{&tr, QT_TR_NOOP("Could not stage item")};
     static constexpr Text kCommitFailed{&tr, QT_TR_NOOP("Commit failed")};
     static constexpr Text kCommitted{&tr, QT_TR_NOOP("Committed on this device")};
+    //: The commit toast's description. In English "1 items" too, as the product has always said it.
+    static constexpr Text kItemsForScoring{&tr, QT_TR_N_NOOP("%n items will be sent for scoring.")};
     static constexpr Text kTryAgain{&tr, QT_TR_NOOP("Try again.")};
     static constexpr Text kOutput{&tr, QT_TR_NOOP("Output")};
     static constexpr Text kInsight{&tr, QT_TR_NOOP("Insight (R&D)")};

@@ -21,7 +21,7 @@ namespace wisp {
 // the catalogue finds it under the context it is read with. A comment above an entry that starts
 // with "//:" reaches the translator. Sentences stay whole: the variable parts are placeholders
 // (%1, %2), counts are %n in a QT_TR_N_NOOP entry so that each language gets its plural forms.
-// What stays English on purpose (the brand, addresses, key names) is listed in docs/TRANSLATING.md.
+// What stays English on purpose (the brand, addresses, key names) is listed in translations/README.md.
 struct Text {
     QString (*tr)(const char* source, const char* disambiguation, int n);
     const char* source;

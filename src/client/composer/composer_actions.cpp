@@ -36,7 +36,7 @@ struct PendingGuard {
 } // namespace
 
 QString committed_description(std::int64_t count) {
-    return QStringLiteral("%1 items will be sent for scoring.").arg(count);
+    return ui_text(composer_texts_of_actions::kItemsForScoring, static_cast<int>(count));
 }
 
 QCoro::Task<ActionOutcome> stage_entry(ComposerState& state, ComposerRoads roads,
