@@ -19,6 +19,13 @@ namespace wisp {
 
 using OptionalText = std::optional<std::string>;
 
+// The keys an entry's JSON form is read by in place, where no record is made of it (the server's
+// stage list, the cached staged list); the tables below name them too.
+namespace keys {
+inline constexpr char kClientLogId[] = "clientLogId";
+inline constexpr char kRawText[] = "rawText";
+} // namespace keys
+
 // A staged entry, as queue_list_staged lists it.
 struct LocalEntry {
     static constexpr char kRecord[] = "LocalEntry";
@@ -29,6 +36,31 @@ struct LocalEntry {
     std::string created_at;
     bool synced = false;
     bool operator==(const LocalEntry&) const = default;
+};
+
+// An entry as the export writes it: with where it stands (staged, synced or committed) and what
+// it belongs to.
+struct ExportedEntry {
+    static constexpr char kRecord[] = "ExportedEntry";
+    std::string client_log_id;
+    std::string raw_text;
+    std::string source;
+    OptionalText github_pr_url;
+    std::string created_at;
+    std::string state;
+    OptionalText commit_id;
+    OptionalText server_id;
+    OptionalText synced_at;
+    OptionalText updated_at;
+    bool operator==(const ExportedEntry&) const = default;
+};
+
+// A staged entry's new text and link, as the outbox keeps it for the server.
+struct EntryEdit {
+    static constexpr char kRecord[] = "EntryEdit";
+    OptionalText github_pr_url;
+    std::string raw_text;
+    bool operator==(const EntryEdit&) const = default;
 };
 
 // An entry still to be sent; the server takes it unchanged as one of a batch's logs.
@@ -190,11 +222,32 @@ struct Count {
 
 // ---- the JSON keys, in the order every record is written ----
 
+constexpr auto record_fields(records::Tag<ExportedEntry>) {
+    using records::field;
+    using R = ExportedEntry;
+    return std::tuple{field(keys::kClientLogId, &R::client_log_id),
+                      field(keys::kRawText, &R::raw_text),
+                      field("source", &R::source),
+                      field("githubPrUrl", &R::github_pr_url),
+                      field("createdAt", &R::created_at),
+                      field("state", &R::state),
+                      field("commitId", &R::commit_id),
+                      field("serverId", &R::server_id),
+                      field("syncedAt", &R::synced_at),
+                      field("updatedAt", &R::updated_at)};
+}
+
+constexpr auto record_fields(records::Tag<EntryEdit>) {
+    using records::field;
+    using R = EntryEdit;
+    return std::tuple{field("githubPrUrl", &R::github_pr_url), field(keys::kRawText, &R::raw_text)};
+}
+
 constexpr auto record_fields(records::Tag<LocalEntry>) {
     using records::field;
     using R = LocalEntry;
-    return std::tuple{field("clientLogId", &R::client_log_id),
-                      field("rawText", &R::raw_text),
+    return std::tuple{field(keys::kClientLogId, &R::client_log_id),
+                      field(keys::kRawText, &R::raw_text),
                       field("source", &R::source),
                       field("githubPrUrl", &R::github_pr_url),
                       field("createdAt", &R::created_at),
@@ -204,7 +257,7 @@ constexpr auto record_fields(records::Tag<LocalEntry>) {
 constexpr auto record_fields(records::Tag<PendingLog>) {
     using records::field;
     using R = PendingLog;
-    return std::tuple{field("clientLogId", &R::client_log_id), field("rawText", &R::raw_text),
+    return std::tuple{field(keys::kClientLogId, &R::client_log_id), field(keys::kRawText, &R::raw_text),
                       field("source", &R::source), field("githubPrUrl", &R::github_pr_url),
                       field("createdAt", &R::created_at)};
 }
@@ -212,15 +265,15 @@ constexpr auto record_fields(records::Tag<PendingLog>) {
 constexpr auto record_fields(records::Tag<RemoteEntry>) {
     using records::field;
     using R = RemoteEntry;
-    return std::tuple{field("serverId", &R::server_id),        field("clientLogId", &R::client_log_id),
-                      field("rawText", &R::raw_text),          field("source", &R::source),
+    return std::tuple{field("serverId", &R::server_id),        field(keys::kClientLogId, &R::client_log_id),
+                      field(keys::kRawText, &R::raw_text),     field("source", &R::source),
                       field("githubPrUrl", &R::github_pr_url), field("createdAt", &R::created_at)};
 }
 
 constexpr auto record_fields(records::Tag<OverlayCaptureResult>) {
     using records::field;
     using R = OverlayCaptureResult;
-    return std::tuple{field("clientLogId", &R::client_log_id), field("rawText", &R::raw_text),
+    return std::tuple{field(keys::kClientLogId, &R::client_log_id), field(keys::kRawText, &R::raw_text),
                       field("latencyMs", &R::latency_ms), field("totalPendingCount", &R::total_pending_count),
                       field("flushedToCloud", &R::flushed_to_cloud)};
 }
@@ -228,7 +281,7 @@ constexpr auto record_fields(records::Tag<OverlayCaptureResult>) {
 constexpr auto record_fields(records::Tag<OutboxItem>) {
     using records::field;
     using R = OutboxItem;
-    return std::tuple{field("id", &R::id), field("op", &R::op), field("clientLogId", &R::client_log_id),
+    return std::tuple{field("id", &R::id), field("op", &R::op), field(keys::kClientLogId, &R::client_log_id),
                       field("payload", &R::payload), field("attempts", &R::attempts)};
 }
 
@@ -276,7 +329,7 @@ constexpr auto record_fields(records::Tag<LocalCommit>) {
 constexpr auto record_fields(records::Tag<HistoryEntry>) {
     using records::field;
     using R = HistoryEntry;
-    return std::tuple{field("clientLogId", &R::client_log_id), field("rawText", &R::raw_text),
+    return std::tuple{field(keys::kClientLogId, &R::client_log_id), field(keys::kRawText, &R::raw_text),
                       field("githubPrUrl", &R::github_pr_url), field("createdAt", &R::created_at)};
 }
 

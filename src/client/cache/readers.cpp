@@ -27,7 +27,7 @@ std::vector<std::string_view> staged_id_views(const Json& staged) {
     ids.reserve(staged.size());
     for (const auto& entry : staged) {
         if (entry.is_object()) {
-            auto it = entry.find("clientLogId");
+            auto it = entry.find(keys::kClientLogId);
             if (it != entry.end() && it->is_string())
                 ids.push_back(it->get_ref<const std::string&>());
         }

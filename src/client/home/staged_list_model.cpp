@@ -70,7 +70,7 @@ LocalEntry StagedListModel::entry(int row) const {
 }
 
 std::string_view StagedListModel::id_of(int row) const {
-    return text_at(*m_rows[std::size_t(row)].item, "clientLogId");
+    return text_at(*m_rows[std::size_t(row)].item, keys::kClientLogId);
 }
 
 void StagedListModel::set_list(CachedJson list, const QDateTime& now) {
@@ -83,7 +83,7 @@ void StagedListModel::set_list(CachedJson list, const QDateTime& now) {
         for (const Json& item : *list) {
             if (!read_record<LocalEntry>(item))
                 continue;
-            if (seen.insert(text_at(item, "clientLogId")).second)
+            if (seen.insert(text_at(item, keys::kClientLogId)).second)
                 incoming.push_back(Row{&item, false, std::nullopt});
         }
     }
@@ -94,7 +94,7 @@ void StagedListModel::set_list(CachedJson list, const QDateTime& now) {
     std::vector<std::string_view> after;
     after.reserve(incoming.size());
     for (const Row& row : incoming)
-        after.push_back(text_at(*row.item, "clientLogId"));
+        after.push_back(text_at(*row.item, keys::kClientLogId));
 
     const ListDiff diff = diff_lists(before, after);
     m_now = now;
@@ -230,9 +230,9 @@ QVariant StagedListModel::data(const QModelIndex& index, int role) const {
     const Json& e = *m_rows[std::size_t(row)].item;
     switch (role) {
     case IdRole:
-        return qt_text_at(e, "clientLogId");
+        return qt_text_at(e, keys::kClientLogId);
     case RawTextRole:
-        return qt_text_at(e, "rawText");
+        return qt_text_at(e, keys::kRawText);
     case CreatedAtRole:
         return qt_text_at(e, "createdAt");
     case AgeRole:
@@ -259,17 +259,17 @@ QVariant StagedListModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::CheckStateRole)
             return is_included(row) ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::AccessibleTextRole)
-            return ui_text(staged_texts::kInclude).arg(qt_text_at(e, "rawText"));
+            return ui_text(staged_texts::kInclude).arg(qt_text_at(e, keys::kRawText));
         break;
     case EntryColumn:
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
-            return qt_text_at(e, "rawText");
+            return qt_text_at(e, keys::kRawText);
         if (role == Qt::AccessibleDescriptionRole)
             return long_relative_time(qt_text_at(e, "createdAt"), m_now);
         break;
     case ActionsColumn:
         if (role == Qt::AccessibleTextRole)
-            return ui_text(staged_texts::kEditRemove).arg(qt_text_at(e, "rawText"));
+            return ui_text(staged_texts::kEditRemove).arg(qt_text_at(e, keys::kRawText));
         break;
     default:
         break;

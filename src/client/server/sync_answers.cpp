@@ -71,7 +71,7 @@ Result<BatchAnswer> batch_answer_of(const Json& answer, const std::string& path)
         out.synced.push_back(id.get<std::string>());
     }
     for (const Json& log : *logs) {
-        const std::string* client_id = text_member(log, "clientLogId");
+        const std::string* client_id = text_member(log, keys::kClientLogId);
         const std::string* server_id = text_member(log, "id");
         if (!client_id || !server_id)
             continue;
@@ -96,7 +96,7 @@ Result<Json> stage_logs_of(Json answer, const std::string& path) {
 std::vector<std::pair<std::string, std::string>> server_ids_of(const Json& logs) {
     std::vector<std::pair<std::string, std::string>> out;
     for (const Json& log : logs) {
-        const std::string* client_id = text_member(log, "clientLogId");
+        const std::string* client_id = text_member(log, keys::kClientLogId);
         const std::string* server_id = text_member(log, "id");
         if (client_id && server_id)
             out.emplace_back(*client_id, *server_id);
@@ -110,7 +110,7 @@ Result<std::vector<RemoteEntry>> remote_entries_of(Json logs, const std::string&
     // The texts are moved out of the list, which may hold thousands of entries.
     for (Json& log : logs) {
         std::string* id = text_member(log, "id");
-        std::string* raw_text = text_member(log, "rawText");
+        std::string* raw_text = text_member(log, keys::kRawText);
         const Json* source = member_or_null(log, "source");
         std::string* created_at = text_member(log, "createdAt");
         const Json* link = member_or_null(log, "githubPrUrl");
@@ -119,7 +119,7 @@ Result<std::vector<RemoteEntry>> remote_entries_of(Json logs, const std::string&
             return unexpected_answer(path);
 
         RemoteEntry entry;
-        std::string* client_id = text_member(log, "clientLogId");
+        std::string* client_id = text_member(log, keys::kClientLogId);
         entry.client_log_id = client_id ? std::move(*client_id) : "server-" + *id;
         entry.server_id = std::move(*id);
         entry.raw_text = std::move(*raw_text);
@@ -260,8 +260,8 @@ private:
 struct StageListShape {
     enum Field : std::size_t { kId, kClientLogId, kRawText, kSource, kGithubPrUrl, kCreatedAt };
     static constexpr std::array<std::string_view, 1> kLists = {"logs"};
-    static constexpr std::array<std::string_view, 6> kFields = {"id",     "clientLogId", "rawText",
-                                                                "source", "githubPrUrl", "createdAt"};
+    static constexpr std::array<std::string_view, 6> kFields = {"id",     keys::kClientLogId, keys::kRawText,
+                                                                "source", "githubPrUrl",      "createdAt"};
     using Reader = AnswerReader<StageListShape>;
 
     std::vector<RemoteEntry> entries;
@@ -299,7 +299,7 @@ struct BatchAnswerShape {
     enum List : std::size_t { kSynced, kLogs };
     enum Field : std::size_t { kClientLogId, kId };
     static constexpr std::array<std::string_view, 2> kLists = {"syncedClientLogIds", "logs"};
-    static constexpr std::array<std::string_view, 2> kFields = {"clientLogId", "id"};
+    static constexpr std::array<std::string_view, 2> kFields = {keys::kClientLogId, "id"};
     using Reader = AnswerReader<BatchAnswerShape>;
 
     std::vector<std::string> synced;

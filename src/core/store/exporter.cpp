@@ -12,10 +12,6 @@
 namespace wisp::exporter {
 namespace {
 
-Json nullable(const OptionalText& v) {
-    return v ? Json(*v) : Json(nullptr);
-}
-
 // The entries newest first, one row at a time.
 class EntryCursor {
 public:
@@ -225,18 +221,7 @@ Result<std::string> parse_since(std::string_view day) {
 }
 
 Json to_json(const Entry& e) {
-    Json j = Json::object();
-    j["clientLogId"] = e.client_log_id;
-    j["rawText"] = e.raw_text;
-    j["source"] = e.source;
-    j["githubPrUrl"] = nullable(e.github_pr_url);
-    j["createdAt"] = e.created_at;
-    j["state"] = e.state;
-    j["commitId"] = nullable(e.commit_id);
-    j["serverId"] = nullable(e.server_id);
-    j["syncedAt"] = nullable(e.synced_at);
-    j["updatedAt"] = nullable(e.updated_at);
-    return j;
+    return Json(e);
 }
 
 Result<Counts> write(db::Connection& db, const Options& options, std::ostream& out) {

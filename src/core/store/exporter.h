@@ -28,21 +28,11 @@ Result<std::string> parse_since(std::string_view day);
 
 // One exported entry. `state` is "staged" (not yet on the server), "synced" (on the server) or
 // "committed" (taken by a local commit, `commit_id`).
-struct Entry {
-    std::string client_log_id;
-    std::string raw_text;
-    std::string source;
-    OptionalText github_pr_url;
-    std::string created_at;
-    std::string state;
-    OptionalText commit_id;
-    OptionalText server_id;
-    OptionalText synced_at;
-    OptionalText updated_at;
-};
+// An entry as the export writes it (common/records.h holds its keys).
+using Entry = ExportedEntry;
 
 // {clientLogId, rawText, source, githubPrUrl, createdAt, state, commitId, serverId, syncedAt,
-// updatedAt}, keys in that order.
+// updatedAt}, keys in that order, an absent text as null.
 Json to_json(const Entry& entry);
 
 struct Options {

@@ -330,9 +330,7 @@ Status edit(db::Connection& db, const std::string& client_log_id, const std::str
             db.execute("DELETE FROM local_outbox WHERE op = 'update' AND client_log_id = ?1", client_log_id);
         if (!dropped)
             return dropped.take_error();
-        Json payload = Json::object();
-        payload["githubPrUrl"] = github_pr_url ? Json(*github_pr_url) : Json(nullptr);
-        payload["rawText"] = trimmed;
+        const Json payload(EntryEdit{github_pr_url, trimmed});
         auto queued =
             db.execute("INSERT INTO local_outbox (op, client_log_id, payload, created_at) "
                        "VALUES ('update', ?1, ?2, ?3)",
