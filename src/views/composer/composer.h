@@ -7,6 +7,7 @@
 
 class QPlainTextEdit;
 class QHBoxLayout;
+class QVBoxLayout;
 
 namespace wisp::views {
 
