@@ -52,9 +52,9 @@ protected:
         if (!mkdtemp(folder.data()))
             return;
         s_folder = folder;
-        for (const char* spec :
+        for (const char* locale_line :
              {"tr_TR UTF-8 tr_TR.UTF-8", "tr_TR ISO-8859-9 tr_TR.ISO-8859-9", "de_DE UTF-8 de_DE.UTF-8"}) {
-            std::istringstream words(spec);
+            std::istringstream words(locale_line);
             std::string source, charmap, name;
             words >> source >> charmap >> name;
             const std::string command =
