@@ -86,3 +86,17 @@ skip_unless_installed() {
     exit 77
   done
 }
+
+# app_test_home NAME: a temporary folder $tmp holding Wisp's home, and a clean-up at exit that ends
+# the app a test started as $app and removes the folder.
+app_test_home() {
+  tmp=$(mktemp -d "/tmp/wisp-$1.XXXXXX")
+  export WISP_HOME_DIR=$tmp/home
+  app=""
+  trap app_test_cleanup EXIT
+}
+app_test_cleanup() {
+  [ -n "$app" ] && kill -9 "$app" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$tmp"
+}

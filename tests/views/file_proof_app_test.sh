@@ -8,15 +8,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../support/desktop.sh"
 wisp=$1 wispctl=$2
-tmp=$(mktemp -d /tmp/wisp-file-proof-test.XXXXXX)
-export WISP_HOME_DIR=$tmp/home
-app=""
-cleanup() {
-  [ -n "$app" ] && kill -9 "$app" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+app_test_home file-proof-test
 
 query() { python3 -c 'import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute(sys.argv[2]).fetchall())' \
   "$WISP_HOME_DIR/queue.sqlite" "$1"; }

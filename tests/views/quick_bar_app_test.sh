@@ -7,15 +7,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../support/desktop.sh"
 wisp=$1 wispctl=$2
-tmp=$(mktemp -d /tmp/wisp-quick-bar-test.XXXXXX)
-export WISP_HOME_DIR=$tmp/home
-app=""
-cleanup() {
-  [ -n "$app" ] && kill -9 "$app" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+app_test_home quick-bar-test
 
 # The staged entries as JSON.
 staged() { "$wispctl" list --json; }
