@@ -44,6 +44,10 @@ Result<Json> CoreApi::queue_list_staged_json() {
     return invoke(kQueueListStaged.name);
 }
 
+Result<std::int64_t> CoreApi::queue_count_staged() {
+    return call(kQueueCountStaged);
+}
+
 Result<std::vector<PendingLog>> CoreApi::queue_list_pending(std::int64_t limit) {
     return call(kQueueListPending, {{limit}});
 }

@@ -51,6 +51,8 @@ public:
     Result<std::vector<LocalEntry>> queue_list_staged();
     // The same list as the core answers it, a JSON array of LocalEntry, for keeping as it is.
     Result<Json> queue_list_staged_json();
+    // How many entries queue_list_staged lists.
+    Result<std::int64_t> queue_count_staged();
     Result<std::vector<PendingLog>> queue_list_pending(std::int64_t limit);
     Result<std::int64_t> queue_pending_count();
     Status queue_edit(const std::string& client_log_id, const std::string& raw_text,

@@ -315,6 +315,8 @@ namespace commands {
 // Queue.
 inline constexpr Command<EntryText, OverlayCaptureResult> kStageMicroLog{"stage_micro_log"};
 inline constexpr Command<NoArgs, std::vector<LocalEntry>> kQueueListStaged{"queue_list_staged"};
+// How many entries queue_list_staged lists.
+inline constexpr Command<NoArgs, std::int64_t> kQueueCountStaged{"queue_count_staged"};
 inline constexpr Command<Limit, std::vector<PendingLog>> kQueueListPending{"queue_list_pending"};
 inline constexpr Command<NoArgs, std::int64_t> kQueuePendingCount{"queue_pending_count"};
 inline constexpr Command<EntryText, void> kQueueEdit{"queue_edit"};

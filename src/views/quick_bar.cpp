@@ -81,7 +81,7 @@ QuickBarView::QuickBarView(WindowContext& context, QWidget* parent)
     rows->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
     rows->setSpacing(kCardSpacing);
 
-    m_composer = new Composer(context, m_card);
+    m_composer = new Composer(context, Composer::Selection::EveryStaged, m_card);
     connect(m_composer, &Composer::escape_pressed, this,
             [this] { step_aside(client::BarTrigger::EscapeInText); });
     // A staged line: as soon as it is stored, before the lists are read again (a long list must

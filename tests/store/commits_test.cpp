@@ -70,6 +70,9 @@ TEST_F(Commits, CreateWithNothingStillStagedFailsAndChangesNothing) {
     ok("queue_delete", {{"clientLogId", "gone"}});
     ok("commit_create_local", commit_args("other", {"taken"}));
     const Json before = rows("SELECT * FROM local_queue ORDER BY id");
+    // The count is of what the list lists: neither the deleted entry nor the committed one.
+    EXPECT_EQ(ok("queue_list_staged").size(), 1u);
+    EXPECT_EQ(ok("queue_count_staged"), 1);
 
     for (const Json& ids : {Json::array(), Json{"gone"}, Json{"taken", "missing"}}) {
         EXPECT_EQ(error("commit_create_local", commit_args("c1", ids)), "Nothing is staged to commit.")

@@ -310,13 +310,17 @@ TEST_F(QuickBarTest, TheCommitTakesEveryStagedEntryAndKeepsTypeAndDomain) {
             action->trigger();
     }
     controls->menu()->close();
+    // Staged elsewhere before the count is read again: the commit still takes every staged entry,
+    // in staging order, as the list stands when it is made.
+    stage_directly("four");
     controls->commit_button()->click();
     ASSERT_TRUE(finish(Composer::Action::Commit));
 
     auto core_api = core();
     auto commits = core_api.commit_recent(10);
     ASSERT_EQ(commits->size(), 1u);
-    EXPECT_EQ((*commits)[0].client_log_ids.size(), 3u);
+    ASSERT_EQ((*commits)[0].client_log_ids.size(), 4u);
+    EXPECT_EQ(*core_api.queue_count_staged(), 0);
     EXPECT_EQ((*commits)[0].commit_type, "insight");
     EXPECT_EQ((*commits)[0].domain, "research");
     EXPECT_EQ(composer()->state().commit_type(), QStringLiteral("insight"));

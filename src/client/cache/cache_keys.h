@@ -17,6 +17,10 @@ inline CacheKey pending_count() {
 inline CacheKey staged() {
     return {QStringLiteral("queue"), QStringLiteral("staged")};
 }
+// Under staged(): whatever reads the staged list again reads its count again.
+inline CacheKey staged_count() {
+    return {QStringLiteral("queue"), QStringLiteral("staged"), QStringLiteral("count")};
+}
 inline CacheKey credentials() {
     return {QStringLiteral("credentials")};
 }

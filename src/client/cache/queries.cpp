@@ -23,6 +23,12 @@ CacheSubscription staged(DataCache& cache, CoreApi& core, OnChange on_change) {
         cache_keys::staged(), [core = &core] { return staged_reader(*core); }, std::move(on_change));
 }
 
+CacheSubscription staged_count(DataCache& cache, CoreApi& core, OnChange on_change) {
+    return cache.observe(
+        cache_keys::staged_count(), [core = &core] { return staged_count_reader(*core); },
+        std::move(on_change));
+}
+
 CacheSubscription pending_count(DataCache& cache, CoreApi& core, OnChange on_change) {
     return cache.observe(
         cache_keys::pending_count(), [core = &core] { return waiting_count_reader(*core); },

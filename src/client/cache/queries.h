@@ -21,6 +21,8 @@ using OnChange = std::function<void(const CacheSnapshot&)>;
 
 // The staged entries: a JSON array of LocalEntry records (staged_from_json reads them).
 [[nodiscard]] CacheSubscription staged(DataCache& cache, CoreApi& core, OnChange on_change);
+// How many entries the staged list holds: a number. For a view that needs no more of the list.
+[[nodiscard]] CacheSubscription staged_count(DataCache& cache, CoreApi& core, OnChange on_change);
 // The waiting count: a number.
 [[nodiscard]] CacheSubscription pending_count(DataCache& cache, CoreApi& core, OnChange on_change);
 // The stored credentials: a StoredCredentials object, or null when signed out.

@@ -13,6 +13,13 @@ QCoro::Task<Result<Json>> staged_reader(CoreApi& core) {
     co_return staged;
 }
 
+QCoro::Task<Result<Json>> staged_count_reader(CoreApi& core) {
+    auto count = core.queue_count_staged();
+    if (!count)
+        co_return count.take_error();
+    co_return Json(*count);
+}
+
 QCoro::Task<Result<Json>> waiting_count_reader(CoreApi& core) {
     auto count = core.queue_pending_count();
     if (!count)

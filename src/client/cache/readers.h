@@ -18,6 +18,8 @@ class CoreApi;
 // of LocalEntry records; staged_from_json reads them), and the waiting count as a number.
 QCoro::Task<Result<Json>> staged_reader(CoreApi& core);
 QCoro::Task<Result<Json>> waiting_count_reader(CoreApi& core);
+// How many entries the staged list holds, as a number.
+QCoro::Task<Result<Json>> staged_count_reader(CoreApi& core);
 
 // The client log ids of a staged list as the reader answers it (records without one are skipped).
 std::vector<std::string> staged_ids(const Json& staged);

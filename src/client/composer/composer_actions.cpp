@@ -61,7 +61,17 @@ QCoro::Task<ActionOutcome> commit_entries(ComposerState& state, ComposerRoads ro
     state.set_pending_action(PendingAction::Commit);
     PendingGuard guard{state};
     const QString summary = state.entry_text();
-    std::vector<std::string> entries = state.selected_listed();
+    std::vector<std::string> entries;
+    if (state.takes_every_staged()) {
+        auto staged = roads.core.queue_list_staged();
+        if (!staged)
+            co_return ActionOutcome{false, action_message_of(staged.error())};
+        entries.reserve(staged->size());
+        for (auto& entry : *staged)
+            entries.push_back(std::move(entry.client_log_id));
+    } else {
+        entries = state.selected_listed();
+    }
     if (entries.empty()) {
         auto staged = roads.core.stage_micro_log(new_uuid(), summary.toStdString(), link_url(state));
         if (!staged)

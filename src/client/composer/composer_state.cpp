@@ -40,6 +40,12 @@ void ComposerState::reset() {
     m_uploading.clear();
     m_upload_names.clear();
     m_problems.reset();
+    if (m_every_staged) {
+        m_listed_known = true;
+        m_selected_listed = m_listed_unique;
+        emit changed();
+        return;
+    }
     set_listed(listed);
 }
 
@@ -122,6 +128,18 @@ template <typename Id> void ComposerState::take_listed(const std::vector<Id>& id
     m_listed_unique = unique;
     m_listed_known = true;
     emit changed();
+}
+
+void ComposerState::set_every_staged(std::size_t count) {
+    const bool same = m_every_staged && m_listed_known && m_listed_unique == count;
+    m_every_staged = true;
+    m_listed.clear();
+    m_known.clear();
+    m_listed_unique = count;
+    m_selected_listed = count;
+    m_listed_known = true;
+    if (!same)
+        emit changed();
 }
 
 void ComposerState::set_listed(const std::vector<std::string>& ids) {

@@ -62,6 +62,11 @@ public:
     void set_listed(const std::vector<std::string>& ids);
     void set_listed(const std::vector<std::string_view>& ids);
     bool listed_known() const { return m_listed_known; }
+    // Where nobody can untick an entry (the quick bar), the selection is every staged entry and
+    // only their number is kept: selected_count() answers it, selected_listed() answers nothing,
+    // and a commit takes the staged list as it stands when the commit is made. Stays so.
+    void set_every_staged(std::size_t count);
+    bool takes_every_staged() const { return m_every_staged; }
     bool is_selected(std::string_view id) const;
     void set_selected(const std::string& id, bool selected);
     // Every listed entry, or none.
@@ -128,6 +133,7 @@ private:
     std::size_t m_selected_listed = 0;
     std::size_t m_listed_unique = 0;
     bool m_listed_known = false;
+    bool m_every_staged = false;
 
     QString m_commit_type;
     QString m_domain;

@@ -84,7 +84,7 @@ void StagedListModel::set_list(CachedJson list, const QDateTime& now) {
             if (!read_record<LocalEntry>(item))
                 continue;
             if (seen.insert(text_at(item, keys::kClientLogId)).second)
-                incoming.push_back(Row{&item, false, std::nullopt});
+                incoming.push_back(Row{&item});
         }
     }
     std::vector<std::string_view> before;
@@ -142,14 +142,17 @@ void StagedListModel::set_list(CachedJson list, const QDateTime& now) {
     }
 
     // Every row now reads the new list; a row whose entry changed finds its link again.
+    std::unordered_map<const Json*, std::optional<RecognisedLink>> links;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         if (inserted[i])
             continue;
-        if (*m_rows[i].item == *incoming[i].item)
-            m_rows[i].item = incoming[i].item;
-        else
-            m_rows[i] = std::move(incoming[i]);
+        if (*m_rows[i].item == *incoming[i].item) {
+            if (auto known = m_links.find(m_rows[i].item); known != m_links.end())
+                links.emplace(incoming[i].item, std::move(known->second));
+        }
+        m_rows[i] = incoming[i];
     }
+    m_links = std::move(links);
     m_list = std::move(list);
     // Ages move with `now`, so every row may read differently: one signal for the whole table.
     if (!m_rows.empty())
@@ -171,13 +174,15 @@ int StagedListModel::row_of(const std::string& id) const {
 }
 
 std::optional<RecognisedLink> StagedListModel::link(int row) const {
-    const Row& r = m_rows[std::size_t(row)];
-    if (!r.link_known) {
-        r.link_known = true;
-        if (has_text_at(*r.item, "githubPrUrl"))
-            r.link = find_link(qt_text_at(*r.item, "githubPrUrl"));
+    const Json* item = m_rows[std::size_t(row)].item;
+    auto known = m_links.find(item);
+    if (known == m_links.end()) {
+        std::optional<RecognisedLink> link;
+        if (has_text_at(*item, "githubPrUrl"))
+            link = find_link(qt_text_at(*item, "githubPrUrl"));
+        known = m_links.emplace(item, std::move(link)).first;
     }
-    return r.link;
+    return known->second;
 }
 
 bool StagedListModel::is_included(int row) const {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace wisp::client {
@@ -70,8 +71,6 @@ public:
 private:
     struct Row {
         const Json* item = nullptr; // a LocalEntry record in m_list
-        mutable bool link_known = false;
-        mutable std::optional<RecognisedLink> link;
     };
 
     void selection_changed();
@@ -79,6 +78,9 @@ private:
 
     CachedJson m_list;
     std::vector<Row> m_rows;
+    // The links of the rows asked for so far (those shown), by their record: a long list keeps
+    // nothing for the rows nobody has looked at.
+    mutable std::unordered_map<const Json*, std::optional<RecognisedLink>> m_links;
     QPointer<ComposerState> m_state;
     QDateTime m_now;
     bool m_loaded = false;

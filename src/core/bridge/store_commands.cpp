@@ -34,7 +34,11 @@ void add_queue_commands(Dispatcher& d) {
     d.on(kStageMicroLog, in_db([](db::Connection& db, const EntryText& a) {
              return queue::stage(db, a.client_log_id, a.raw_text, a.github_pr_url, now_iso());
          }));
-    d.on(kQueueListStaged, in_db([](db::Connection& db, NoArgs) { return queue::list_staged(db); }));
+    d.on(kQueueListStaged, in_db([](db::Connection& db, NoArgs) {
+             auto listed = queue::list_staged_json(db);
+             return listed ? Response::value(std::move(*listed)) : Response::error(listed.error());
+         }));
+    d.on(kQueueCountStaged, in_db([](db::Connection& db, NoArgs) { return queue::count_staged(db); }));
     d.on(kQueueListPending, [](const Limit& a) { return queue::list_pending_logs(a.limit, now_iso()); });
     d.on(kQueuePendingCount,
          in_db([](db::Connection& db, NoArgs) { return queue::current_waiting_count(db); }));

@@ -201,15 +201,47 @@ Result<OverlayCaptureResult> stage(db::Connection& db, const std::string& client
     return result;
 }
 
+namespace {
+
+constexpr char kStagedWhere[] = " FROM local_queue WHERE deleted = 0 AND commit_local_id IS NULL";
+
+Result<db::Statement> staged_rows(db::Connection& db) {
+    return db.prepare(
+        std::string("SELECT client_log_id, raw_text, source, github_pr_url, created_at, synced") +
+        kStagedWhere + " ORDER BY id ASC");
+}
+
+LocalEntry staged_entry(db::Statement& row) {
+    return LocalEntry{row.text(0),         row.text(1), row.text(2),
+                      row.text_or_null(3), row.text(4), row.integer(5) == 1};
+}
+
+} // namespace
+
 Result<std::vector<LocalEntry>> list_staged(db::Connection& db) {
-    auto st = db.prepare("SELECT client_log_id, raw_text, source, github_pr_url, created_at, synced "
-                         "FROM local_queue WHERE deleted = 0 AND commit_local_id IS NULL ORDER BY id ASC");
+    auto st = staged_rows(db);
     if (!st)
         return st.take_error();
-    return st->collect<LocalEntry>([](db::Statement& row) {
-        return LocalEntry{row.text(0),         row.text(1), row.text(2),
-                          row.text_or_null(3), row.text(4), row.integer(5) == 1};
-    });
+    return st->collect<LocalEntry>(staged_entry);
+}
+
+Result<Json> list_staged_json(db::Connection& db) {
+    auto st = staged_rows(db);
+    if (!st)
+        return st.take_error();
+    Json out = Json::array();
+    for (;;) {
+        auto more = st->step();
+        if (!more)
+            return more.take_error();
+        if (!*more)
+            return out;
+        out.push_back(records::moved_json(staged_entry(*st)));
+    }
+}
+
+Result<std::int64_t> count_staged(db::Connection& db) {
+    return count(db, (std::string("SELECT COUNT(*)") + kStagedWhere).c_str());
 }
 
 namespace {

@@ -27,6 +27,11 @@ Result<OverlayCaptureResult> stage(db::Connection& db, const std::string& client
 
 // Entries neither deleted nor taken by a commit, in staging order.
 Result<std::vector<LocalEntry>> list_staged(db::Connection& db);
+// The same list as the JSON the bridge answers, each row written as it is read: a long list is
+// never held twice.
+Result<Json> list_staged_json(db::Connection& db);
+// How many entries list_staged() lists, without listing them.
+Result<std::int64_t> count_staged(db::Connection& db);
 // The listing a sync run sends, on a connection of its own: entries not yet on the server and not
 // deleted (commits' entries included), oldest first, at most `limit`. The listed entries are recorded as
 // sent (sent_at) in the same transaction: from then on the server may hold them before any answer

@@ -80,7 +80,10 @@ protected:
 
 } // namespace
 
-Composer::Composer(WindowContext& context, QWidget* parent) : QWidget(parent), m_context(context) {
+Composer::Composer(WindowContext& context, Selection selection, QWidget* parent)
+    : QWidget(parent), m_context(context), m_selection(selection) {
+    if (m_selection == Selection::EveryStaged)
+        m_state.set_every_staged(0);
     setAcceptDrops(true);
     setAccessibleName(ui_text(composer_texts::kDropName));
 
@@ -196,6 +199,15 @@ Composer::~Composer() = default;
 void Composer::follow_staged() {
     if (m_staged.active())
         return;
+    if (m_selection == Selection::EveryStaged) {
+        m_staged = client::queries::staged_count(
+            m_context.cache(), m_context.core(), [this](const client::CacheSnapshot& snapshot) {
+                if (snapshot.data && snapshot.data->is_number_integer())
+                    m_state.set_every_staged(
+                        std::size_t(std::max<std::int64_t>(0, snapshot.data->get<std::int64_t>())));
+            });
+        return;
+    }
     m_staged = client::queries::staged(m_context.cache(), m_context.core(),
                                        [this](const client::CacheSnapshot& snapshot) {
                                            if (snapshot.data)

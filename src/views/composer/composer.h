@@ -23,8 +23,12 @@ class Composer : public QWidget {
     Q_OBJECT
 public:
     enum class Action { Stage, Commit };
+    // What a commit takes: the entries ticked in the window's staged list, or, where the window
+    // shows no list to untick them in (the quick bar), every staged entry, of which only the
+    // number is kept.
+    enum class Selection { Ticked, EveryStaged };
 
-    explicit Composer(WindowContext& context, QWidget* parent = nullptr);
+    Composer(WindowContext& context, Selection selection, QWidget* parent = nullptr);
     ~Composer() override;
 
     client::ComposerState& state() { return m_state; }
@@ -92,6 +96,7 @@ private:
     QWidget* m_last_item = nullptr;    // the toolbar item that comes before Stage in the tab order
     QWidget* m_drop_outline = nullptr; // shown while files are dragged over the composer
     bool m_dragging_files = false;     // the drag over the composer carries files
+    Selection m_selection;
     client::CacheSubscription m_staged;
 };
 

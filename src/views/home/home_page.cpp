@@ -37,7 +37,7 @@ HomePage::HomePage(WindowContext& context, QWidget* parent)
     m_prompt = new SignInPrompt(context, column);
     layout->addWidget(m_prompt);
 
-    m_composer = new Composer(context, column);
+    m_composer = new Composer(context, Composer::Selection::Ticked, column);
     client::CoreApi* core = &context.core();
     connect(m_composer, &Composer::escape_pressed, this, [core] { (void)core->window_hide(); });
     layout->addWidget(m_composer);
