@@ -186,8 +186,12 @@ TEST_F(StagedModelTest, NewEntriesArriveIncludedAndUntickedOnesStayOut) {
 
     model.set_all_included(false);
     EXPECT_EQ(model.all_included(), Qt::Unchecked);
+    // With none ticked, a new entry still arrives ticked; one that leaves is forgotten.
+    model.set_entries(entries("bcde"), kNow);
+    EXPECT_EQ(state.selected_listed(), ids("e"));
+    EXPECT_EQ(state.selected_count(), 1u);
     model.set_all_included(true);
-    EXPECT_EQ(state.selected_listed(), ids("abcd"));
+    EXPECT_EQ(state.selected_listed(), ids("bcde"));
 }
 
 TEST_F(StagedModelTest, TextsForScreenReadersAndTheRow) {

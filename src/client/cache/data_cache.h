@@ -40,6 +40,8 @@ public:
     const Json* operator->() const { return m_value.get(); }
     const Json& value() const { return *m_value; }
     void reset() { m_value.reset(); }
+    // What holds the answer, for views of its texts that must stay valid.
+    std::shared_ptr<const Json> shared() const { return m_value; }
     // A copy for callers that keep an optional of their own.
     operator std::optional<Json>() const { return m_value ? std::optional<Json>(*m_value) : std::nullopt; }
     friend bool operator==(const CachedJson& held, const Json& other) { return held && *held == other; }

@@ -27,24 +27,4 @@ QCoro::Task<Result<Json>> waiting_count_reader(CoreApi& core) {
     co_return Json(*count);
 }
 
-std::vector<std::string_view> staged_id_views(const Json& staged) {
-    std::vector<std::string_view> ids;
-    if (!staged.is_array())
-        return ids;
-    ids.reserve(staged.size());
-    for (const auto& entry : staged) {
-        if (entry.is_object()) {
-            auto it = entry.find(keys::kClientLogId);
-            if (it != entry.end() && it->is_string())
-                ids.push_back(it->get_ref<const std::string&>());
-        }
-    }
-    return ids;
-}
-
-std::vector<std::string> staged_ids(const Json& staged) {
-    const auto views = staged_id_views(staged);
-    return {views.begin(), views.end()};
-}
-
 } // namespace wisp::client

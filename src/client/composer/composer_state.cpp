@@ -25,28 +25,15 @@ void ComposerState::reset() {
     m_link.reset();
     m_dismissed_link.reset();
     m_pending = PendingAction::None;
-    // The upkeep treats the current list as all new again.
-    std::vector<std::string> listed;
-    listed.reserve(m_listed.size());
-    for (const std::string* id : m_listed)
-        listed.push_back(*id);
-    m_listed.clear();
-    m_known.clear();
-    m_selected_listed = 0;
-    m_listed_known = false;
+    // Every listed entry is selected again.
+    m_unticked.clear();
     m_commit_type = kDefaultType;
     m_domain = kDefaultDomain;
     m_proofs.clear();
     m_uploading.clear();
     m_upload_names.clear();
     m_problems.reset();
-    if (m_every_staged) {
-        m_listed_known = true;
-        m_selected_listed = m_listed_unique;
-        emit changed();
-        return;
-    }
-    set_listed(listed);
+    emit changed();
 }
 
 void ComposerState::set_text(const QString& text) {
@@ -91,97 +78,81 @@ void ComposerState::set_pending_action(PendingAction action) {
     emit changed();
 }
 
-template <typename Id> void ComposerState::take_listed(const std::vector<Id>& ids) {
-    // The same list again (both the list and the composer of a window pass each new one on):
-    // nothing to keep up.
-    if (m_listed_known && m_known.size() == m_listed_unique && ids.size() == m_listed.size() &&
-        std::equal(ids.begin(), ids.end(), m_listed.begin(),
-                   [](std::string_view a, const std::string* b) { return a == *b; })) {
-        emit changed();
-        return;
+void ComposerState::set_listed(const std::vector<std::string>& ids) {
+    auto owned = std::make_shared<const std::vector<std::string>>(ids);
+    set_listed(std::vector<std::string_view>(owned->begin(), owned->end()), owned);
+}
+
+void ComposerState::set_listed(std::vector<std::string_view> ids, std::shared_ptr<const void> owner) {
+    // Unticked ids that are still listed stay out; the others are forgotten, so an entry that comes
+    // back later comes back ticked. Nothing to look up while nothing is unticked.
+    if (!m_unticked.empty()) {
+        decltype(m_unticked) kept;
+        for (std::string_view id : ids) {
+            if (auto found = m_unticked.find(id); found != m_unticked.end())
+                kept.insert(m_unticked.extract(found));
+        }
+        m_unticked.swap(kept);
     }
-    const std::uint64_t previous = m_list;
-    const std::uint64_t now = ++m_list;
-    m_listed.resize(ids.size());
-    std::size_t unique = 0;
-    std::size_t selected = 0;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        const std::string_view id = ids[i];
-        auto found = m_known.find(id);
-        if (found == m_known.end())
-            found = m_known.emplace(std::string(id), Known{}).first;
-        m_listed[i] = &found->first;
-        Known& known = found->second;
-        if (known.listed_in == now)
-            continue; // listed twice
-        // Ids not in the previous list join the selection; those that were keep their tick.
-        if (previous == 0 || known.listed_in != previous)
-            known.selected = true;
-        known.listed_in = now;
-        ++unique;
-        selected += known.selected ? 1 : 0;
-    }
-    // Ids no longer listed leave the selection and are forgotten.
-    if (m_known.size() != unique)
-        std::erase_if(m_known, [now](const auto& item) { return item.second.listed_in != now; });
-    m_selected_listed = selected;
-    m_listed_unique = unique;
+    m_listed = std::move(ids);
+    m_listed_owner = std::move(owner);
     m_listed_known = true;
     emit changed();
 }
 
 void ComposerState::set_every_staged(std::size_t count) {
-    const bool same = m_every_staged && m_listed_known && m_listed_unique == count;
+    const bool same = m_every_staged && m_staged_count == count;
     m_every_staged = true;
     m_listed.clear();
-    m_known.clear();
-    m_listed_unique = count;
-    m_selected_listed = count;
+    m_listed_owner.reset();
+    m_unticked.clear();
+    m_staged_count = count;
     m_listed_known = true;
     if (!same)
         emit changed();
 }
 
-void ComposerState::set_listed(const std::vector<std::string>& ids) {
-    take_listed(ids);
-}
-
-void ComposerState::set_listed(const std::vector<std::string_view>& ids) {
-    take_listed(ids);
-}
-
 bool ComposerState::is_selected(std::string_view id) const {
-    const auto found = m_known.find(id);
-    return found != m_known.end() && found->second.selected;
+    if (m_every_staged)
+        return true;
+    return m_listed_known && !m_unticked.contains(id);
 }
 
 void ComposerState::set_selected(const std::string& id, bool selected) {
-    if (is_selected(id) == selected)
+    if (m_every_staged)
         return;
-    auto found = m_known.find(id);
-    if (found == m_known.end())
-        found = m_known.emplace(id, Known{}).first;
-    found->second.selected = selected;
-    if (listed_now(found->second))
-        m_selected_listed += selected ? 1 : std::size_t(-1);
+    if (selected) {
+        if (m_unticked.erase(id) > 0)
+            emit changed();
+        return;
+    }
+    if (m_unticked.contains(id) || std::find(m_listed.begin(), m_listed.end(), id) == m_listed.end())
+        return;
+    m_unticked.insert(id);
     emit changed();
 }
 
 void ComposerState::select_all(bool selected) {
-    // Ids not listed leave the selection; the listed ones all take the tick.
-    std::erase_if(m_known, [this](const auto& item) { return !listed_now(item.second); });
-    for (auto& [id, known] : m_known)
-        known.selected = selected;
-    m_selected_listed = selected ? m_known.size() : 0;
+    if (m_every_staged)
+        return;
+    m_unticked.clear();
+    if (!selected)
+        m_unticked.insert(m_listed.begin(), m_listed.end());
     emit changed();
+}
+
+std::size_t ComposerState::selected_count() const {
+    return m_every_staged ? m_staged_count : m_listed.size() - m_unticked.size();
 }
 
 std::vector<std::string> ComposerState::selected_listed() const {
     std::vector<std::string> out;
-    out.reserve(m_selected_listed);
-    for (const std::string* id : m_listed) {
-        if (is_selected(*id))
-            out.push_back(*id);
+    if (m_every_staged)
+        return out;
+    out.reserve(selected_count());
+    for (std::string_view id : m_listed) {
+        if (!m_unticked.contains(id))
+            out.emplace_back(id);
     }
     return out;
 }

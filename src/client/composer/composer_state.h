@@ -8,11 +8,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace wisp::client {
@@ -57,24 +58,29 @@ public:
     PendingAction pending_action() const { return m_pending; }
     void set_pending_action(PendingAction action);
 
-    // Selection of staged entries. set_listed() runs the upkeep on every new list: ids no longer
-    // listed leave the selection, ids not seen before join it, ids the user unticked stay out.
+    // Selection of staged entries. set_listed() runs the upkeep on every new list (its ids, each
+    // once, in list order): ids no longer listed leave the selection, ids not seen before join it,
+    // ids the user unticked stay out. The selection keeps only the unticked ids of its own; the
+    // listed ones are views of the texts `owner` holds (the list as the window's cache holds it),
+    // kept alive with it.
     void set_listed(const std::vector<std::string>& ids);
-    void set_listed(const std::vector<std::string_view>& ids);
+    void set_listed(std::vector<std::string_view> ids, std::shared_ptr<const void> owner);
     bool listed_known() const { return m_listed_known; }
     // Where nobody can untick an entry (the quick bar), the selection is every staged entry and
     // only their number is kept: selected_count() answers it, selected_listed() answers nothing,
     // and a commit takes the staged list as it stands when the commit is made. Stays so.
     void set_every_staged(std::size_t count);
     bool takes_every_staged() const { return m_every_staged; }
+    // Whether a listed id is selected.
     bool is_selected(std::string_view id) const;
+    // Ticks or unticks a listed id (others are left alone).
     void set_selected(const std::string& id, bool selected);
     // Every listed entry, or none.
     void select_all(bool selected);
     // Selected entries that are listed, in list order.
     std::vector<std::string> selected_listed() const;
     // How many there are, without listing them.
-    std::size_t selected_count() const { return m_selected_listed; }
+    std::size_t selected_count() const;
 
     // Commit type ("output" | "insight") and domain.
     const QString& commit_type() const { return m_commit_type; }
@@ -112,26 +118,14 @@ private:
     std::optional<QString> m_dismissed_link;
     PendingAction m_pending = PendingAction::None;
 
-    // One record per id the selection knows: whether it is selected, and the list it was last
-    // listed in (0: none). A new list is one lookup per id, with no set built again, which keeps
-    // a refresh of a long list cheap.
-    struct Known {
-        bool selected = false;
-        std::uint64_t listed_in = 0;
-    };
     struct IdHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
     };
-    template <typename Id> void take_listed(const std::vector<Id>& ids);
-    bool listed_now(const Known& known) const { return known.listed_in != 0 && known.listed_in == m_list; }
-
-    std::unordered_map<std::string, Known, IdHash, std::equal_to<>> m_known;
-    // The list in its order, as the ids held in m_known (whose keys do not move).
-    std::vector<const std::string*> m_listed;
-    std::uint64_t m_list = 0; // the list last taken
-    std::size_t m_selected_listed = 0;
-    std::size_t m_listed_unique = 0;
+    std::shared_ptr<const void> m_listed_owner;                          // holds what m_listed views
+    std::vector<std::string_view> m_listed;                              // the listed ids, in order
+    std::unordered_set<std::string, IdHash, std::equal_to<>> m_unticked; // listed ids the user unticked
+    std::size_t m_staged_count = 0; // when every staged entry is selected
     bool m_listed_known = false;
     bool m_every_staged = false;
 

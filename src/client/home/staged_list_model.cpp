@@ -102,7 +102,7 @@ void StagedListModel::set_list(CachedJson list, const QDateTime& now) {
     // The selection learns of new ids first, so that rows arrive already included.
     m_all_included.reset();
     if (m_state)
-        m_state->set_listed(after);
+        m_state->set_listed(std::move(after), list.shared());
 
     for (const ListDiff::Range& range : diff.removals) {
         beginRemoveRows({}, range.first, range.first + range.count - 1);

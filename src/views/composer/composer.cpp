@@ -1,7 +1,6 @@
 #include "views/composer/composer.h"
 
 #include "client/cache/queries.h"
-#include "client/cache/readers.h"
 #include "client/composer/composer_actions.h"
 #include "startup/startup.h"
 #include "views/composer/busy_button.h"
@@ -175,10 +174,11 @@ Composer::Composer(WindowContext& context, Selection selection, QWidget* parent)
 
     connect(&m_state, &client::ComposerState::changed, this, &Composer::sync_from_state);
 
-    // The selection follows the staged list (every window reads it through its own cache). While
+    // Where every staged entry is selected, their number is read through the window's cache. While
     // the app starts (the quick bar's composer), only the commit button's count needs it: it is
-    // read once the app is ready, or as the composer is first shown if that comes sooner.
-    if (startup::starting()) {
+    // read once the app is ready, or as the composer is first shown if that comes sooner. A
+    // ticked selection is kept in step by the list that shows the ticks.
+    if (m_selection == Selection::EveryStaged && startup::starting()) {
         startup::after_ready([self = QPointer<Composer>(this)] {
             if (self)
                 self->follow_staged();
@@ -197,22 +197,14 @@ Composer::Composer(WindowContext& context, Selection selection, QWidget* parent)
 Composer::~Composer() = default;
 
 void Composer::follow_staged() {
-    if (m_staged.active())
+    if (m_staged.active() || m_selection != Selection::EveryStaged)
         return;
-    if (m_selection == Selection::EveryStaged) {
-        m_staged = client::queries::staged_count(
-            m_context.cache(), m_context.core(), [this](const client::CacheSnapshot& snapshot) {
-                if (snapshot.data && snapshot.data->is_number_integer())
-                    m_state.set_every_staged(
-                        std::size_t(std::max<std::int64_t>(0, snapshot.data->get<std::int64_t>())));
-            });
-        return;
-    }
-    m_staged = client::queries::staged(m_context.cache(), m_context.core(),
-                                       [this](const client::CacheSnapshot& snapshot) {
-                                           if (snapshot.data)
-                                               m_state.set_listed(client::staged_id_views(*snapshot.data));
-                                       });
+    m_staged = client::queries::staged_count(
+        m_context.cache(), m_context.core(), [this](const client::CacheSnapshot& snapshot) {
+            if (snapshot.data && snapshot.data->is_number_integer())
+                m_state.set_every_staged(
+                    std::size_t(std::max<std::int64_t>(0, snapshot.data->get<std::int64_t>())));
+        });
 }
 
 void Composer::build_link_row() {

@@ -18,14 +18,14 @@ class LinkRow;
 
 // The composer shared by both windows: the link row, the two-line text area and the toolbar (the
 // Proof menu, the window's own items, Stage and the commit split button). It owns the window's
-// composer state and keeps the selection in step with the staged list.
+// composer state.
 class Composer : public QWidget {
     Q_OBJECT
 public:
     enum class Action { Stage, Commit };
-    // What a commit takes: the entries ticked in the window's staged list, or, where the window
-    // shows no list to untick them in (the quick bar), every staged entry, of which only the
-    // number is kept.
+    // What a commit takes: the entries ticked in the window's staged list (which keeps the
+    // selection in step with the list it shows), or, where the window shows no list to untick
+    // them in (the quick bar), every staged entry, of which the composer keeps only the number.
     enum class Selection { Ticked, EveryStaged };
 
     Composer(WindowContext& context, Selection selection, QWidget* parent = nullptr);
