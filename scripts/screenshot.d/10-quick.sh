@@ -1,5 +1,6 @@
-# The quick bar: empty, with a linked pull request, with the commit menu open, and offline with
-# three captures waiting, all signed out. Sourced by scripts/screenshot once per scheme.
+# The quick bar: empty, with a linked pull request, with the commit menu open, offline with three
+# captures waiting, and a capture the store refused (its toast above the card), all signed out.
+# Sourced by scripts/screenshot once per scheme.
 
 scene_quick_empty() {
   fresh_world
@@ -37,5 +38,23 @@ scene_quick_offline() {
   wait_window quick
   settle
   shot quick-offline quick
+  stop_app
+}
+
+scene_quick_toast() {
+  # A store that refuses every new line, as a full disk does: the line stays, the toast says why,
+  # above the card and clear of it.
+  fresh_world
+  wispctl list >/dev/null
+  sqlite3 "$WISP_HOME_DIR/queue.sqlite" "CREATE TRIGGER refuse_all BEFORE INSERT ON local_queue
+    BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"
+  start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  press alt+space
+  wait_window quick
+  settle
+  type_text "Reviewed the billing migration"
+  press Return
+  on_screen "Could not stage item" || return 1
+  shot quick-toast quick
   stop_app
 }

@@ -1,6 +1,7 @@
 # The main window: signed out at first run (the empty Home), waiting for approval, a dozen staged
 # entries (some linked, some unticked, one row under the pointer), an open inline editor, the firm
-# menu, the sync chip after a failed run, a long list, and a commit whose publication failed.
+# menu, the sync chip after a failed run, a long list, a commit whose publication failed, and the
+# toast of a commit in the room below the page.
 # Sourced by scripts/screenshot once per scheme.
 
 # The controls are found as a screen reader finds them, by their accessible names.
@@ -9,7 +10,8 @@ a11y_has() { /usr/bin/python3 tests/views/atspi_names.py center wisp "$1" >/dev/
 point_at() { # point_at NAME [click]: the pointer rests on the object so named (and clicks it)
   local x y
   read -r x y <<<"$(a11y_center "$1")" || return 1
-  xdotool mousemove "$x" "$y"
+  xdotool mousemove "$(awk -v v="$x" -v s="$scale" 'BEGIN { printf "%d", v * s }')" \
+    "$(awk -v v="$y" -v s="$scale" 'BEGIN { printf "%d", v * s }')"
   [ "${2:-}" = click ] && xdotool click 1
   settle
 }
@@ -77,7 +79,8 @@ scene_main_staged() {
       strftime('%Y-%m-%dT%H:%M:%S.000Z', 'now', '-${ages[$i]} minutes') WHERE id = $((i + 1))"
   done
   main_app
-  until_true 200 a11y_has 'Include "Shipped the staged list"'
+  # Rows below the fold are not showing, so the list is known to be there by its first row.
+  until_true 200 a11y_has 'Include "Reviewed the billing migration plan with Ana"'
   for line in "Paired on the flaky upload test" "Answered the support queue" "Cleaned up the feature flags nobody uses"; do
     a11y_press "Include \"$line\""
   done
@@ -145,5 +148,27 @@ scene_main_failed_publication() {
   on_screen "Pricing page ready for review*" || return 1
   shot main-failed-publication main
   curl -sf -X DELETE "$WISP_STANDIN_URL/_admin/faults" >/dev/null
+  stop_app
+}
+
+scene_main_toast() {
+  # A commit from Home: its toast opens a room of its own below the page, covering nothing.
+  fresh_world sam
+  local line
+  for line in "Reviewed the billing migration plan with Ana" "Paired on the flaky upload test" \
+    "Wrote the incident notes for the Tuesday outage"; do
+    wispctl stage "$line" >/dev/null
+  done
+  main_app
+  until_true 200 a11y_has 'Include "Paired on the flaky upload test"'
+  # The window opens with the keyboard in the composer (the quick bar's text area has the same
+  # name, so it is not looked up by it).
+  type_text "Closed out the billing migration"
+  press ctrl+Return
+  until_true 200 a11y_has "Committed on this device"
+  # The pointer on the toast keeps it up for the shot.
+  point_at "Committed on this device"
+  on_screen "Committed on this device" "What did you just do?" || return 1
+  shot main-toast main
   stop_app
 }

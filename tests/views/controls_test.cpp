@@ -192,6 +192,9 @@ TEST(Toast, StacksAtTheBottomEndAndAnnouncesItself) {
     QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(toasts[1]);
     ASSERT_NE(a11y, nullptr);
     EXPECT_EQ(a11y->role(), QAccessible::AlertMessage);
+    // A screen reader finds it where the card is, inside the window, not where its shadow reaches.
+    EXPECT_EQ(a11y->rect(), QRect(window.mapToGlobal(second.topLeft()), second.size()));
+    EXPECT_TRUE(QRect(window.mapToGlobal(QPoint()), window.size()).contains(a11y->rect()));
 
     // Stays while the pointer is on it, goes when its time is up.
     QTimer* timer = toasts[1]->findChild<QTimer*>();

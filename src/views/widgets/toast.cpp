@@ -258,11 +258,24 @@ void Toast::dismiss() {
     deleteLater();
 }
 
-// Screen readers hear a toast as an alert.
+// Screen readers hear a toast as an alert. Its place is the card: the room around it is for the
+// shadow, which may reach past the window's edge, where nothing of it is drawn.
+class ToastAccessible : public QAccessibleWidget {
+public:
+    explicit ToastAccessible(QWidget* toast) : QAccessibleWidget(toast, QAccessible::AlertMessage) {}
+    QRect rect() const override {
+        const QWidget* toast = widget();
+        if (!toast->isVisible())
+            return {};
+        const QRect card = toast->contentsRect();
+        return QRect(toast->mapToGlobal(card.topLeft()), card.size());
+    }
+};
+
 QAccessibleInterface* toast_accessible(const QString& class_name, QObject* object) {
     if (object && object->isWidgetType() && object->objectName() == QLatin1String("wisp-toast") &&
         class_name == QLatin1String("QWidget"))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+        return new ToastAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
 
