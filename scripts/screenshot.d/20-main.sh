@@ -9,9 +9,8 @@ a11y_center() { /usr/bin/python3 tests/views/atspi_names.py center wisp "$1"; }
 a11y_has() { /usr/bin/python3 tests/views/atspi_names.py center wisp "$1" >/dev/null 2>&1; }
 point_at() { # point_at NAME [click]: the pointer rests on the object so named (and clicks it)
   local x y
-  read -r x y <<<"$(a11y_center "$1")" || return 1
-  xdotool mousemove "$(awk -v v="$x" -v s="$scale" 'BEGIN { printf "%d", v * s }')" \
-    "$(awk -v v="$y" -v s="$scale" 'BEGIN { printf "%d", v * s }')"
+  read -r x y <<<"$(a11y_center "$1" | awk -v s="$scale" '{ printf "%d %d", $1 * s, $2 * s }')" || return 1
+  xdotool mousemove "$x" "$y"
   [ "${2:-}" = click ] && xdotool click 1
   settle
 }

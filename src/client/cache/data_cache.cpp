@@ -108,9 +108,7 @@ DataCache::~DataCache() {
         run->finish();
 }
 
-CacheSubscription DataCache::observe(const CacheKey& key, CacheReader reader,
-                                     std::function<void(const CacheSnapshot&)> on_change,
-                                     ReadOptions options) {
+DataCache::Entry& DataCache::entry_for(const CacheKey& key) {
     const QString id = key_id(key);
     auto& slot = m_entries[id];
     if (!slot) {
@@ -118,7 +116,14 @@ CacheSubscription DataCache::observe(const CacheKey& key, CacheReader reader,
         slot->key = key;
         slot->id = id;
     }
-    Entry& entry = *slot;
+    return *slot;
+}
+
+CacheSubscription DataCache::observe(const CacheKey& key, CacheReader reader,
+                                     std::function<void(const CacheSnapshot&)> on_change,
+                                     ReadOptions options) {
+    Entry& entry = entry_for(key);
+    const QString id = entry.id;
     m_clock.cancel(entry.drop_timer);
     entry.drop_timer = 0;
     entry.reader = std::move(reader);
@@ -270,14 +275,8 @@ QCoro::Task<> DataCache::invalidate(CacheKey prefix) {
 }
 
 void DataCache::set_data(const CacheKey& key, Json data) {
-    const QString id = key_id(key);
-    auto& slot = m_entries[id];
-    if (!slot) {
-        slot = std::make_unique<Entry>();
-        slot->key = key;
-        slot->id = id;
-    }
-    Entry& entry = *slot;
+    Entry& entry = entry_for(key);
+    const QString id = entry.id;
     // A read under way started before this answer; it must not overwrite it.
     ++entry.generation;
     m_clock.cancel(entry.retry_timer);

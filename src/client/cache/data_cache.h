@@ -151,6 +151,8 @@ private:
     struct RunAwaiter;
 
     friend class CacheSubscription;
+    // The entry of a key, made empty when the cache does not hold it yet.
+    Entry& entry_for(const CacheKey& key);
     void unobserve(const QString& id, std::uint64_t observer);
 
     // Starts a read of an entry (superseding any under way); answers its completion handle.

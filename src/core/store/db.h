@@ -43,17 +43,24 @@ public:
     std::optional<std::string> text_or_null(int column) const;
     std::int64_t integer(int column) const;
 
-    // Steps through every remaining row and maps each with `row(*this)`; the first step error ends it.
-    template <typename T, typename RowFn> Result<std::vector<T>> collect(RowFn row) {
-        std::vector<T> out;
+    // Steps through every remaining row, calling `row(*this)` on each; the first step error ends it.
+    template <typename RowFn> Status each(RowFn row) {
         for (;;) {
             auto more = step();
             if (!more)
                 return more.take_error();
             if (!*more)
-                return out;
-            out.push_back(row(*this));
+                return {};
+            row(*this);
         }
+    }
+    // The same, mapping each row with `row(*this)` into a list.
+    template <typename T, typename RowFn> Result<std::vector<T>> collect(RowFn row) {
+        std::vector<T> out;
+        auto done = each([&](Statement& st) { out.push_back(row(st)); });
+        if (!done)
+            return done.take_error();
+        return out;
     }
 
 private:

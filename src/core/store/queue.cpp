@@ -230,14 +230,10 @@ Result<Json> list_staged_json(db::Connection& db) {
     if (!st)
         return st.take_error();
     Json out = Json::array();
-    for (;;) {
-        auto more = st->step();
-        if (!more)
-            return more.take_error();
-        if (!*more)
-            return out;
-        out.push_back(records::moved_json(staged_entry(*st)));
-    }
+    auto done = st->each([&](db::Statement& row) { out.push_back(records::moved_json(staged_entry(row))); });
+    if (!done)
+        return done.take_error();
+    return out;
 }
 
 Result<std::int64_t> count_staged(db::Connection& db) {
